@@ -1,0 +1,68 @@
+#include "caEnvironment.h"
+
+#include "IniFile.h"
+#include "Paths.h"
+
+namespace {
+constexpr const char* kForm = "Form";
+constexpr const char* kView = "View";
+constexpr const char* kFilter = "File Filter";
+} // namespace
+
+TEnvironment::TEnvironment(const std::string& exePath)
+    : Filter(std::make_unique<TScanFilter>()),
+      IniPath(ChangeFileExt(exePath, ".ini")),
+      FAppFolder(ExecutableFolder(exePath))
+{
+    Load();
+}
+
+void TEnvironment::Load()
+{
+    const TIniFile ini(IniPath);
+    Top = ini.ReadInteger(kForm, "Top", 150);
+    Left = ini.ReadInteger(kForm, "Left", 300);
+    Height = ini.ReadInteger(kForm, "Height", 700);
+    Width = ini.ReadInteger(kForm, "Width", 686);
+    PreviewHeight = ini.ReadInteger(kForm, "PreviewHeight", 400);
+    DocVisible = ini.ReadBool(kForm, "DocVisible", true);
+
+    ScanPath = ini.ReadString(kView, "ScanPath", FAppFolder);
+    if (!DirectoryExists(ScanPath))
+        ScanPath = FAppFolder;
+    SlideDelay = ini.ReadInteger(kView, "SlideDelay", 3000);
+    SequenceType = ini.ReadInteger(kView, "SeguenceType", 1);
+    SaveIndex = ini.ReadBool(kView, "SaveIndex", true);
+    PicIndex = SaveIndex ? ini.ReadInteger(kView, "PicIndex", -1) : -1;
+    if (SequenceType < 1 || SequenceType > 2)
+        SequenceType = 1;
+    Repeat = ini.ReadBool(kView, "Repeat", false);
+
+    Filter->SetJpg(ini.ReadBool(kFilter, "JPG", true));
+    Filter->SetBmp(ini.ReadBool(kFilter, "BMP", false));
+}
+
+void TEnvironment::Save()
+{
+    TIniFile ini(IniPath);
+    ini.WriteInteger(kForm, "Top", Top);
+    ini.WriteInteger(kForm, "Left", Left);
+    ini.WriteInteger(kForm, "Height", Height);
+    ini.WriteInteger(kForm, "Width", Width);
+    ini.WriteInteger(kForm, "PreviewHeight", PreviewHeight);
+    ini.WriteBool(kForm, "DocVisible", DocVisible);
+
+    ini.WriteString(kView, "ScanPath", ScanPath);
+    ini.WriteInteger(kView, "SlideDelay", SlideDelay);
+    ini.WriteInteger(kView, "SeguenceType", SequenceType);
+    if (!SaveIndex)
+        PicIndex = -1;
+    ini.WriteBool(kView, "SaveIndex", SaveIndex);
+    ini.WriteInteger(kView, "PicIndex", PicIndex);
+    ini.WriteBool(kView, "Repeat", Repeat);
+
+    ini.WriteBool(kFilter, "JPG", Filter->GetJpg());
+    ini.WriteBool(kFilter, "BMP", Filter->GetBmp());
+    // One atomic write for all fourteen keys: a refusal leaves the old file whole.
+    ini.UpdateFile();
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include "caScanFilter.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Every user setting, held in memory for the run and kept in the INI file
+// named after the executable. The constructor reads the whole file; Save
+// writes it back whole. The main window owns one and calls Save once, just
+// before releasing it at the end of the run, so that "Unable to write to ..."
+// reaches the user; nothing else touches the file.
+class TEnvironment {
+public:
+    // exePath is the executable's full path; the settings file is that path
+    // with ".ini" as its extension, and its folder is the default scan folder.
+    explicit TEnvironment(const std::string& exePath);
+    virtual ~TEnvironment() = default;
+
+    void Load();
+    // Throws Exception("Unable to write to <path>") when the file cannot be written.
+    void Save();
+
+    int32_t GetTop() const { return Top; }
+    void SetTop(int32_t v) { Top = v; }
+    int32_t GetLeft() const { return Left; }
+    void SetLeft(int32_t v) { Left = v; }
+    int32_t GetHeight() const { return Height; }
+    void SetHeight(int32_t v) { Height = v; }
+    int32_t GetWidth() const { return Width; }
+    void SetWidth(int32_t v) { Width = v; }
+    int32_t GetPreviewHeight() const { return PreviewHeight; }
+    void SetPreviewHeight(int32_t v) { PreviewHeight = v; }
+    bool GetDocVisible() const { return DocVisible; }
+    void SetDocVisible(bool v) { DocVisible = v; }
+    int32_t GetPicIndex() const { return PicIndex; }
+    void SetPicIndex(int32_t v) { PicIndex = v; }
+    int32_t GetSlideDelay() const { return SlideDelay; }
+    void SetSlideDelay(int32_t v) { SlideDelay = v; }
+    int32_t GetSequenceType() const { return SequenceType; }
+    void SetSequenceType(int32_t v) { SequenceType = v; }
+    bool GetSaveIndex() const { return SaveIndex; }
+    void SetSaveIndex(bool v) { SaveIndex = v; }
+    bool GetRepeat() const { return Repeat; }
+    void SetRepeat(bool v) { Repeat = v; }
+    std::string GetScanPath() const { return ScanPath; }
+    void SetScanPath(std::string v) { ScanPath = std::move(v); }
+    TScanFilter& GetFilter() { return *Filter; }
+    const std::string& GetIniPath() const { return IniPath; }
+
+private:
+    int32_t Top = 0;
+    int32_t Left = 0;
+    int32_t Height = 0;
+    int32_t Width = 0;
+    int32_t PreviewHeight = 0;
+    bool DocVisible = false;
+    int32_t PicIndex = 0;
+    int32_t SlideDelay = 0;
+    int32_t SequenceType = 0;
+    bool SaveIndex = false;
+    bool Repeat = false;
+    std::unique_ptr<TScanFilter> Filter;
+    std::string ScanPath;
+    std::string IniPath;
+    std::string FAppFolder;
+};

@@ -1,0 +1,1 @@
+#include "caScanFilter.h"

@@ -1,0 +1,56 @@
+#pragma once
+#include "StringList.h"
+#include "caScanFilter.h"
+
+#include <memory>
+#include <string>
+
+// The catalogue of pictures: full paths in scan order with a current index
+// (-1 when there is none), the folder to scan, the wrap flag, the file-type
+// filter, and the natural size of the picture shown last. The main window owns
+// one. Its list is kept between runs in "ScanFiles.ini" in the program folder;
+// the owner calls SaveList before releasing it, so that a refused write can
+// reach the user.
+class TView : public TStringList {
+public:
+    // appDir is the program folder ending in "/": home of the list file and the
+    // default scan folder.
+    explicit TView(std::string appDir);
+
+    int GetIndex() const { return FIndex; }
+    void SetIndex(int value);
+    bool IsValidIndex() const { return FIndex >= 0 && FIndex < Count(); }
+    bool Next();
+    bool Previous();
+    void SetRepeat(bool value) { FRepeat = value; }
+    bool GetRepeat() const { return FRepeat; }
+
+    const std::string& GetScanPath() const { return FScanPath; }
+    void SetScanPath(const std::string& value) { FScanPath = value; }
+    void SetFilter(const TScanFilter& filter);
+    const TScanFilter& GetFilter() const { return *FFilter; }
+
+    std::string ListPath() const { return FAppDir + "ScanFiles.ini"; }
+    void LoadList();
+    void SaveList() const;
+    void Rescan();
+    // Appends every admitted picture under folder, depth first in the order
+    // the file system lists the entries.
+    void ScanDirectory(const std::string& folder);
+
+    std::string GetCurrentDir() const;
+    std::string GetCurrentFileName() const;
+    std::string GetCurrentDocName() const;
+
+    int PictureHeight = 0;
+    int PictureWidth = 0;
+    // Displayed height over natural height; 0 before any picture was measured.
+    double ZoomRatio(int height, int width) const;
+
+private:
+    int FIndex = -1;
+    std::string FAppDir;
+    std::string FScanPath;
+    std::unique_ptr<TScanFilter> FFilter;
+    bool FRepeat = false;
+};

@@ -1,0 +1,149 @@
+#include "AtomicFile.h"
+
+#include "Exception.h"
+#include "Paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr std::string_view kTempMarker = ".tavrin-tmp-";
+
+[[noreturn]] void Fail(const std::string& path, int error)
+{
+    throw EWriteError(path + ": " + std::strerror(error), error);
+}
+
+// A symbolic link is written through, so the link itself survives the rename.
+std::string ResolveTarget(const std::string& path)
+{
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(path.c_str(), resolved))
+            return resolved;
+    }
+    return path;
+}
+
+std::string TempPrefix(const std::string& target)
+{
+    return "." + FileNamePart(target) + std::string(kTempMarker);
+}
+
+void RemoveStaleTemps(const std::string& folder, const std::string& prefix, const std::string& keep)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 && name != keep)
+            stale.push_back(folder + name);
+    }
+    closedir(dir);
+    for (const auto& name : stale)
+        unlink(name.c_str());
+}
+
+bool WriteAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t n = write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+void WriteFileAtomic(const std::string& path, std::string_view data)
+{
+    const std::string target = ResolveTarget(path);
+    const std::string folder = DirectoryPart(target);
+
+    mode_t mode = 0666 & ~[] { const mode_t m = umask(0); umask(m); return m; }();
+    struct stat st {};
+    if (stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            Fail(path, EISDIR);
+        if ((st.st_mode & kAnyWrite) == 0)
+            Fail(path, EACCES);
+        mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        Fail(path, errno);
+    }
+    struct stat folderStat {};
+    if (stat(folder.empty() ? "." : folder.c_str(), &folderStat) != 0)
+        Fail(path, errno);
+    if ((folderStat.st_mode & kAnyWrite) == 0)
+        Fail(path, EACCES);
+
+    const std::string prefix = TempPrefix(target);
+    std::string temp = folder + prefix + "XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        Fail(path, errno);
+
+    int error = 0;
+    if (!WriteAll(fd, data) || fchmod(fd, mode) != 0 || fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && rename(temp.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        unlink(temp.c_str());
+        Fail(path, error);
+    }
+    // The rename is durable only once the folder entry is on disk as well.
+    const int dirFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    RemoveStaleTemps(folder, prefix, "");
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Exception("Cannot open file \"" + path + "\". " + std::strerror(errno));
+    std::string content;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        content.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            close(fd);
+            throw Exception("Cannot open file \"" + path + "\". " + std::strerror(error));
+        }
+        content.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return content;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+// Errors are exceptions throughout the program: core and platform code throws
+// one that names the file and the cause, and only the forms' error guard shows
+// it to the user.
+class Exception : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file could not be written; carries the errno of the refusal so callers can
+// word their own message around it.
+class EWriteError : public Exception {
+public:
+    EWriteError(const std::string& message, int error) : Exception(message), FError(error) {}
+    int Error() const { return FError; }
+
+private:
+    int FError;
+};
