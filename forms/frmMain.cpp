@@ -1,1 +1,200 @@
+#include "frmMain.h"
 
+#include "ErrorGuard.h"
+#include "ImageControl.h"
+#include "Paths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QTimer>
+
+TciMain* ciMain = nullptr;
+
+TciMain::TciMain(const std::string& exePath, QWidget* parent) : QMainWindow(parent), FExePath(exePath)
+{
+    setWindowTitle(kApplicationTitle);
+    BuildLayout();
+    ConnectHandlers();
+    Guarded([this] { FormCreate(); });
+}
+
+TciMain::~TciMain()
+{
+    Guarded([this] { FormDestroy(); });
+}
+
+void TciMain::FormCreate()
+{
+    FView = std::make_unique<TView>(DirectoryPart(FExePath));
+    FEnvironment = std::make_unique<TEnvironment>(FExePath);
+    FView->SetFilter(FEnvironment->GetFilter());
+}
+
+void TciMain::FormShow()
+{
+    FView->LoadList();
+    if (FView->Count() < 1)
+        FView->Rescan();
+    InitControls();
+    ShowCurrent();
+}
+
+void TciMain::InitControls()
+{
+    cboFont->clear();
+    cboFont->addItems(QFontDatabase::families());
+    cboFont->setEditText(QStringLiteral("Time New Roman"));
+    cboSize->setEditText(QStringLiteral("12"));
+    dtpDate->setDate(QDate::currentDate());
+    ShowDayOfWeek();
+    FFontColor = Qt::black;
+    ppmSlideShow->setChecked(tbnSlideShow->isChecked());
+
+    // The stored values are the window's outer frame; the frame's own size
+    // is taken off so that the window does not grow by it on every run.
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    move(FEnvironment->GetLeft(), FEnvironment->GetTop());
+    resize(std::max(0, FEnvironment->GetWidth() - frameExtra.width()),
+           std::max(0, FEnvironment->GetHeight() - frameExtra.height()));
+
+    Panel1->setVisible(FEnvironment->GetDocVisible());
+    ppmVisableDoc->setChecked(Panel1->isVisible() || FEnvironment->GetDocVisible());
+    FView->SetIndex(FEnvironment->GetSaveIndex() ? FEnvironment->GetPicIndex() : 0);
+    FView->SetRepeat(FEnvironment->GetRepeat());
+    FView->SetScanPath(FEnvironment->GetScanPath());
+}
+
+void TciMain::ShowCurrent()
+{
+    ShowPicture();
+    LoadDoc();
+    UpdateStatus();
+}
+
+void TciMain::FormClose()
+{
+    if (FEnvironment->GetSaveIndex())
+        FEnvironment->SetPicIndex(FView->GetIndex());
+    const QRect frame = frameGeometry();
+    FEnvironment->SetTop(frame.top());
+    FEnvironment->SetLeft(frame.left());
+    FEnvironment->SetHeight(frame.height());
+    FEnvironment->SetWidth(frame.width());
+    FEnvironment->SetPreviewHeight(pbPreview->height());
+    FEnvironment->SetDocVisible(!Panel1->isHidden());
+    FEnvironment->SetScanPath(FView->GetScanPath());
+}
+
+void TciMain::FormDestroy()
+{
+    if (FDestroyed)
+        return;
+    FDestroyed = true;
+    // Each file is written before its owner goes, so that a refused write
+    // reaches the user; a failed settings file stops the list file as well.
+    if (FEnvironment) {
+        FEnvironment->Save();
+        FEnvironment.reset();
+    }
+    if (FView) {
+        FView->SaveList();
+        FView.reset();
+    }
+}
+
+void TciMain::UpdateStatus()
+{
+    setWindowTitle(QStringLiteral("[%1]").arg(QString::fromStdString(FView->GetCurrentDir())));
+    StatusPanels[0]->setText(QStringLiteral("%1/%2").arg(FView->GetIndex() + 1).arg(FView->Count()));
+    StatusPanels[1]->setText(QStringLiteral(" ") + QString::fromStdString(FView->GetCurrentFileName()));
+    StatusPanels[2]->setText(QString());
+    StatusPanels[3]->setText(QStringLiteral("%1x%2").arg(FView->PictureWidth).arg(FView->PictureHeight));
+    StatusPanels[4]->setText(FZoomText);
+    StatusPanels[5]->setText(QString());
+}
+
+void TciMain::ShowStatusMessage(const QString& text)
+{
+    StatusPanels[5]->setText(text);
+}
+
+void TciMain::ArrangeStatusPanels()
+{
+    const int w = frameGeometry().width() / 10;
+    static constexpr std::array<int, 6> kShares{1, 3, 1, 2, 1, 2};
+    for (size_t i = 0; i < StatusPanels.size(); ++i)
+        StatusPanels[i]->setFixedWidth(std::max(0, w * kShares[i]));
+}
+
+void TciMain::tbnReloadFilesClick()
+{
+    ShowStatusMessage(QStringLiteral("Scaning"));
+    pbPreview->setCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    tbnReloadFiles->setEnabled(false);
+    const auto restore = [this] {
+        QApplication::restoreOverrideCursor();
+        pbPreview->setCursor(Qt::ArrowCursor);
+        tbnReloadFiles->setEnabled(true);
+    };
+    try {
+        FView->Rescan();
+    } catch (...) {
+        restore();  // a failed scan must not leave the busy cursor behind
+        throw;
+    }
+    restore();
+    ShowCurrent();
+    ShowStatusMessage(QStringLiteral("Scaned"));
+}
+
+void TciMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (FShown)
+        return;
+    FShown = true;
+    Guarded([this] { FormShow(); });
+}
+
+void TciMain::closeEvent(QCloseEvent* event)
+{
+    Guarded([this] { FormClose(); });
+    QMainWindow::closeEvent(event);
+}
+
+void TciMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Guarded([this] { FormResize(); });
+}
+
+// The window previews keys before the focused control (and leaves them to
+// it), and its pop-up menu opens on a right click anywhere inside it.
+bool TciMain::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        QWidget* focus = QApplication::focusWidget();
+        if (widget == (focus ? focus : this)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            Guarded([&] { FormKeyDown(key->key(), key->modifiers()); });
+        }
+    } else if (event->type() == QEvent::ContextMenu && widget == this) {
+        PopupMenu1->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

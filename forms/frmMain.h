@@ -1,0 +1,169 @@
+#pragma once
+#include "caEnvironment.h"
+#include "caView.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTextEdit;
+class QTimer;
+class QToolBar;
+class TImageControl;
+
+// The main window: owns the picture list and the settings object, and runs
+// every command of the program in its handlers. The handlers are spread over
+// files by concern: lifecycle and status bar (frmMain.cpp), layout
+// (frmMainLayout.cpp), viewer and slide show (frmMainViewer.cpp), diary
+// (frmMainDiary.cpp) and file commands (frmMainFiles.cpp).
+class TciMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // exePath stands for the executable: the settings file, "ScanFiles.ini"
+    // and the first scan are found beside it.
+    explicit TciMain(const std::string& exePath, QWidget* parent = nullptr);
+    ~TciMain() override;
+
+    TView& View() { return *FView; }
+    TEnvironment& Environment() { return *FEnvironment; }
+    const QString& ZoomText() const { return FZoomText; }
+    QColor FontColor() const { return FFontColor; }
+
+    // preview
+    QWidget* pbPreview = nullptr;
+    TImageControl* Image = nullptr;
+    // split
+    QSplitter* Splitter1 = nullptr;
+    // diary panel
+    QWidget* Panel1 = nullptr;
+    QWidget* CoolBar1 = nullptr;
+    QTextEdit* rcEdit = nullptr;
+    QWidget* StatusBar1 = nullptr;
+    std::array<QLabel*, 6> StatusPanels{};
+    // tbrTool
+    QToolBar* tbrTool = nullptr;
+    QAction* tbnScanDir = nullptr;
+    QAction* tbnReloadFiles = nullptr;
+    QAction* tbnOption = nullptr;
+    QAction* btnVisibleDoc = nullptr;
+    QAction* btnAbout = nullptr;
+    // tbrViewer
+    QToolBar* tbrViewer = nullptr;
+    QAction* tbnPrevious = nullptr;
+    QAction* tbnNext = nullptr;
+    QAction* tbnSlideShow = nullptr;
+    QAction* tbnSavePicAs = nullptr;
+    QAction* tbnSaveDoc = nullptr;
+    QAction* btnDelete = nullptr;
+    // tbrInfo
+    QToolBar* tbrInfo = nullptr;
+    QLabel* Label1 = nullptr;
+    QDateEdit* dtpDate = nullptr;
+    QLabel* lbDayOfWeek = nullptr;
+    QAction* tbnWeather = nullptr;
+    // tbrEditer
+    QToolBar* tbrEditer = nullptr;
+    QComboBox* cboFont = nullptr;
+    QComboBox* cboSize = nullptr;
+    QAction* tbnBold = nullptr;
+    QAction* tbnItalic = nullptr;
+    QAction* tbnUnderline = nullptr;
+    QAction* tbnFontColor = nullptr;
+    QPushButton* btnSelColor = nullptr;
+    QAction* tbnCut = nullptr;
+    QAction* tbnCopy = nullptr;
+    QAction* tbnPaste = nullptr;
+    // pop-up menu
+    QMenu* PopupMenu1 = nullptr;
+    QAction* ppmPrevious = nullptr;
+    QAction* ppmNext = nullptr;
+    QAction* ppmSlideShow = nullptr;
+    QAction* ppmSavePicAs = nullptr;
+    QAction* ppmVisableDoc = nullptr;
+    // non-visual
+    QTimer* tmrSlide = nullptr;
+
+    // Lifecycle
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    void InitControls();
+    void ShowCurrent();
+    // Status bar
+    void UpdateStatus();
+    void ShowStatusMessage(const QString& text);
+    void ArrangeStatusPanels();
+    // Viewer
+    std::string GetPicturePath() const;
+    void ShowPicture();
+    void FitPicture();
+    void FormResize();
+    void Splitter1Moved();
+    void btnVisibleDocClick();
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void tbnPreviousClick();
+    void tbnNextClick();
+    void tbnSlideShowClick();
+    void ppmSlideShowClick();
+    void SetSlideShow(bool on);
+    void tmrSlideTimer();
+    // Diary
+    std::string GetDocPath() const;
+    void LoadDoc();
+    void SaveDoc();
+    bool ConfirmOverwrite(const std::string& path);
+    void tbnSaveDocClick();
+    void tbnWeatherClick();
+    void dtpDateChange();
+    void ShowDayOfWeek();
+    void tbnBoldClick();
+    void tbnItalicClick();
+    void tbnUnderlineClick();
+    void cboFontChange();
+    void cboSizeChange();
+    void tbnFontColorClick();
+    void btnSelColorClick();
+    void tbnCutClick();
+    void tbnCopyClick();
+    void tbnPasteClick();
+    // File commands
+    void tbnReloadFilesClick();
+    void tbnSavePicAsClick();
+    void btnDeleteClick();
+    void tbnScanDirClick();
+    void tbnOptionClick();
+    void btnAboutClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void ConnectHandlers();
+
+    std::string FExePath;
+    std::unique_ptr<TView> FView;
+    std::unique_ptr<TEnvironment> FEnvironment;
+    QColor FFontColor;
+    QString FZoomText;
+    bool FShown = false;
+    bool FDestroyed = false;
+};
+
+// The three forms the program creates at start-up.
+extern TciMain* ciMain;

@@ -1,0 +1,269 @@
+#include "frmMain.h"
+
+#include "ErrorGuard.h"
+#include "ImageControl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// A tool button's command: the hint is its text, tool tip and accessible name.
+QAction* MakeAction(QObject* owner, const char* name, const QString& hint, bool checkable = false)
+{
+    auto* action = new QAction(hint, owner);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(hint);
+    action->setCheckable(checkable);
+    return action;
+}
+
+QToolBar* MakeToolBar(QWidget* parent, const char* name)
+{
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setAccessibleName(QString::fromLatin1(name));
+    bar->setIconSize(QSize(16, 16));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    return bar;
+}
+
+template <class W>
+W* Named(W* widget, const char* name, const QString& accessibleName)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setAccessibleName(accessibleName);
+    return widget;
+}
+
+} // namespace
+
+void TciMain::BuildLayout()
+{
+    setObjectName(QStringLiteral("ciMain"));
+    resize(608, 501);
+
+    Splitter1 = Named(new QSplitter(Qt::Vertical, this), "Splitter1", QStringLiteral("Splitter"));
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->setHandleWidth(9);
+    setCentralWidget(Splitter1);
+
+    pbPreview = Named(new QWidget(Splitter1), "pbPreview", QStringLiteral("Preview"));
+    pbPreview->setMinimumHeight(0);
+    Image = new TImageControl(pbPreview);
+    Image->setObjectName(QStringLiteral("Image"));
+
+    Panel1 = Named(new QWidget(Splitter1), "Panel1", QStringLiteral("Diary"));
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+
+    CoolBar1 = Named(new QWidget(Panel1), "CoolBar1", QStringLiteral("Tool bars"));
+    auto* coolLayout = new QVBoxLayout(CoolBar1);
+    coolLayout->setContentsMargins(0, 0, 0, 0);
+    coolLayout->setSpacing(0);
+    auto* row1 = new QHBoxLayout;
+    auto* row2 = new QHBoxLayout;
+    row1->setSpacing(0);
+    row2->setSpacing(0);
+    coolLayout->addLayout(row1);
+    coolLayout->addLayout(row2);
+
+    tbrTool = MakeToolBar(CoolBar1, "tbrTool");
+    tbnScanDir = MakeAction(this, "tbnScanDir", QStringLiteral("Set Scan Directory"));
+    tbnReloadFiles = MakeAction(this, "tbnReloadFiles", QStringLiteral("Scan Files"));
+    tbnOption = MakeAction(this, "tbnOption", QStringLiteral("Option"));
+    btnVisibleDoc = MakeAction(this, "btnVisibleDoc", QStringLiteral("Visible Doc"));
+    btnAbout = MakeAction(this, "btnAbout", QStringLiteral("About Wendlow"));
+    tbrTool->addAction(tbnScanDir);
+    tbrTool->addAction(tbnReloadFiles);
+    tbrTool->addSeparator();
+    tbrTool->addAction(tbnOption);
+    tbrTool->addAction(btnVisibleDoc);
+    tbrTool->addSeparator();
+    tbrTool->addAction(btnAbout);
+
+    tbrViewer = MakeToolBar(CoolBar1, "tbrViewer");
+    tbnPrevious = MakeAction(this, "tbnPrevious", QStringLiteral("Previous"));
+    tbnNext = MakeAction(this, "tbnNext", QStringLiteral("Next"));
+    tbnSlideShow = MakeAction(this, "tbnSlideShow", QStringLiteral("Slide Show"), true);
+    tbnSavePicAs = MakeAction(this, "tbnSavePicAs", QStringLiteral("Save Picture As"));
+    tbnSaveDoc = MakeAction(this, "tbnSaveDoc", QStringLiteral("Save Doc"));
+    btnDelete = MakeAction(this, "btnDelete", QStringLiteral("Delete Files"));
+    tbrViewer->addAction(tbnPrevious);
+    tbrViewer->addAction(tbnNext);
+    tbrViewer->addAction(tbnSlideShow);
+    tbrViewer->addSeparator();
+    tbrViewer->addAction(tbnSavePicAs);
+    tbrViewer->addAction(tbnSaveDoc);
+    tbrViewer->addSeparator();
+    tbrViewer->addAction(btnDelete);
+
+    tbrInfo = MakeToolBar(CoolBar1, "tbrInfo");
+    Label1 = Named(new QLabel(QStringLiteral("Date"), tbrInfo), "Label1", QStringLiteral("Date"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setMinimumWidth(25);
+    dtpDate = Named(new QDateEdit(tbrInfo), "dtpDate", QStringLiteral("Date Select"));
+    dtpDate->setToolTip(QStringLiteral("Date Select"));
+    dtpDate->setCalendarPopup(true);
+    dtpDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    lbDayOfWeek = Named(new QLabel(tbrInfo), "lbDayOfWeek", QStringLiteral("Day of week"));
+    lbDayOfWeek->setMinimumWidth(33);
+    tbnWeather = MakeAction(this, "tbnWeather", QStringLiteral("Weather Select"));
+    Label1->setBuddy(dtpDate);
+    tbrInfo->addWidget(Label1);
+    tbrInfo->addWidget(dtpDate);
+    tbrInfo->addWidget(lbDayOfWeek);
+    tbrInfo->addAction(tbnWeather);
+
+    tbrEditer = MakeToolBar(CoolBar1, "tbrEditer");
+    cboFont = Named(new QComboBox(tbrEditer), "cboFont", QStringLiteral("Font"));
+    cboFont->setToolTip(QStringLiteral("Font"));
+    cboFont->setEditable(true);
+    cboFont->setInsertPolicy(QComboBox::NoInsert);
+    cboFont->setFixedWidth(129);
+    cboSize = Named(new QComboBox(tbrEditer), "cboSize", QStringLiteral("Font Size"));
+    cboSize->setToolTip(QStringLiteral("Font Size"));
+    cboSize->setEditable(true);
+    cboSize->setInsertPolicy(QComboBox::NoInsert);
+    cboSize->setFixedWidth(48);
+    tbnBold = MakeAction(this, "tbnBold", QStringLiteral("Bold"), true);
+    tbnItalic = MakeAction(this, "tbnItalic", QStringLiteral("Italic"), true);
+    tbnUnderline = MakeAction(this, "tbnUnderline", QStringLiteral("Underline"), true);
+    tbnFontColor = MakeAction(this, "tbnFontColor", QStringLiteral("Font Color"));
+    btnSelColor = Named(new QPushButton(tbrEditer), "btnSelColor", QStringLiteral("Select Color"));
+    btnSelColor->setToolTip(QStringLiteral("Select Color"));
+    btnSelColor->setFixedSize(12, 22);
+    btnSelColor->setText(QStringLiteral("\u25BE"));
+    btnSelColor->setFocusPolicy(Qt::NoFocus);
+    tbnCut = MakeAction(this, "tbnCut", QStringLiteral("Cut"));
+    tbnCopy = MakeAction(this, "tbnCopy", QStringLiteral("Copy"));
+    tbnPaste = MakeAction(this, "tbnPaste", QStringLiteral("Paste"));
+    tbrEditer->addWidget(cboFont);
+    tbrEditer->addWidget(cboSize);
+    tbrEditer->addSeparator();
+    tbrEditer->addAction(tbnBold);
+    tbrEditer->addAction(tbnItalic);
+    tbrEditer->addAction(tbnUnderline);
+    tbrEditer->addAction(tbnFontColor);
+    tbrEditer->addWidget(btnSelColor);
+    tbrEditer->addSeparator();
+    tbrEditer->addAction(tbnCut);
+    tbrEditer->addAction(tbnCopy);
+    tbrEditer->addAction(tbnPaste);
+
+    row1->addWidget(tbrTool);
+    row1->addWidget(tbrViewer, 1);
+    row2->addWidget(tbrInfo);
+    row2->addWidget(tbrEditer, 1);
+    panelLayout->addWidget(CoolBar1);
+
+    rcEdit = Named(new QTextEdit(Panel1), "rcEdit", QStringLiteral("Diary entry"));
+    rcEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rcEdit->setAcceptRichText(true);
+    panelLayout->addWidget(rcEdit, 1);
+
+    StatusBar1 = Named(new QWidget(Panel1), "StatusBar1", QStringLiteral("Status"));
+    StatusBar1->setFixedHeight(20);
+    auto* statusLayout = new QHBoxLayout(StatusBar1);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->setSpacing(0);
+    static constexpr std::array<Qt::Alignment::Int, 6> kAlign{
+        Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter};
+    static constexpr std::array<const char*, 6> kPanelNames{
+        "Position", "File name", "Panel 2", "Picture size", "Zoom", "Message"};
+    for (size_t i = 0; i < StatusPanels.size(); ++i) {
+        auto* panel = new QLabel(StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setAccessibleName(QString::fromLatin1(kPanelNames[i]));
+        panel->setAlignment(Qt::Alignment(kAlign[i]) | Qt::AlignVCenter);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setFixedWidth(50);
+        StatusPanels[i] = panel;
+        statusLayout->addWidget(panel);
+    }
+    statusLayout->addStretch(1);
+    panelLayout->addWidget(StatusBar1);
+
+    Splitter1->addWidget(pbPreview);
+    Splitter1->addWidget(Panel1);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter1->setSizes({318, 174});
+
+    PopupMenu1 = Named(new QMenu(this), "PopupMenu1", QStringLiteral("Picture menu"));
+    ppmPrevious = MakeAction(this, "ppmPrevious", QStringLiteral("&Previous"));
+    ppmNext = MakeAction(this, "ppmNext", QStringLiteral("&Next"));
+    ppmSlideShow = MakeAction(this, "ppmSlideShow", QStringLiteral("&Slide Show"), true);
+    ppmSlideShow->setChecked(true);
+    ppmSavePicAs = MakeAction(this, "ppmSavePicAs", QStringLiteral("Save Picture &As"));
+    ppmVisableDoc = MakeAction(this, "ppmVisableDoc", QStringLiteral("Visable Doc"), true);
+    ppmVisableDoc->setChecked(true);
+    ppmVisableDoc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    ppmVisableDoc->setShortcutContext(Qt::WindowShortcut);
+    PopupMenu1->addAction(ppmPrevious);
+    PopupMenu1->addAction(ppmNext);
+    PopupMenu1->addAction(ppmSlideShow);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(ppmSavePicAs);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(ppmVisableDoc);
+    // The shortcut must work whichever control has the focus, so the action
+    // belongs to the window as well as to the menu.
+    addAction(ppmVisableDoc);
+
+    tmrSlide = new QTimer(this);
+    tmrSlide->setObjectName(QStringLiteral("tmrSlide"));
+
+    qApp->installEventFilter(this);
+}
+
+void TciMain::ConnectHandlers()
+{
+    const auto click = [this](QAction* action, void (TciMain::*handler)()) {
+        ConnectGuarded(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    };
+    click(tbnScanDir, &TciMain::tbnScanDirClick);
+    click(tbnReloadFiles, &TciMain::tbnReloadFilesClick);
+    click(tbnOption, &TciMain::tbnOptionClick);
+    click(btnVisibleDoc, &TciMain::btnVisibleDocClick);
+    click(btnAbout, &TciMain::btnAboutClick);
+    click(tbnPrevious, &TciMain::tbnPreviousClick);
+    click(tbnNext, &TciMain::tbnNextClick);
+    click(tbnSlideShow, &TciMain::tbnSlideShowClick);
+    click(tbnSavePicAs, &TciMain::tbnSavePicAsClick);
+    click(tbnSaveDoc, &TciMain::tbnSaveDocClick);
+    click(btnDelete, &TciMain::btnDeleteClick);
+    click(tbnWeather, &TciMain::tbnWeatherClick);
+    click(tbnBold, &TciMain::tbnBoldClick);
+    click(tbnItalic, &TciMain::tbnItalicClick);
+    click(tbnUnderline, &TciMain::tbnUnderlineClick);
+    click(tbnFontColor, &TciMain::tbnFontColorClick);
+    click(tbnCut, &TciMain::tbnCutClick);
+    click(tbnCopy, &TciMain::tbnCopyClick);
+    click(tbnPaste, &TciMain::tbnPasteClick);
+    click(ppmPrevious, &TciMain::tbnPreviousClick);
+    click(ppmNext, &TciMain::tbnNextClick);
+    click(ppmSlideShow, &TciMain::ppmSlideShowClick);
+    click(ppmSavePicAs, &TciMain::tbnSavePicAsClick);
+    click(ppmVisableDoc, &TciMain::btnVisibleDocClick);
+    ConnectGuarded(btnSelColor, &QPushButton::clicked, this, [this] { btnSelColorClick(); });
+    ConnectGuarded(cboFont, &QComboBox::currentTextChanged, this, [this] { cboFontChange(); });
+    ConnectGuarded(cboSize, &QComboBox::currentTextChanged, this, [this] { cboSizeChange(); });
+    ConnectGuarded(dtpDate, &QDateEdit::dateChanged, this, [this] { dtpDateChange(); });
+    ConnectGuarded(Splitter1, &QSplitter::splitterMoved, this, [this] { Splitter1Moved(); });
+    ConnectGuarded(tmrSlide, &QTimer::timeout, this, [this] { tmrSlideTimer(); });
+}

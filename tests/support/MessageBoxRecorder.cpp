@@ -1,0 +1,18 @@
+#include "MessageBoxRecorder.h"
+
+MessageBoxRecorder::MessageBoxRecorder(int fallback) : FFallback(fallback)
+{
+    SetMessageBoxAnswerer([this](const MessageBoxCall& call) {
+        FCalls.push_back(call);
+        if (FAnswers.empty())
+            return FFallback;
+        const int answer = FAnswers.front();
+        FAnswers.pop_front();
+        return answer;
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    SetMessageBoxAnswerer({});
+}
