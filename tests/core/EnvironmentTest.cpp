@@ -1,0 +1,131 @@
+#include "Exception.h"
+#include "IniFile.h"
+#include "TempDir.h"
+#include "caEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+TEST(Environment, FirstRunTakesDefaultsAndWritesAllFourteenKeys)
+{
+    TempDir dir;
+    const std::string exe = dir.File("tavrin");
+    {
+        TEnvironment env(exe);
+        EXPECT_EQ(env.GetIniPath(), dir.File("tavrin.ini"));
+        EXPECT_EQ(env.GetTop(), 150);
+        EXPECT_EQ(env.GetLeft(), 300);
+        EXPECT_EQ(env.GetHeight(), 700);
+        EXPECT_EQ(env.GetWidth(), 686);
+        EXPECT_EQ(env.GetPreviewHeight(), 400);
+        EXPECT_TRUE(env.GetDocVisible());
+        EXPECT_EQ(env.GetScanPath(), dir.Path());
+        EXPECT_EQ(env.GetSlideDelay(), 3000);
+        EXPECT_EQ(env.GetSequenceType(), 1);
+        EXPECT_TRUE(env.GetSaveIndex());
+        EXPECT_EQ(env.GetPicIndex(), -1);
+        EXPECT_FALSE(env.GetRepeat());
+        EXPECT_TRUE(env.GetFilter().GetJpg());
+        EXPECT_FALSE(env.GetFilter().GetBmp());
+        struct stat st {};
+        EXPECT_NE(stat(env.GetIniPath().c_str(), &st), 0) << "loading must not create the file";
+        env.Save();
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("tavrin.ini")),
+              "[Form]\r\nTop=150\r\nLeft=300\r\nHeight=700\r\nWidth=686\r\nPreviewHeight=400\r\nDocVisible=1\r\n"
+              "[View]\r\nScanPath=" + dir.Path() + "\r\nSlideDelay=3000\r\nSeguenceType=1\r\nSaveIndex=1\r\n"
+              "PicIndex=-1\r\nRepeat=0\r\n"
+              "[File Filter]\r\nJPG=1\r\nBMP=0\r\n");
+}
+
+TEST(Environment, SettingsFileIsNamedAfterTheExecutable)
+{
+    EXPECT_EQ(TEnvironment("/nowhere/bin/prog.exe").GetIniPath(), "/nowhere/bin/prog.ini");
+    EXPECT_EQ(TEnvironment("/nowhere/my.app/prog").GetIniPath(), "/nowhere/my.app/prog.ini");
+}
+
+struct LoadCase {
+    const char* name;
+    std::string ini;
+    int sequence;
+    int picIndex;
+    int slideDelay;
+    bool jpg;
+    bool bmp;
+};
+
+class EnvironmentLoad : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(EnvironmentLoad, RepairsOnlyWhatItMust)
+{
+    TempDir dir;
+    dir.Write("tavrin.ini", GetParam().ini);
+    TEnvironment env(dir.File("tavrin"));
+    EXPECT_EQ(env.GetSequenceType(), GetParam().sequence);
+    EXPECT_EQ(env.GetPicIndex(), GetParam().picIndex);
+    EXPECT_EQ(env.GetSlideDelay(), GetParam().slideDelay);
+    EXPECT_EQ(env.GetFilter().GetJpg(), GetParam().jpg);
+    EXPECT_EQ(env.GetFilter().GetBmp(), GetParam().bmp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EnvironmentLoad,
+    ::testing::Values(
+        LoadCase{"SequenceZero", "[View]\nSeguenceType=0\n", 1, -1, 3000, true, false},
+        LoadCase{"SequenceSeven", "[View]\nSeguenceType=7\n", 1, -1, 3000, true, false},
+        LoadCase{"SequenceTwo", "[View]\nSeguenceType=2\n", 2, -1, 3000, true, false},
+        LoadCase{"SequenceSpelledWithQ", "[View]\nSequenceType=2\n", 1, -1, 3000, true, false},
+        LoadCase{"IndexIgnoredWithoutSaveIndex", "[View]\nSaveIndex=0\nPicIndex=12\n", 1, -1, 3000, true, false},
+        LoadCase{"IndexKept", "[View]\nPicIndex=12\n", 1, 12, 3000, true, false},
+        LoadCase{"NegativeDelayKept", "[View]\nSlideDelay=-5\n", 1, -1, -5, true, false},
+        LoadCase{"BothFiltersOff", "[File Filter]\nJPG=0\nBMP=0\n", 1, -1, 3000, false, false},
+        LoadCase{"Garbage", "[View]\nSlideDelay=fast\nSeguenceType=\n\x01\x02garbage\n[File Filter\nBMP=yes", 1, -1,
+                 3000, true, false},
+        LoadCase{"DuplicateKeysFirstWins", "[View]\nSlideDelay=10\nSlideDelay=20\n", 1, -1, 10, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Environment, ScanPathFallsBackToTheProgramFolder)
+{
+    TempDir dir;
+    dir.MakeDir("pics");
+    for (const auto& [stored, expected] : std::vector<std::pair<std::string, std::string>>{
+             {dir.File("pics"), dir.File("pics")}, {dir.File("deleted"), dir.Path()}, {"", dir.Path()}}) {
+        dir.Write("tavrin.ini", "[View]\nScanPath=" + stored + "\n");
+        EXPECT_EQ(TEnvironment(dir.File("tavrin")).GetScanPath(), expected) << stored;
+    }
+}
+
+TEST(Environment, SaveWritesMinusOneWithoutSaveIndexAndKeepsOtherLines)
+{
+    TempDir dir;
+    dir.Write("tavrin.ini", "; mine\n[View]\nSaveIndex=0\nPicIndex=12\nSeguenceType=9\nExtra=1\n");
+    TEnvironment env(dir.File("tavrin"));
+    env.SetPicIndex(5);
+    env.Save();
+    const TIniFile ini(dir.File("tavrin.ini"));
+    EXPECT_EQ(ini.ReadInteger("View", "PicIndex", 0), -1);
+    EXPECT_EQ(ini.ReadInteger("View", "SeguenceType", 0), 1);
+    EXPECT_EQ(ini.ReadString("View", "Extra", ""), "1");
+    EXPECT_EQ(ReadFileBytes(dir.File("tavrin.ini")).rfind("; mine\n", 0), 0u);
+}
+
+TEST(Environment, RefusedWriteRaisesAndLeavesTheFile)
+{
+    TempDir dir;
+    const std::string ini = dir.Write("tavrin.ini", "[Form]\nTop=1\n");
+    chmod(ini.c_str(), 0444);
+    TEnvironment env(dir.File("tavrin"));
+    env.SetTop(99);
+    try {
+        env.Save();
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini);
+    }
+    EXPECT_EQ(ReadFileBytes(ini), "[Form]\nTop=1\n");
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "Exception.h"
+#include "TempDir.h"
+#include "caView.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sys/stat.h>
+
+namespace {
+
+struct StepCase {
+    int count;
+    int start;
+    bool next;
+    bool repeat;
+    int index;
+    bool result;
+};
+
+class ViewStep : public ::testing::TestWithParam<StepCase> {};
+
+// Start indexes outside the list come from a list that shrank under the index.
+TEST_P(ViewStep, FollowsTheOutcomeTable)
+{
+    const auto& c = GetParam();
+    TView view("/app/");
+    if (c.start >= 0) {
+        for (int i = 0; i <= std::max(c.start, c.count - 1); ++i)
+            view.Add("x");
+        view.SetIndex(c.start);
+    }
+    while (view.Count() > c.count)
+        view.Delete(view.Count() - 1);
+    while (view.Count() < c.count)
+        view.Add("x");
+    view.SetRepeat(c.repeat);
+    ASSERT_EQ(view.GetIndex(), c.start);
+    EXPECT_EQ(c.next ? view.Next() : view.Previous(), c.result);
+    EXPECT_EQ(view.GetIndex(), c.index);
+}
+
+// count 5: n-1 = 4.
+INSTANTIATE_TEST_SUITE_P(
+    Table, ViewStep,
+    ::testing::Values(
+        StepCase{5, 2, true, false, 3, true}, StepCase{5, 2, true, true, 3, true},
+        StepCase{5, 4, true, false, 4, false}, StepCase{5, 4, true, true, 0, true},
+        StepCase{5, -1, true, false, 0, true}, StepCase{5, -1, true, true, 0, true},
+        StepCase{5, 7, true, false, 4, false}, StepCase{5, 7, true, true, 0, true},
+        StepCase{5, 3, false, false, 2, true}, StepCase{5, 3, false, true, 2, true},
+        StepCase{5, 0, false, false, 0, false}, StepCase{5, 0, false, true, 4, true},
+        StepCase{5, -1, false, false, 0, false}, StepCase{5, -1, false, true, 4, true},
+        StepCase{5, 5, false, false, 4, true}, StepCase{5, 5, false, true, 4, true},
+        StepCase{5, 8, false, false, 0, false}, StepCase{5, 8, false, true, 4, true},
+        StepCase{1, 0, true, true, 0, true}, StepCase{1, 0, false, true, 0, true},
+        StepCase{0, -1, true, true, -1, false}, StepCase{0, -1, false, false, -1, false}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        auto index = [](int i) { return i < 0 ? "Minus" + std::to_string(-i) : std::to_string(i); };
+        return std::string(c.next ? "Next" : "Previous") + "From" + index(c.start) + "Of" + std::to_string(c.count) +
+               (c.repeat ? "Repeat" : "");
+    });
+
+TEST(View, SetIndexReplacesWhatDoesNotFit)
+{
+    TView view("/app/");
+    view.SetIndex(2);
+    EXPECT_EQ(view.GetIndex(), -1);
+    for (int i = 0; i < 3; ++i)
+        view.Add("x");
+    for (const auto& [given, expected] : std::vector<std::pair<int, int>>{{5, 0}, {-1, 0}, {2, 2}, {INT_MIN, 0}}) {
+        view.SetIndex(given);
+        EXPECT_EQ(view.GetIndex(), expected) << given;
+    }
+}
+
+TEST(View, CurrentNamesAndZoom)
+{
+    TView view("/app/");
+    EXPECT_EQ(view.GetCurrentDir(), "");
+    EXPECT_EQ(view.GetCurrentFileName(), "");
+    EXPECT_EQ(view.GetCurrentDocName(), "");
+    for (const auto& [entry, dir, name, doc] : std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
+             {"/p/2002/IMG_0012.jpg", "/p/2002/", "IMG_0012.jpg", "IMG_0012.doc"},
+             {"/p/a.b.jpg", "/p/", "a.b.jpg", "a.b.doc"},
+             {"/p/README", "/p/", "README", "README.doc"},
+             {"/p.d//x.JPG", "/p.d//", "x.JPG", "x.doc"},
+             {"", "", "", ""}}) {
+        view.Clear();
+        view.Add(entry);
+        view.SetIndex(0);
+        EXPECT_EQ(view.GetCurrentDir(), dir);
+        EXPECT_EQ(view.GetCurrentFileName(), name);
+        EXPECT_EQ(view.GetCurrentDir() + view.GetCurrentFileName(), entry);
+        EXPECT_EQ(view.GetCurrentDocName(), doc);
+    }
+    view.PictureHeight = 1200;
+    EXPECT_DOUBLE_EQ(view.ZoomRatio(300, 999), 0.25);
+    view.PictureHeight = 0;
+    EXPECT_DOUBLE_EQ(view.ZoomRatio(300, 999), 0.0);
+}
+
+TEST(View, ListFileLivesInTheProgramFolder)
+{
+    TempDir dir;
+    TView view(dir.Path() + "/");
+    view.LoadList();  // none there: nothing happens
+    EXPECT_EQ(view.Count(), 0);
+    view.SaveList();
+    EXPECT_EQ(ReadFileBytes(dir.File("ScanFiles.ini")), "");
+
+    dir.Write("ScanFiles.ini", "/p/a.jpg\r\n\r\n/p/b.jpg");
+    view.SetIndex(0);
+    view.LoadList();
+    EXPECT_EQ(view.Count(), 3);
+    EXPECT_EQ(view.GetIndex(), -1);  // loading leaves the index alone
+    EXPECT_EQ(view.Strings(1), "");
+    view.SaveList();
+    EXPECT_EQ(ReadFileBytes(dir.File("ScanFiles.ini")), "/p/a.jpg\r\n\r\n/p/b.jpg\r\n");
+}
+
+TEST(View, UnreadableListFileIsAnError)
+{
+    TempDir dir;
+    dir.MakeDir("ScanFiles.ini");  // exists, but cannot be read as a file
+    TView view(dir.Path() + "/");
+    EXPECT_THROW(view.LoadList(), Exception);
+}
+
+TEST(View, RescanKeepsAValidIndexAndFixesOthers)
+{
+    TempDir dir;
+    for (int i = 0; i < 10; ++i)
+        dir.Write("p" + std::to_string(i) + ".jpg", "");
+    TView view(dir.Path() + "/");
+    view.SetScanPath(dir.Path());
+    for (int i = 0; i < 12; ++i)
+        view.Add("old");
+    view.SetIndex(7);
+    view.Rescan();
+    EXPECT_EQ(view.Count(), 10);
+    EXPECT_EQ(view.GetIndex(), 7);
+
+    view.SetIndex(9);
+    view.SetScanPath(dir.File("none"));
+    view.Rescan();
+    EXPECT_EQ(view.Count(), 0);
+    EXPECT_EQ(view.GetIndex(), -1);
+}
+
+} // namespace

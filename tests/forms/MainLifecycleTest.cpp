@@ -1,0 +1,203 @@
+#include "IniFile.h"
+#include "MessageBoxRecorder.h"
+#include "TempDir.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+// A program folder with a few real pictures beside the "executable".
+class MainLifecycle : public ::testing::Test {
+protected:
+    void Picture(const std::string& name, int width = 40, int height = 30)
+    {
+        const std::string path = dir.File(name);
+        dir.Write(name, "");
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG"));
+    }
+    std::unique_ptr<TciMain> Start()
+    {
+        auto window = std::make_unique<TciMain>(Exe());
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }
+    // Closes and destroys the window as the end of a run does.
+    void Finish(std::unique_ptr<TciMain> window)
+    {
+        window->close();
+        window.reset();
+    }
+    std::string Exe() const { return dir.File("tavrin"); }
+    TIniFile Settings() const { return TIniFile(dir.File("tavrin.ini")); }
+
+    TempDir dir;
+    MessageBoxRecorder boxes;
+};
+
+TEST_F(MainLifecycle, FirstStartScansTheProgramFolderAndWritesBothFilesAtExit)
+{
+    Picture("a.jpg");
+    Picture("sub/b.jpg");
+    auto window = Start();
+    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text.toStdString();
+    TView& view = window->View();
+    ASSERT_EQ(view.Count(), 2);
+    EXPECT_EQ(view.GetIndex(), 0);
+    EXPECT_EQ(view.GetScanPath(), dir.Path());
+    // Defaults of a first run.
+    EXPECT_EQ(window->frameGeometry(), QRect(300, 150, 686, 700));
+    EXPECT_TRUE(window->Panel1->isVisible());
+    EXPECT_TRUE(window->ppmVisableDoc->isChecked());
+    EXPECT_FALSE(window->ppmSlideShow->isChecked());
+    EXPECT_EQ(window->cboFont->currentText(), "Time New Roman");
+    EXPECT_EQ(window->cboSize->currentText(), "12");
+    // The program folder ends in a separator, so its pictures carry a doubled one.
+    EXPECT_EQ(window->windowTitle().toStdString(), "[" + view.GetCurrentDir() + "]");
+    EXPECT_EQ(window->StatusPanels[0]->text(), "1/2");
+    EXPECT_EQ(window->StatusPanels[3]->text(), "40x30");
+    EXPECT_EQ(window->StatusPanels[4]->text(), "100.0%");
+
+    view.Next();
+    const std::string list = view.Strings(0) + "\r\n" + view.Strings(1) + "\r\n";
+    Finish(std::move(window));
+    EXPECT_TRUE(boxes.Calls().empty());
+    EXPECT_EQ(ReadFileBytes(dir.File("ScanFiles.ini")), list);
+    const TIniFile ini = Settings();
+    EXPECT_EQ(ini.ReadInteger("View", "PicIndex", -9), 1);
+    EXPECT_EQ(ini.ReadInteger("Form", "Width", 0), 686);
+    EXPECT_EQ(ini.ReadInteger("Form", "Top", 0), 150);
+    EXPECT_EQ(ini.ReadString("View", "ScanPath", ""), dir.Path());
+    EXPECT_EQ(ini.ReadInteger("View", "SeguenceType", 0), 1);
+    EXPECT_EQ(ini.ReadString("File Filter", "BMP", ""), "0");
+}
+
+struct IndexCase {
+    const char* name;
+    const char* settings;
+    int shown;
+    int storedAtExit;
+};
+
+class MainStoredIndex : public MainLifecycle, public ::testing::WithParamInterface<IndexCase> {};
+
+TEST_P(MainStoredIndex, IsAppliedOrReplaced)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        Picture(name);
+    dir.Write("ScanFiles.ini", dir.File("a.jpg") + "\r\n" + dir.File("b.jpg") + "\r\n" + dir.File("c.jpg") + "\r\n");
+    dir.Write("tavrin.ini", GetParam().settings);
+    auto window = Start();
+    EXPECT_EQ(window->View().GetIndex(), GetParam().shown);
+    Finish(std::move(window));
+    EXPECT_EQ(Settings().ReadInteger("View", "PicIndex", -9), GetParam().storedAtExit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, MainStoredIndex,
+    ::testing::Values(IndexCase{"Stored", "[View]\nPicIndex=2\n", 2, 2},
+                      IndexCase{"BeyondTheEnd", "[View]\nPicIndex=7\n", 0, 0},
+                      IndexCase{"None", "[View]\nPicIndex=-1\n", 0, 0},
+                      IndexCase{"SaveIndexOff", "[View]\nSaveIndex=0\nPicIndex=2\n", 0, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainLifecycle, HiddenDiaryPanelAndStoredGeometry)
+{
+    dir.Write("tavrin.ini", "[Form]\nDocVisible=0\nTop=20\nLeft=30\nWidth=500\nHeight=400\n");
+    auto window = Start();
+    EXPECT_FALSE(window->Panel1->isVisible());
+    EXPECT_FALSE(window->ppmVisableDoc->isChecked());
+    EXPECT_EQ(window->frameGeometry(), QRect(30, 20, 500, 400));
+    // No pictures: the empty status.
+    EXPECT_EQ(window->windowTitle(), "[]");
+    EXPECT_EQ(window->StatusPanels[0]->text(), "0/0");
+    EXPECT_EQ(window->StatusPanels[1]->text(), " ");
+    EXPECT_EQ(window->StatusPanels[3]->text(), "0x0");
+    EXPECT_EQ(window->StatusPanels[4]->text(), "");
+    EXPECT_EQ(window->StatusPanels[0]->width(), 50);
+    EXPECT_EQ(window->StatusPanels[1]->width(), 150);
+    Finish(std::move(window));
+    EXPECT_EQ(Settings().ReadInteger("Form", "DocVisible", 1), 0);
+}
+
+TEST_F(MainLifecycle, StartUpScanCoversTheProgramFolderNotTheStoredOne)
+{
+    Picture("here.jpg");
+    Picture("elsewhere/there.jpg");
+    dir.Write("ScanFiles.ini", "");
+    dir.Write("tavrin.ini", "[View]\nScanPath=" + dir.File("elsewhere") + "\n");
+    auto window = Start();
+    ASSERT_EQ(window->View().Count(), 2);
+    EXPECT_EQ(window->View().GetScanPath(), dir.File("elsewhere"));
+
+    window->tbnReloadFiles->trigger();
+    ASSERT_EQ(window->View().Count(), 1);
+    EXPECT_EQ(window->View().Strings(0), dir.File("elsewhere") + "/there.jpg");
+    EXPECT_EQ(window->StatusPanels[5]->text(), "Scaned");
+    EXPECT_TRUE(window->tbnReloadFiles->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    Finish(std::move(window));
+}
+
+TEST_F(MainLifecycle, UnreadableListFileStopsTheShowAfterTheError)
+{
+    Picture("a.jpg");
+    dir.MakeDir("ScanFiles.ini");
+    auto window = Start();
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_TRUE(boxes.Calls()[0].text.contains("ScanFiles.ini"));
+    EXPECT_EQ(boxes.Calls()[0].caption, "Tavrin");
+    EXPECT_EQ(window->windowTitle(), "Tavrin");
+    EXPECT_EQ(window->View().Count(), 0);
+    boxes.Clear();
+    Finish(std::move(window));
+    // Writing the list over a folder fails too, and is reported.
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+}
+
+TEST_F(MainLifecycle, RefusedSettingsFileIsReportedAndTheListFileNotWritten)
+{
+    Picture("a.jpg");
+    const std::string ini = dir.Write("tavrin.ini", "[Form]\nTop=10\n");
+    chmod(ini.c_str(), 0444);
+    auto window = Start();
+    Finish(std::move(window));
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text.toStdString(), "Unable to write to " + ini + ".");
+    EXPECT_EQ(ReadFileBytes(ini), "[Form]\nTop=10\n");
+    struct stat st {};
+    EXPECT_NE(stat(dir.File("ScanFiles.ini").c_str(), &st), 0);
+}
+
+TEST_F(MainLifecycle, StatusPanelsFollowTheWindowWidth)
+{
+    auto window = Start();
+    for (const auto& [width, panels] : std::vector<std::pair<int, std::array<int, 6>>>{
+             {686, {68, 204, 68, 136, 68, 136}}, {9, {0, 0, 0, 0, 0, 0}}, {1000, {100, 300, 100, 200, 100, 200}}}) {
+        window->setMinimumSize(0, 0);
+        window->resize(width, 500);
+        QApplication::processEvents();
+        if (window->frameGeometry().width() != width)
+            continue;  // the platform would not make the window that narrow
+        for (size_t i = 0; i < panels.size(); ++i)
+            EXPECT_EQ(window->StatusPanels[i]->width(), panels[i]) << width << " panel " << i;
+    }
+    window->ShowStatusMessage("Saved");
+    EXPECT_EQ(window->StatusPanels[5]->text(), "Saved");
+    Finish(std::move(window));
+}
+
+} // namespace

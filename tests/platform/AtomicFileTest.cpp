@@ -1,0 +1,84 @@
+#include "AtomicFile.h"
+#include "Exception.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(AtomicFile, ReplacesContentKeepsModeAndLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    const std::string path = dir.Write("entry.doc", "old");
+    chmod(path.c_str(), 0640);
+    // A temporary file left by an interrupted earlier write is cleaned up.
+    dir.Write(".entry.doc.tavrin-tmp-abcdef", "half");
+
+    WriteFileAtomic(path, "new content");
+    EXPECT_EQ(ReadFileBytes(path), "new content");
+    struct stat st {};
+    stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"entry.doc"});
+}
+
+TEST(AtomicFile, WritesThroughASymbolicLink)
+{
+    TempDir dir;
+    const std::string target = dir.Write("real.ini", "old");
+    const std::string link = dir.File("link.ini");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    WriteFileAtomic(link, "new");
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    struct stat st {};
+    lstat(link.c_str(), &st);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST(AtomicFile, RefusalsLeaveTheOldFileAndNoTemporaryFile)
+{
+    TempDir dir;
+    const std::string readOnly = dir.Write("ro.ini", "keep");
+    chmod(readOnly.c_str(), 0444);
+    EXPECT_THROW(WriteFileAtomic(readOnly, "new"), EWriteError);
+    EXPECT_EQ(ReadFileBytes(readOnly), "keep");
+
+    const std::string folder = dir.MakeDir("locked");
+    const std::string inLocked = dir.Write("locked/a.doc", "keep");
+    chmod(folder.c_str(), 0555);
+    EXPECT_THROW(WriteFileAtomic(inLocked, "new"), EWriteError);
+    EXPECT_EQ(ReadFileBytes(inLocked), "keep");
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"a.doc"});
+
+    dir.MakeDir("adir");
+    try {
+        WriteFileAtomic(dir.File("adir"), "x");
+        FAIL() << "a folder was overwritten";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Error(), EISDIR);
+        EXPECT_NE(std::string(e.what()).find(dir.File("adir")), std::string::npos);
+    }
+    EXPECT_THROW(WriteFileAtomic(dir.File("no/such/folder/x"), "x"), EWriteError);
+}
+
+} // namespace
