@@ -116,19 +116,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainLifecycle, HiddenDiaryPanelAndStoredGeometry)
 {
-    dir.Write("tavrin.ini", "[Form]\nDocVisible=0\nTop=20\nLeft=30\nWidth=500\nHeight=400\n");
+    dir.Write("tavrin.ini", "[Form]\nDocVisible=0\nTop=20\nLeft=30\nWidth=700\nHeight=400\n");
     auto window = Start();
     EXPECT_FALSE(window->Panel1->isVisible());
     EXPECT_FALSE(window->ppmVisableDoc->isChecked());
-    EXPECT_EQ(window->frameGeometry(), QRect(30, 20, 500, 400));
+    EXPECT_EQ(window->frameGeometry(), QRect(30, 20, 700, 400));
     // No pictures: the empty status.
     EXPECT_EQ(window->windowTitle(), "[]");
     EXPECT_EQ(window->StatusPanels[0]->text(), "0/0");
     EXPECT_EQ(window->StatusPanels[1]->text(), " ");
     EXPECT_EQ(window->StatusPanels[3]->text(), "0x0");
     EXPECT_EQ(window->StatusPanels[4]->text(), "");
-    EXPECT_EQ(window->StatusPanels[0]->width(), 50);
-    EXPECT_EQ(window->StatusPanels[1]->width(), 150);
+    EXPECT_EQ(window->StatusPanels[0]->width(), 70);
+    EXPECT_EQ(window->StatusPanels[1]->width(), 210);
     Finish(std::move(window));
     EXPECT_EQ(Settings().ReadInteger("Form", "DocVisible", 1), 0);
 }
