@@ -1,0 +1,284 @@
+#include "DiaryWindow.h"
+
+#include "RichEdit.h"
+#include "frmColorSelView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QTextCharFormat FormatAt(const QTextEdit& edit, int position)
+{
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(position);
+    return cursor.charFormat();
+}
+
+bool IsBold(const QTextCharFormat& format)
+{
+    return format.fontWeight() > QFont::Normal;
+}
+
+// The editor in a started main window, holding "plain bold" with "bold" in bold.
+class DiaryEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t.Pictures({"a.jpg"});
+        window = &t.Start();
+        edit = window->rcEdit;
+        QTest::keyClicks(edit, "plain bold");
+        t.Select(6, 10);
+        window->tbnBold->trigger();
+    }
+
+    // Runs the colour picker that btnSelColor opens and lets pick answer it.
+    void PickColor(const std::function<void(TciColorSelView&)>& pick)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* picker = qobject_cast<TciColorSelView*>(QApplication::activeModalWidget());
+            ASSERT_NE(picker, nullptr);
+            ran = true;
+            pick(*picker);
+        });
+        window->btnSelColor->click();
+        EXPECT_TRUE(ran);
+    }
+
+    DiaryWindow t;
+    TciMain* window = nullptr;
+    QTextEdit* edit = nullptr;
+};
+
+struct ToggleCase {
+    const char* name;
+    QAction* TciMain::*button;
+    std::function<bool(const QTextCharFormat&)> flag;
+};
+
+class DiaryStyleToggle : public DiaryEditor, public ::testing::WithParamInterface<ToggleCase> {};
+
+TEST_P(DiaryStyleToggle, ReadsTheFirstCharacterAndWritesAllFlagsToTheWholeSelection)
+{
+    const ToggleCase& c = GetParam();
+    QAction* button = window->*c.button;
+    QTextCharFormat strike;
+    strike.setFontStrikeOut(true);
+    t.Select(0, 1);
+    edit->mergeCurrentCharFormat(strike);
+
+    // The selection starts with a plain, struck-out character: its style,
+    // with the one flag toggled, becomes the style of every character.
+    for (const bool expected : {true, false}) {
+        t.Select(0, 10);
+        button->trigger();
+        for (int position = 1; position <= 10; ++position) {
+            const QTextCharFormat format = FormatAt(*edit, position);
+            EXPECT_EQ(c.flag(format), expected) << position;
+            EXPECT_TRUE(format.fontStrikeOut()) << position;
+            if (c.name != std::string("Bold")) {
+                EXPECT_FALSE(IsBold(format)) << position;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, DiaryStyleToggle,
+    ::testing::Values(ToggleCase{"Bold", &TciMain::tbnBold, IsBold},
+                      ToggleCase{"Italic", &TciMain::tbnItalic, [](const auto& f) { return f.fontItalic(); }},
+                      ToggleCase{"Underline", &TciMain::tbnUnderline, [](const auto& f) { return f.fontUnderline(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DiaryEditor, SelectionStartingInBoldTextBecomesPlain)
+{
+    t.Select(0, 5);
+    window->tbnBold->trigger();  // "plain" bold too; the blank between stays plain
+    t.Select(9, 3);              // "in bol", selected backwards
+    window->tbnBold->trigger();
+    EXPECT_TRUE(IsBold(FormatAt(*edit, 3)));
+    for (int position = 4; position <= 9; ++position)
+        EXPECT_FALSE(IsBold(FormatAt(*edit, position))) << position;
+    EXPECT_TRUE(IsBold(FormatAt(*edit, 10)));
+}
+
+TEST_F(DiaryEditor, WithoutSelectionFormattingAppliesToWhatIsTypedNext)
+{
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    edit->setTextCursor(end);
+    window->tbnBold->trigger();   // the caret follows bold text: typing goes on plain
+    window->tbnItalic->trigger();
+    window->cboFont->setEditText("Courier");
+    window->cboSize->setEditText("20");  // no selection: no size
+    QTest::keyClicks(edit, "x");
+    const QTextCharFormat typed = FormatAt(*edit, 11);
+    EXPECT_FALSE(IsBold(typed));
+    EXPECT_TRUE(typed.fontItalic());
+    EXPECT_EQ(typed.fontFamilies().toStringList(), QStringList{"Courier"});
+    EXPECT_NE(typed.fontPointSize(), 20);
+}
+
+TEST_F(DiaryEditor, FontNameIsPassedOnUnchecked)
+{
+    t.Select(0, 5);
+    window->cboFont->setEditText("No Such Font");
+    EXPECT_EQ(FormatAt(*edit, 3).fontFamilies().toStringList(), QStringList{"No Such Font"});
+    EXPECT_FALSE(FormatAt(*edit, 8).fontFamilies().isValid());
+}
+
+TEST_F(DiaryEditor, SizeAppliesOnEveryEditAndFallsBackToTen)
+{
+    QLineEdit* box = window->cboSize->lineEdit();
+    edit->moveCursor(QTextCursor::End);
+    box->clear();  // nothing selected: no size and no fall-back
+    EXPECT_EQ(window->cboSize->currentText(), "");
+
+    t.Select(0, 5);
+    QTest::keyClicks(box, "1");
+    EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), 1);
+    QTest::keyClicks(box, "4");
+    EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), 14);
+
+    // Deleting the text puts "10" back and leaves the size as it was.
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), 1);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(window->cboSize->currentText(), "10");
+    EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), 1);
+
+    for (const char* bad : {"abc", "0", "-3", "99999", "2147483648"}) {
+        window->cboSize->setEditText(bad);
+        EXPECT_EQ(window->cboSize->currentText(), "10") << bad;
+        EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), 1) << bad;
+    }
+    window->cboSize->setCurrentIndex(window->cboSize->findText("72"));
+    EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), 72);
+    EXPECT_NE(FormatAt(*edit, 8).fontPointSize(), 72);
+}
+
+TEST_F(DiaryEditor, SizeListHoldsTheUsualSizes)
+{
+    QStringList items;
+    for (int i = 0; i < window->cboSize->count(); ++i)
+        items << window->cboSize->itemText(i);
+    EXPECT_EQ(items, QStringList({"8", "9", "10", "11", "12", "14", "16", "18", "20", "24", "26", "28", "36", "48", "72"}));
+    EXPECT_EQ(window->cboSize->currentText(), "12");
+    EXPECT_EQ(window->cboFont->currentText(), "Time New Roman");
+    EXPECT_GT(window->cboFont->count(), 0);
+}
+
+TEST_F(DiaryEditor, ChosenColourGoesToSelectionButtonAndLaterSelections)
+{
+    EXPECT_EQ(window->FontColor(), QColor(Qt::black));
+    const QRect frame = window->frameGeometry();
+    QPoint placed;
+    t.Select(0, 5);
+    PickColor([&](TciColorSelView& picker) {
+        placed = picker.pos();
+        picker.Swatch(3, 1)->click();  // red
+    });
+    EXPECT_EQ(placed, QPoint(window->btnSelColor->x() + frame.left() + window->tbrEditer->x(),
+                             window->btnSelColor->height() + frame.top() + window->CoolBar1->height() +
+                                 window->pbPreview->height()));
+    EXPECT_EQ(window->FontColor(), QColor(Qt::red));
+    EXPECT_EQ(FormatAt(*edit, 3).foreground().color(), QColor(Qt::red));
+
+    const QImage button = window->tbnFontColor->icon().pixmap(16, 16).toImage();
+    ASSERT_EQ(button.size(), QSize(16, 16));
+    EXPECT_EQ(QColor(button.pixel(0, 0)), QColor(Qt::black));
+    EXPECT_EQ(QColor(button.pixel(15, 8)), QColor(Qt::black));
+    EXPECT_EQ(QColor(button.pixel(8, 8)), QColor(Qt::red));
+    EXPECT_FALSE(window->tbnBold->icon().isNull());
+
+    t.Select(6, 10);
+    window->tbnFontColor->trigger();
+    EXPECT_EQ(FormatAt(*edit, 8).foreground().color(), QColor(Qt::red));
+}
+
+TEST_F(DiaryEditor, LeavingThePickerWithoutAChoiceChangesNothing)
+{
+    const QImage before = window->tbnFontColor->icon().pixmap(16, 16).toImage();
+    t.Select(0, 5);
+    PickColor([](TciColorSelView& picker) { picker.reject(); });
+    EXPECT_EQ(window->FontColor(), QColor(Qt::black));
+    EXPECT_EQ(window->tbnFontColor->icon().pixmap(16, 16).toImage(), before);
+    EXPECT_EQ(FormatAt(*edit, 3).foreground().style(), Qt::NoBrush);
+}
+
+TEST_F(DiaryEditor, CutCopyAndPasteGoThroughTheClipboard)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    t.Select(0, 6);
+    window->tbnCopy->trigger();
+    EXPECT_EQ(clipboard->text(), "plain ");
+    window->tbnCut->trigger();
+    EXPECT_EQ(t.EditorText(), "bold");
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    edit->setTextCursor(end);
+    window->tbnPaste->trigger();
+    EXPECT_EQ(t.EditorText(), "boldplain ");
+
+    // With nothing selected, cut and copy leave the clipboard alone.
+    clipboard->setText("kept");
+    window->tbnCut->trigger();
+    window->tbnCopy->trigger();
+    EXPECT_EQ(clipboard->text(), "kept");
+    EXPECT_EQ(t.EditorText(), "boldplain ");
+}
+
+TEST_F(DiaryEditor, CtrlVTogglesTheDiaryPanelAndNeverPastes)
+{
+    QApplication::clipboard()->setText("pasted");
+    window->activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(window->Panel1->isHidden());
+    EXPECT_FALSE(window->ppmVisableDoc->isChecked());
+    EXPECT_EQ(t.EditorText(), "plain bold");
+    window->btnVisibleDoc->trigger();
+    EXPECT_FALSE(window->Panel1->isHidden());
+}
+
+// The editor on its own: the paste keys are not its to take.
+TEST(RichEdit, LeavesPasteKeysToShortcutsAndKeepsTheOthers)
+{
+    QApplication::clipboard()->setText("pasted");
+    TRichEdit edit;
+    edit.setPlainText("text");
+    edit.selectAll();
+    for (const QKeySequence& paste : QKeySequence::keyBindings(QKeySequence::Paste)) {
+        const QKeyCombination key = paste[0];
+        QKeyEvent override(QEvent::ShortcutOverride, key.key(), key.keyboardModifiers());
+        override.ignore();
+        QApplication::sendEvent(&edit, &override);
+        EXPECT_FALSE(override.isAccepted()) << paste.toString().toStdString();
+        QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+        QApplication::sendEvent(&edit, &press);
+        EXPECT_EQ(edit.toPlainText(), "text") << paste.toString().toStdString();
+    }
+    QKeyEvent copy(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier);
+    copy.ignore();
+    QApplication::sendEvent(&edit, &copy);
+    EXPECT_TRUE(copy.isAccepted());
+    EXPECT_EQ(edit.contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+} // namespace

@@ -1,0 +1,395 @@
+#include "DiaryWindow.h"
+
+#include "RichText.h"
+#include "caDiaryFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+const QDate kToday = QDate::currentDate();
+const QDate kDay(2002, 12, 14);
+
+QString StatusMessage(const TciMain& window)
+{
+    return window.StatusPanels[5]->text();
+}
+
+std::string HeaderOf(const std::string& path)
+{
+    const RichDocument document = ReadDiaryFile(path);
+    return document.paragraphs.empty() ? std::string() : document.paragraphs.front().PlainText();
+}
+
+std::string BodyOf(const std::string& path)
+{
+    return ParseDiary(ReadDiaryFile(path), "/").body.PlainText();
+}
+
+// ---------------------------------------------------------------------------
+// Loading what other programs, other locales and broken files left behind.
+
+struct LoadCase {
+    const char* name;
+    std::string bytes;
+    QString text;                 // what the editor shows
+    QDate date;                   // the picker's date afterwards
+    int weather;                  // the weather value afterwards
+    QString error;                // the standard error box's text, empty when none
+};
+
+class DiaryLoad : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(DiaryLoad, ShowsTheEntryWithoutItsHeader)
+{
+    const LoadCase& c = GetParam();
+    DiaryWindow t;
+    t.Pictures({"IMG_0012.jpg"});
+    t.dir.Write("IMG_0012.doc", c.bytes);
+    TciMain& window = t.Start();
+
+    EXPECT_EQ(t.EditorText(), c.text);
+    EXPECT_EQ(window.dtpDate->date(), c.date);
+    EXPECT_EQ(t.Weather(), c.weather);
+    if (c.error.isEmpty()) {
+        EXPECT_TRUE(t.boxes.Calls().empty()) << t.boxes.Calls().front().text.toStdString();
+    } else {
+        ASSERT_EQ(t.boxes.Calls().size(), 1u);
+        EXPECT_EQ(t.boxes.Calls()[0].text, c.error);
+        EXPECT_EQ(t.boxes.Calls()[0].caption, "Tavrin");
+        EXPECT_EQ(t.boxes.Calls()[0].flags, unsigned(MB_OK | MB_ICONSTOP));
+        // The load stopped before the status bar was refreshed.
+        EXPECT_EQ(window.StatusPanels[0]->text(), "");
+    }
+    // Loading never touches the hint; a weather value without a picture shows none.
+    EXPECT_EQ(window.tbnWeather->toolTip(), "Weather Select");
+    EXPECT_FALSE(window.tbnWeather->icon().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DiaryLoad,
+    ::testing::Values(
+        LoadCase{"Plain", R"({\rtf1\ansi 2002/12/14||1||\par Dear diary,\par second line\par})",
+                 "Dear diary,\nsecond line", kDay, 1, ""},
+        LoadCase{"ExtraFieldAndTail", R"({\rtf1\ansi 2002/12/14||2||extra||tail\par Body\par})", "Body", kDay, 2, ""},
+        LoadCase{"WeatherOutOfRange", R"({\rtf1\ansi 2002/12/14||5||\par Body\par})", "Body", kDay, 5, ""},
+        LoadCase{"NegativeWeather", R"({\rtf1\ansi 2002/12/14||-2||\par Body\par})", "Body", kDay, -2, ""},
+        LoadCase{"OnlyAHeader", R"({\rtf1\ansi 2002/12/14||1||\par})", "", kDay, 1, ""},
+        LoadCase{"EmptyFile", "", "", kToday, 0, ""},
+        LoadCase{"ForeignRtfFirstLineDropped", R"({\rtf1{\fonttbl{\f0 Arial;}}\f0 Title\par Text\par})", "Text", kToday,
+                 0, ""},
+        LoadCase{"PlainTextFirstLineDropped", "first line\r\nsecond line\r\nthird", "second line\nthird", kToday, 0,
+                 ""},
+        LoadCase{"BinaryJunk", std::string("\xd0\xcf\x11\xe0\x00\x01\x02\r\n\x81\xff junk", 16), "\uFFFD\u00FF junk",
+                 kToday, 0, ""},
+        LoadCase{"UnbalancedRtf", R"({\rtf1\ansi 2002/12/14||1||\par {\b Body)", "Body", kDay, 1, ""},
+        LoadCase{"WeatherNotANumber", R"({\rtf1\ansi 2002/12/14||abc||\par Body\par})", "Body", kDay, 0,
+                 "'abc' is not a valid integer value."},
+        LoadCase{"DateUnderAnotherSeparator", R"({\rtf1\ansi 2002-12-14||1||\par Body\par})", "Body", kToday, 0,
+                 "'2002-12-14' is not a valid date."},
+        LoadCase{"DateDayFirst", R"({\rtf1\ansi 14/12/2002||1||\par Body\par})", "Body", kToday, 0,
+                 "'14/12/2002' is not a valid date."},
+        LoadCase{"DateThePickerCannotHold", R"({\rtf1\ansi 0050/01/01||1||\par Body\par})", "Body", kToday, 0,
+                 "'0050/01/01' is not a valid date."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DiaryLoadFailure, UnreadableFileIsReportedAndTheEditorLeftEmpty)
+{
+    DiaryWindow t;
+    t.Pictures({"a.jpg"});
+    // Reading a process's own memory at address 0 fails, even for root.
+    std::filesystem::create_symlink("/proc/self/mem", t.dir.File("a.doc"));
+    TciMain& window = t.Start();
+
+    ASSERT_EQ(t.boxes.Calls().size(), 1u);
+    EXPECT_EQ(t.boxes.Calls()[0].text, QString::fromStdString("Can not open file\r\n" + t.dir.File("a.doc")));
+    EXPECT_EQ(t.boxes.Calls()[0].caption, "Warning");
+    EXPECT_EQ(t.boxes.Calls()[0].flags, unsigned(MB_OK));
+    EXPECT_EQ(t.EditorText(), "");
+    EXPECT_EQ(window.dtpDate->date(), kToday);
+    // Loading went on: the status bar was refreshed.
+    EXPECT_EQ(window.StatusPanels[0]->text(), "1/1");
+}
+
+TEST(DiaryLoadFailure, HeaderThatFailsIsNotSavedAgainAsText)
+{
+    DiaryWindow t;
+    t.Pictures({"a.jpg"});
+    const std::string doc = t.dir.Write("a.doc", R"({\rtf1\ansi 2002/12/14||abc||\par Body\par})");
+    TciMain& window = t.Start();
+    ASSERT_EQ(t.boxes.Calls().size(), 1u);
+
+    t.boxes.Clear();
+    t.boxes.Queue(IDYES);
+    window.tbnSaveDoc->trigger();
+    EXPECT_EQ(HeaderOf(doc), "2002/12/14||0||");
+    EXPECT_EQ(BodyOf(doc), "Body");
+    EXPECT_EQ(StatusMessage(window), "Saved");
+}
+
+// ---------------------------------------------------------------------------
+// Saving.
+
+TEST(DiarySave, KeepsTextFormattingDateAndWeatherThroughAReload)
+{
+    DiaryWindow t;
+    t.Pictures({"a.jpg", "b.jpg"});
+    TciMain& window = t.Start();
+    QTextEdit& edit = *window.rcEdit;
+    QTest::keyClicks(&edit, "plain bold big");
+    t.Select(6, 10);
+    window.tbnBold->trigger();
+    t.Select(11, 14);
+    window.cboSize->setEditText("20");
+    window.tbnItalic->trigger();
+    window.dtpDate->setDate(kDay);
+    window.tbnWeather->trigger();
+    window.tbnWeather->trigger();
+
+    window.tbnSaveDoc->trigger();
+    EXPECT_TRUE(t.boxes.Calls().empty());  // a new file is written without a question
+    EXPECT_EQ(StatusMessage(window), "Saved");
+    const std::string doc = t.dir.File("a.doc");
+    EXPECT_EQ(HeaderOf(doc), "2002/12/14||2||");
+
+    // What is shown now is the entry read back, without its header.
+    const auto check = [&] {
+        EXPECT_EQ(t.EditorText(), "plain bold big");
+        QTextCursor cursor(edit.document());
+        cursor.setPosition(3);
+        EXPECT_FALSE(cursor.charFormat().fontWeight() > QFont::Normal);
+        cursor.setPosition(8);
+        EXPECT_TRUE(cursor.charFormat().fontWeight() > QFont::Normal);
+        cursor.setPosition(13);
+        EXPECT_EQ(cursor.charFormat().fontPointSize(), 20);
+        EXPECT_TRUE(cursor.charFormat().fontItalic());
+        EXPECT_EQ(window.dtpDate->date(), kDay);
+        EXPECT_EQ(t.Weather(), 2);
+    };
+    check();
+
+    // Another picture without an entry keeps date and weather; coming back
+    // shows the stored entry again.
+    window.tbnNext->trigger();
+    EXPECT_EQ(t.EditorText(), "");
+    EXPECT_EQ(window.dtpDate->date(), kDay);
+    window.dtpDate->setDate(kToday);
+    window.tbnPrevious->trigger();
+    check();
+    EXPECT_TRUE(t.boxes.Calls().empty());
+}
+
+TEST(DiarySave, ExistingFileIsReplacedOnlyAfterYes)
+{
+    DiaryWindow t;
+    t.Pictures({"a.jpg"});
+    const std::string doc = t.dir.Write("a.doc", R"({\rtf1\ansi 2002/12/14||1||\par old\par})");
+    TciMain& window = t.Start();
+    const std::string before = ReadFileBytes(doc);
+    QTest::keyClicks(window.rcEdit, "new ");
+    window.tbnWeather->trigger();
+
+    t.boxes.Queue(IDNO);
+    window.tbnSaveDoc->trigger();
+    ASSERT_EQ(t.boxes.Calls().size(), 1u);
+    EXPECT_EQ(t.boxes.Calls()[0].text, "File exists! Want to rewrite?");
+    EXPECT_EQ(t.boxes.Calls()[0].caption, "Warning");
+    EXPECT_EQ(t.boxes.Calls()[0].flags, 0x134u);
+    EXPECT_EQ(ReadFileBytes(doc), before);
+    EXPECT_EQ(t.EditorText(), "new old");
+    EXPECT_EQ(t.Weather(), 2);
+    EXPECT_EQ(StatusMessage(window), "");
+
+    t.boxes.Queue(IDYES);
+    window.tbnSaveDoc->trigger();
+    EXPECT_EQ(t.boxes.Calls().size(), 2u);
+    EXPECT_EQ(HeaderOf(doc), "2002/12/14||2||");
+    EXPECT_EQ(BodyOf(doc), "new old");
+    EXPECT_EQ(t.EditorText(), "new old");
+    EXPECT_EQ(StatusMessage(window), "Saved");
+}
+
+TEST(DiarySave, NoPictureNoFileNoQuestion)
+{
+    DiaryWindow t;
+    t.dir.Write("ScanFiles.ini", "");
+    TciMain& window = t.Start();
+    ASSERT_EQ(window.View().Count(), 0);
+    QTest::keyClicks(window.rcEdit, "text");
+    window.tbnSaveDoc->trigger();
+    EXPECT_TRUE(t.boxes.Calls().empty());
+    EXPECT_EQ(StatusMessage(window), "");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(t.dir.Path()))
+        EXPECT_NE(entry.path().extension(), ".doc") << entry.path();
+}
+
+struct RefusedCase {
+    const char* name;
+    bool readOnlyFolder;
+    bool fileSizeLimit;  // stands in for a full disk: every write past a few bytes fails
+    const char* reason;
+};
+
+class DiarySaveRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(DiarySaveRefused, SaysWhyAndKeepsTheOldFile)
+{
+    const RefusedCase& c = GetParam();
+    DiaryWindow t;
+    t.Pictures({"pics/a.jpg"});
+    const std::string doc = t.dir.Write("pics/a.doc", R"({\rtf1\ansi 2002/12/14||1||\par old text\par})");
+    TciMain& window = t.Start();
+    QTest::keyClicks(window.rcEdit, "new ");
+
+    if (c.readOnlyFolder) {
+        ASSERT_EQ(chmod(t.dir.File("pics").c_str(), 0555), 0);
+    } else if (!c.fileSizeLimit) {
+        ASSERT_EQ(chmod(doc.c_str(), 0444), 0);
+    }
+    struct rlimit old {};
+    if (c.fileSizeLimit) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        struct rlimit small = old;
+        small.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    t.boxes.Queue(IDYES);
+    window.tbnSaveDoc->trigger();
+    if (c.fileSizeLimit)
+        setrlimit(RLIMIT_FSIZE, &old);
+
+    ASSERT_EQ(t.boxes.Calls().size(), 2u);
+    EXPECT_EQ(t.boxes.Calls()[1].text,
+              QString::fromStdString("Cannot create file \"" + doc + "\". " + c.reason + "."));
+    EXPECT_EQ(t.boxes.Calls()[1].caption, "Tavrin");
+    EXPECT_EQ(HeaderOf(doc), "2002/12/14||1||");
+    EXPECT_EQ(BodyOf(doc), "old text");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.dir.File("pics")), {}), 2);
+    // The editor still holds the entry alone, ready for another try.
+    EXPECT_EQ(t.EditorText(), "new old text");
+    EXPECT_EQ(StatusMessage(window), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, DiarySaveRefused,
+                         ::testing::Values(RefusedCase{"ReadOnlyFolder", true, false, "Permission denied"},
+                                           RefusedCase{"ReadOnlyFile", false, false, "Permission denied"},
+                                           RefusedCase{"DiskFull", false, true, "File too large"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The header under the user's date format.
+
+struct LocaleCase {
+    const char* name;
+    QLocale locale;
+    const char* header;
+};
+
+class DiaryLocale : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(DiaryLocale, HeaderIsYearFirstWithTheUsersSeparator)
+{
+    const LocaleCase& c = GetParam();
+    DiaryWindow t(c.locale);
+    t.Pictures({"a.jpg"});
+    TciMain& window = t.Start();
+    window.dtpDate->setDate(kDay);
+    QTest::keyClicks(window.rcEdit, "entry");
+    window.tbnSaveDoc->trigger();
+    EXPECT_EQ(HeaderOf(t.dir.File("a.doc")), c.header);
+
+    window.dtpDate->setDate(kToday);
+    window.LoadDoc();
+    EXPECT_EQ(window.dtpDate->date(), kDay);
+    EXPECT_EQ(t.EditorText(), "entry");
+    EXPECT_TRUE(t.boxes.Calls().empty()) << t.boxes.Calls().front().text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, DiaryLocale,
+    ::testing::Values(LocaleCase{"UnitedStates", QLocale(QLocale::English, QLocale::UnitedStates), "2002/12/14||0||"},
+                      LocaleCase{"Sweden", QLocale(QLocale::Swedish, QLocale::Sweden), "2002-12-14||0||"},
+                      LocaleCase{"Germany", QLocale(QLocale::German, QLocale::Germany), "2002.12.14||0||"},
+                      LocaleCase{"UnitedKingdom", QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                 "2002/12/14||0||"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Weather and weekday.
+
+struct WeatherCase {
+    const char* name;
+    const char* header;  // the loaded entry's header
+    std::vector<std::pair<int, const char*>> clicks;  // value and hint after each click
+};
+
+class DiaryWeather : public ::testing::TestWithParam<WeatherCase> {};
+
+TEST_P(DiaryWeather, ClicksStepTheValueAndNameIt)
+{
+    const WeatherCase& c = GetParam();
+    DiaryWindow t;
+    t.Pictures({"a.jpg"});
+    t.dir.Write("a.doc", std::string(R"({\rtf1\ansi )") + c.header + R"(\par})");
+    TciMain& window = t.Start();
+    for (const auto& [value, hint] : c.clicks) {
+        window.tbnWeather->trigger();
+        EXPECT_EQ(t.Weather(), value);
+        EXPECT_EQ(window.tbnWeather->toolTip(), hint);
+        EXPECT_EQ(window.tbnWeather->text(), hint);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DiaryWeather,
+    ::testing::Values(WeatherCase{"FromSun", "2002/12/14||0||", {{1, "Overcast"}, {2, "Rain"}, {0, "Sun"}}},
+                      WeatherCase{"FromFive", "2002/12/14||5||", {{0, "Sun"}, {1, "Overcast"}}},
+                      WeatherCase{"FromMinusTwo", "2002/12/14||-2||",
+                                  {{-1, "Weather Select"}, {0, "Sun"}, {1, "Overcast"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DiaryWeekday, NamesThePickersDayHoweverItWasSet)
+{
+    DiaryWindow t;
+    t.Pictures({"a.jpg"});
+    // 2002-12-17 was a Tuesday.
+    t.dir.Write("a.doc", R"({\rtf1\ansi 2002/12/17||0||\par})");
+    TciMain& window = t.Start();
+    EXPECT_EQ(window.lbDayOfWeek->text(), "  Tus  ");
+
+    const char* const names[] = {"Mon", "Tus", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    for (int i = 0; i < 7; ++i) {
+        window.dtpDate->setDate(QDate(2024, 1, 1).addDays(i));  // a Monday onwards
+        EXPECT_EQ(window.lbDayOfWeek->text(), QStringLiteral("  %1  ").arg(QLatin1String(names[i])));
+    }
+}
+
+TEST(DiaryWeekday, TodayAtStartUp)
+{
+    DiaryWindow t;
+    t.Pictures({"a.jpg"});
+    TciMain& window = t.Start();
+    const char* const names[] = {"Sun", "Mon", "Tus", "Wed", "Thu", "Fri", "Sat"};
+    EXPECT_EQ(window.lbDayOfWeek->text(),
+              QStringLiteral("  %1  ").arg(QLatin1String(names[QDate::currentDate().dayOfWeek() % 7])));
+    EXPECT_EQ(window.tbnWeather->toolTip(), "Weather Select");
+    EXPECT_EQ(t.Weather(), 0);
+}
+
+} // namespace
