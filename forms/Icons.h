@@ -1,0 +1,23 @@
+#pragma once
+#include <QIcon>
+
+// The main window's four image lists. Every picture is drawn by us as vector
+// strokes on a 16 x 16 grid and rendered at whatever size and pixel ratio the
+// screen asks for, so it stays sharp on high-DPI screens; a disabled command
+// gets a faded grey version.
+enum class TImageList {
+    Tool,    // Set Scan Directory, Scan Files, Option, Visible Doc, About
+    Viewer,  // Previous, Next, Slide Show, Save Picture As, Save Doc, Delete Files
+    Weather, // sun, overcast, rain
+    Edit,    // Bold, Italic, Underline, Font Color, Cut, Copy, Paste
+};
+
+// How many pictures the list holds.
+int ImageCount(TImageList list);
+
+// The picture at index in list; a null icon for an index outside the list.
+QIcon ListImage(TImageList list, int index);
+
+// The weather button's picture for a weather value: 0 sun, 1 overcast,
+// 2 rain; a null icon for any other value.
+QIcon WeatherIcon(int weather);
