@@ -56,28 +56,34 @@ bool KeyValue(std::string_view line, std::string_view& key, std::string_view& va
 
 TIniFile::TIniFile(std::string path) : FPath(std::move(path))
 {
-    std::string text;
     try {
-        text = ReadWholeFile(FPath);
+        SetText(ReadWholeFile(FPath));
     } catch (const Exception&) {
-        return;
+        // A missing or unreadable file reads as empty, as profile reads do.
     }
+}
+
+void TIniFile::SetText(std::string_view text)
+{
+    FLines.clear();
+    FBom.clear();
+    FNewline = "\r\n";
     if (text.starts_with("\xEF\xBB\xBF")) {
         FBom = text.substr(0, 3);
-        text.erase(0, 3);
+        text.remove_prefix(3);
     }
     bool newlineSeen = false;
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            FLines.push_back({text.substr(start), ""});
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            FLines.push_back({std::string(text.substr(start)), ""});
             break;
         }
         size_t next = end + 1;
         if (text[end] == '\r' && next < text.size() && text[next] == '\n')
             ++next;
-        FLines.push_back({text.substr(start, end - start), text.substr(end, next - end)});
+        FLines.push_back({std::string(text.substr(start, end - start)), std::string(text.substr(end, next - end))});
         if (!newlineSeen) {
             FNewline = FLines.back().ending;
             newlineSeen = true;

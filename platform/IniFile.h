@@ -20,6 +20,8 @@ public:
     explicit TIniFile(std::string path);
 
     const std::string& FileName() const { return FPath; }
+    // Replaces what was read with text, as if the file held it.
+    void SetText(std::string_view text);
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
     int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
