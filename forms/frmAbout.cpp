@@ -1,8 +1,169 @@
 #include "frmAbout.h"
 
+#include "CentreOverOwner.h"
+#include "ErrorGuard.h"
+#include "FixedDialog.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QShowEvent>
+
 TciAboutView* ciAboutView = nullptr;
 
-TciAboutView::TciAboutView(const std::string&, QWidget* parent) : QDialog(parent)
+namespace {
+
+template <class W>
+W* Place(W* widget, const char* name, int left, int top, int width, int height)
 {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+// A label that sizes itself to its text, as the box's labels do.
+QLabel* AutoLabel(QWidget* parent, const char* name, int left, int top, const QString& text)
+{
+    QLabel* label = Place(new QLabel(text, parent), name, left, top, 0, 15);
+    label->adjustSize();
+    return label;
+}
+
+// The box's own picture, 93 x 90 and 24-bit: an open diary page under a
+// landscape with the sun, drawn here rather than kept as a file.
+QImage AboutPicture()
+{
+    QImage picture(93, 90, QImage::Format_RGB888);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 60);
+    sky.setColorAt(0, QColor(70, 130, 200));
+    sky.setColorAt(1, QColor(190, 220, 245));
+    p.fillRect(picture.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 205, 60));
+    p.drawEllipse(QPointF(70, 18), 10, 10);
+    QPainterPath hills;
+    hills.moveTo(0, 62);
+    hills.cubicTo(20, 44, 40, 48, 55, 58);
+    hills.cubicTo(68, 50, 82, 46, 93, 54);
+    hills.lineTo(93, 90);
+    hills.lineTo(0, 90);
+    p.setBrush(QColor(90, 150, 70));
+    p.drawPath(hills);
+    // The diary: a page with ruled lines lying in the grass.
+    p.setBrush(QColor(250, 248, 235));
+    p.setPen(QPen(QColor(120, 90, 60), 1));
+    p.drawRect(QRectF(14.5, 60.5, 44, 24));
+    p.setPen(QPen(QColor(150, 170, 200), 1));
+    for (int y = 66; y <= 80; y += 5)
+        p.drawLine(QPointF(18, y + 0.5), QPointF(55, y + 0.5));
+    return picture;
+}
+
+} // namespace
+
+TciAboutView::TciAboutView(const std::string& exePath, QWidget* parent) : QDialog(parent), FVerInfo(exePath)
+{
+    setObjectName(QStringLiteral("ciAboutView"));
     setWindowTitle(QStringLiteral("About"));
+    MakeFixedDialog(this, 416, 145);
+    setModal(false);
+
+    Image1 = Place(new QLabel(this), "Image1", 8, 16, 121, 113);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(QPixmap::fromImage(AboutPicture()));
+    Image1->setAccessibleName(QStringLiteral("Tavrin"));
+
+    // The version texts are filled in each time the box is shown.
+    Label1 = AutoLabel(this, "Label1", 144, 8, {});
+    Label2 = AutoLabel(this, "Label2", 144, 24, {});
+    Label3 = AutoLabel(this, "Label3", 144, 43, QStringLiteral("A diary beside every picture"));
+    Label4 = AutoLabel(this, "Label4", 144, 62, {});
+    Label5 = AutoLabel(this, "Label5", 144, 77, QStringLiteral("All rights reserved."));
+
+    // The link buttons' captions are the addresses they open.
+    btnMail = Place(new QPushButton(QStringLiteral("tavrin@example.com"), this), "btnMail", 144, 96, 213, 18);
+    btnWeb = Place(new QPushButton(QStringLiteral("https://tavrin.example.org/"), this), "btnWeb", 144, 117, 213, 18);
+    btnOk = Place(new QPushButton(QStringLiteral("&OK"), this), "btnOk", 359, 6, 48, 27);
+    setTabOrder(btnMail, btnWeb);
+    setTabOrder(btnWeb, btnOk);
+
+    QFont font(QStringLiteral("Comic Sans MS"));
+    font.setPixelSize(11);
+    for (QWidget* control : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, btnMail, btnWeb, btnOk})
+        control->setFont(font);
+
+    // The first time the box becomes active, Enter or Space runs the mail action.
+    btnMail->setFocus();
+
+    FOpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    ConnectGuarded(btnMail, &QPushButton::clicked, this, [this] { btnMailClick(); });
+    ConnectGuarded(btnWeb, &QPushButton::clicked, this, [this] { btnWebClick(); });
+    ConnectGuarded(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+}
+
+TciAboutView::~TciAboutView()
+{
+    // The box goes with its owner; the global must not outlive it.
+    if (ciAboutView == this)
+        ciAboutView = nullptr;
+}
+
+void TciAboutView::ShowAbout()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TciAboutView::FormShow()
+{
+    Label1->setText(QString::fromStdString(FVerInfo.GetProductName() + " " + FVerInfo.GetProductVersion()));
+    Label2->setText(QString::fromStdString("Build " + FVerInfo.GetFileVersionText()));
+    Label4->setText(QString::fromStdString(FVerInfo.GetLegalNotice()));
+    for (QLabel* label : {Label1, Label2, Label4})
+        label->adjustSize();
+}
+
+void TciAboutView::btnMailClick()
+{
+    OpenUrl(QStringLiteral("mailto:") + btnMail->text() + QStringLiteral("?Subject=Hi Zell!"));
+}
+
+void TciAboutView::btnWebClick()
+{
+    OpenUrl(btnWeb->text());
+}
+
+void TciAboutView::btnOkClick()
+{
+    close();
+}
+
+// No shell is involved: the desktop's handler only ever receives a URL, so
+// nothing in a caption can run a command. Whether it opens anything is not
+// the box's concern, and nothing is reported either way.
+void TciAboutView::OpenUrl(const QString& address)
+{
+    try {
+        FOpenUrl(QUrl(address));
+    } catch (...) {
+    }
+}
+
+// The labels are filled every time the box turns visible, before it reaches
+// the screen.
+void TciAboutView::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        Guarded([this] { FormShow(); });
+    if (!FPlaced) {
+        FPlaced = true;
+        CentreOverOwner(this);
+    }
+    QDialog::showEvent(event);
 }
