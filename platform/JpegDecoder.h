@@ -1,0 +1,25 @@
+#pragma once
+#include <QImage>
+#include <QSize>
+
+#include <string>
+#include <string_view>
+
+// JPEG decoding with libjpeg-turbo, called directly. Every libjpeg failure
+// comes back as EInvalidGraphic naming path; warnings (a truncated file, stray
+// bytes) do not, and the picture is shown with what the data hold.
+
+// The picture's natural size, from the header alone.
+QSize ReadJpegSize(std::string_view jpeg, const std::string& path);
+
+// The DCT scale, in eighths (1 to 8), that a picture of the natural size is
+// decoded at to be shown at display: the smallest whose output still covers
+// display in both dimensions, 8 when display is invalid or not smaller.
+int JpegScaleEighths(QSize natural, QSize display);
+
+// Decodes row by row straight into the returned picture, at the scale
+// JpegScaleEighths chooses: RGB32 for colour, Grayscale8 for grey pictures.
+// Refuses, before allocating, a picture whose output or whose libjpeg working
+// buffer would pass the limits in PictureLimits.h, and a progressive picture
+// with more scans than kMaxJpegScans.
+QImage DecodeJpeg(std::string_view jpeg, QSize display, const std::string& path);

@@ -1,0 +1,118 @@
+#include "JpegScanFilter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char kMarker = 0xFF;
+constexpr unsigned char kSOI = 0xD8;
+constexpr unsigned char kEOI = 0xD9;
+constexpr unsigned char kSOS = 0xDA;
+constexpr unsigned char kTEM = 0x01;
+
+bool IsRestart(unsigned char code)
+{
+    return code >= 0xD0 && code <= 0xD7;
+}
+
+// Where the entropy-coded data starting at pos end: at the next marker that is
+// neither a stuffed zero nor a restart marker, or at the end of the data.
+size_t EndOfEntropyData(const unsigned char* data, size_t size, size_t pos)
+{
+    while (pos < size) {
+        const void* hit = std::memchr(data + pos, kMarker, size - pos);
+        if (!hit)
+            return size;
+        pos = static_cast<size_t>(static_cast<const unsigned char*>(hit) - data);
+        if (pos + 1 >= size)
+            return size;
+        const unsigned char next = data[pos + 1];
+        if (next == 0x00 || IsRestart(next))
+            pos += 2;
+        else if (next == kMarker)
+            pos += 1;   // fill byte before a marker
+        else
+            return pos;
+    }
+    return size;
+}
+
+} // namespace
+
+TJpegScanWalk DropAcScans(std::string_view jpeg, const std::vector<int>& dcOnly, int maxScans)
+{
+    TJpegScanWalk walk;
+    const auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
+    const size_t size = jpeg.size();
+    if (size < 2 || data[0] != kMarker || data[1] != kSOI)
+        return walk;
+    std::string& out = walk.Stream;
+    out.reserve(size);
+    out.append(jpeg.substr(0, 2));
+
+    size_t pos = 2;
+    while (pos < size) {
+        if (data[pos] != kMarker)
+            return walk;
+        size_t at = pos;
+        while (at < size && data[at] == kMarker)
+            ++at;
+        if (at >= size)
+            break;
+        const unsigned char code = data[at];
+        if (code == kEOI) {
+            out.append("\xFF\xD9", 2);
+            walk.Clean = true;
+            return walk;
+        }
+        if (code == 0x00 || code == kSOI)
+            return walk;
+        if (code == kTEM || IsRestart(code)) {
+            out.push_back(static_cast<char>(kMarker));
+            out.push_back(static_cast<char>(code));
+            pos = at + 1;
+            continue;
+        }
+        if (at + 2 >= size)
+            break;
+        const size_t length = (size_t{data[at + 1]} << 8) | data[at + 2];
+        if (length < 2)
+            return walk;
+        const size_t segmentEnd = std::min(at + 1 + length, size);
+        if (code != kSOS) {
+            out.push_back(static_cast<char>(kMarker));
+            out.append(jpeg.substr(at, segmentEnd - at));
+            pos = segmentEnd;
+            continue;
+        }
+
+        if (++walk.Scans > maxScans)
+            return walk;
+        if (at + 1 + length > size)
+            break;
+        // Length, component count, two bytes per component, then Ss, Se and Ah/Al.
+        const size_t components = data[at + 3];
+        if (components == 0 || length != 6 + 2 * components)
+            return walk;
+        const unsigned spectralStart = data[at + 4 + 2 * components];
+        bool drop = spectralStart > 0;
+        for (size_t i = 0; i < components && drop; ++i) {
+            const int id = data[at + 4 + 2 * i];
+            drop = std::find(dcOnly.begin(), dcOnly.end(), id) != dcOnly.end();
+        }
+        const size_t scanEnd = EndOfEntropyData(data, size, segmentEnd);
+        if (drop) {
+            ++walk.Dropped;
+        } else {
+            out.push_back(static_cast<char>(kMarker));
+            out.append(jpeg.substr(at, scanEnd - at));
+        }
+        pos = scanEnd;
+    }
+    // The data end before EOI: a truncated file, which the decoder finishes as
+    // best it can, from the copy as from the original.
+    out.append(jpeg.substr(pos));
+    walk.Clean = true;
+    return walk;
+}

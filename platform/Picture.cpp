@@ -1,0 +1,90 @@
+#include "Picture.h"
+
+#include "AtomicFile.h"
+#include "BmpDecoder.h"
+#include "JpegDecoder.h"
+#include "Paths.h"
+#include "PictureLimits.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// The whole file, refusing what no picture could be before reading it: a
+// device or pipe would block, and a huge file would sit in memory.
+std::string ReadPictureBytes(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        throw Exception("Cannot open file \"" + path + "\". " + std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        throw EInvalidGraphic(path, "not a regular file");
+    if (st.st_size > kMaxPictureFileBytes)
+        throw EInvalidGraphic(path, "the file is too large (" + MiBText(st.st_size) + ", more than the " +
+                                        MiBText(kMaxPictureFileBytes) + " allowed)");
+    return ReadWholeFile(path);
+}
+
+} // namespace
+
+std::optional<TPictureFormat> PictureFormatFromPath(const std::string& path)
+{
+    std::string ext = ExtractFileExt(path);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".jpg" || ext == ".jpeg" || ext == ".jpe")
+        return TPictureFormat::Jpeg;
+    if (ext == ".bmp")
+        return TPictureFormat::Bmp;
+    return std::nullopt;
+}
+
+TPictureFile::TPictureFile(std::string path, TPictureFormat format, std::string bytes, QSize naturalSize)
+    : FPath(std::move(path)), FFormat(format), FBytes(std::move(bytes)), FNaturalSize(naturalSize)
+{
+}
+
+TPictureFile TPictureFile::Open(const std::string& path)
+{
+    const std::optional<TPictureFormat> format = PictureFormatFromPath(path);
+    if (!format) {
+        const std::string ext = ExtractFileExt(path);
+        throw EInvalidGraphic(path, ext.empty() ? "the file name has no picture extension"
+                                                : "unknown picture file extension \"" + ext + "\"");
+    }
+    std::string bytes = ReadPictureBytes(path);
+    if (bytes.empty())
+        throw EInvalidGraphic(path, "the file is empty");
+    const QSize size = *format == TPictureFormat::Jpeg ? ReadJpegSize(bytes, path) : ReadBmpSize(bytes, path);
+    CheckClaimedSize(path, size.width(), size.height());
+    return TPictureFile(path, *format, std::move(bytes), size);
+}
+
+QImage TPictureFile::Decode(QSize displaySize) const
+{
+    if (FFormat == TPictureFormat::Jpeg)
+        return DecodeJpeg(FBytes, displaySize, FPath);
+    return DecodeBmp(FBytes, FPath);
+}
+
+void TPictureFile::SaveAs(const std::string& path) const
+{
+    if (FFormat == TPictureFormat::Jpeg) {
+        WriteFileAtomic(path, FBytes);
+        return;
+    }
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (!Decode().save(&buffer, "BMP"))
+        throw EWriteError(path + ": the picture could not be encoded as BMP", EIO);
+    WriteFileAtomic(path, std::string_view(encoded.constData(), static_cast<size_t>(encoded.size())));
+}

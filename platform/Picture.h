@@ -1,0 +1,69 @@
+#pragma once
+#include "Exception.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <optional>
+#include <string>
+
+// A file that exists but cannot be shown as a picture: unknown extension,
+// damaged or truncated beyond repair, or too large to decode safely. The
+// message reads "Cannot load <path>: <cause>".
+class EInvalidGraphic : public Exception {
+public:
+    EInvalidGraphic(const std::string& path, const std::string& cause)
+        : Exception("Cannot load " + path + ": " + cause), FCause(cause)
+    {
+    }
+    const std::string& Cause() const { return FCause; }
+
+private:
+    std::string FCause;
+};
+
+enum class TPictureFormat { Jpeg, Bmp };
+
+// One picture file as read from disk: its bytes, exactly as they were read,
+// its format (chosen by the extension) and its natural size (from the header).
+// The viewer opens the file anew for every display and decodes it only as
+// large as it will be shown; Save Picture As writes it back.
+class TPictureFile {
+public:
+    // Reads the whole file and its header. Throws EInvalidGraphic for an
+    // extension other than .jpg, .jpeg, .jpe or .bmp (any case), for a file
+    // whose header is damaged or claims an absurd size, and Exception when the
+    // file cannot be read at all.
+    static TPictureFile Open(const std::string& path);
+
+    const std::string& Path() const { return FPath; }
+    TPictureFormat Format() const { return FFormat; }
+    const std::string& Bytes() const { return FBytes; }
+    QSize NaturalSize() const { return FNaturalSize; }
+
+    // The picture at least as large as displaySize, as cheaply as the format
+    // allows: a JPEG is decoded at the smallest DCT scale that covers it, a
+    // BMP always at full size. An invalid displaySize, or one not smaller
+    // than the natural size, gives the full picture. The caller draws the
+    // result scaled smoothly into the displayed rectangle.
+    // Throws EInvalidGraphic when the data are damaged beyond what the decoder
+    // can show, or when the decoded picture would need more memory than the
+    // program allows.
+    QImage Decode(QSize displaySize = QSize()) const;
+
+    // Writes the picture to path, replacing the file atomically: a JPEG as the
+    // bytes that were read, a BMP as a BMP of the decoded picture. Throws
+    // EWriteError when the file cannot be written.
+    void SaveAs(const std::string& path) const;
+
+private:
+    TPictureFile(std::string path, TPictureFormat format, std::string bytes, QSize naturalSize);
+
+    std::string FPath;
+    TPictureFormat FFormat;
+    std::string FBytes;
+    QSize FNaturalSize;
+};
+
+// The format that the extension of path selects, or nothing for any other.
+std::optional<TPictureFormat> PictureFormatFromPath(const std::string& path);
