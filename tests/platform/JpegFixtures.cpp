@@ -1,0 +1,193 @@
+#include "JpegFixtures.h"
+
+#include <QSysInfo>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+// Stored CMYK values of an RGB colour in Adobe's inverted convention: the
+// decoder's R = C * K / 255 gives the colour back.
+void ToInvertedCmyk(QRgb rgb, unsigned char* out)
+{
+    const int r = qRed(rgb), g = qGreen(rgb), b = qBlue(rgb);
+    const int k = std::max({r, g, b});
+    out[3] = static_cast<unsigned char>(k);
+    for (int i = 0; i < 3; ++i) {
+        const int v = i == 0 ? r : i == 1 ? g : b;
+        out[i] = static_cast<unsigned char>(k == 0 ? 0 : (v * 255 + k / 2) / k);
+    }
+}
+
+} // namespace
+
+QImage PhotoLike(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(state >> 27) - 16;
+            const auto clamp = [](int v) { return std::clamp(v, 0, 255); };
+            line[x] = qRgb(clamp(x * 255 / width + noise), clamp(y * 255 / height - noise),
+                           clamp(((x / 9 + y / 7) % 2) * 120 + 60 + noise));
+        }
+    }
+    return picture;
+}
+
+std::string EncodeJpeg(const QImage& picture, const TJpegOptions& options)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+
+    const bool cmyk = options.Kind == TJpegKind::AdobeCmyk || options.Kind == TJpegKind::AdobeYcck ||
+                      options.Kind == TJpegKind::PlainCmyk;
+    info.image_width = static_cast<JDIMENSION>(picture.width());
+    info.image_height = static_cast<JDIMENSION>(picture.height());
+    if (options.Kind == TJpegKind::Grey) {
+        info.input_components = 1;
+        info.in_color_space = JCS_GRAYSCALE;
+    } else if (cmyk) {
+        info.input_components = 4;
+        info.in_color_space = JCS_CMYK;
+    } else {
+        info.input_components = 3;
+        info.in_color_space = JCS_RGB;
+    }
+    jpeg_set_defaults(&info);
+    if (options.Kind == TJpegKind::AdobeYcck)
+        jpeg_set_colorspace(&info, JCS_YCCK);
+    if (options.Kind == TJpegKind::PlainCmyk)
+        info.write_Adobe_marker = FALSE;
+    if (options.Kind == TJpegKind::Colour444)
+        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    jpeg_set_quality(&info, options.Quality, TRUE);
+    if (options.Progressive)
+        jpeg_simple_progression(&info);
+    info.arith_code = options.Arithmetic ? TRUE : FALSE;
+    info.restart_interval = static_cast<unsigned>(options.RestartInterval);
+    jpeg_start_compress(&info, TRUE);
+
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    std::vector<unsigned char> row(static_cast<size_t>(picture.width()) * 4);
+    while (info.next_scanline < info.image_height) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(static_cast<int>(info.next_scanline)));
+        for (int x = 0; x < picture.width(); ++x) {
+            unsigned char* out = row.data() + static_cast<size_t>(x) * info.input_components;
+            if (options.Kind == TJpegKind::Grey) {
+                out[0] = static_cast<unsigned char>(qGray(line[x]));
+            } else if (cmyk) {
+                ToInvertedCmyk(line[x], out);
+                if (options.Kind == TJpegKind::PlainCmyk)
+                    for (int i = 0; i < 4; ++i)
+                        out[i] = static_cast<unsigned char>(255 - out[i]);
+            } else {
+                out[0] = static_cast<unsigned char>(qRed(line[x]));
+                out[1] = static_cast<unsigned char>(qGreen(line[x]));
+                out[2] = static_cast<unsigned char>(qBlue(line[x]));
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string result(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return result;
+}
+
+QImage ReferenceDecode(std::string_view jpeg, int eighths)
+{
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
+    info.out_color_space = grey ? JCS_GRAYSCALE
+                                : QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    info.scale_num = static_cast<unsigned>(eighths);
+    info.scale_denom = 8;
+    jpeg_start_decompress(&info);
+    QImage picture(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                   grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[1] = {picture.scanLine(static_cast<int>(info.output_scanline))};
+        jpeg_read_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return picture;
+}
+
+std::string_view ScanAt(std::string_view jpeg, size_t sos)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(jpeg[i]); };
+    size_t i = sos + 2 + ((size_t{byte(sos + 2)} << 8) | byte(sos + 3));
+    for (; i + 1 < jpeg.size(); ++i) {
+        const unsigned char next = byte(i + 1);
+        if (byte(i) == 0xFF && next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7))
+            return jpeg.substr(sos, i - sos);
+    }
+    return jpeg.substr(sos);
+}
+
+std::vector<size_t> MarkerOffsets(std::string_view jpeg, unsigned char code)
+{
+    std::vector<size_t> found;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(jpeg[i]); };
+    size_t i = 2;
+    while (i + 3 < jpeg.size() && byte(i) == 0xFF) {
+        const unsigned char marker = byte(i + 1);
+        if (marker == code)
+            found.push_back(i);
+        if (marker == 0xD9)
+            break;
+        if (marker == 0xDA)
+            i += ScanAt(jpeg, i).size();
+        else
+            i += 2 + ((size_t{byte(i + 2)} << 8) | byte(i + 3));
+    }
+    return found;
+}
+
+std::string HeaderOnly(std::string_view jpeg, int width, int height)
+{
+    const std::vector<size_t> sof = [&] {
+        for (unsigned char code : {0xC0, 0xC1, 0xC2, 0xC9, 0xCA}) {
+            auto at = MarkerOffsets(jpeg, code);
+            if (!at.empty())
+                return at;
+        }
+        return std::vector<size_t>{};
+    }();
+    const std::vector<size_t> sos = MarkerOffsets(jpeg, 0xDA);
+    if (sof.empty() || sos.empty())
+        throw std::runtime_error("not a JPEG with a frame and a scan");
+    const size_t scanHeaderEnd =
+        sos[0] + 2 + ((size_t{static_cast<unsigned char>(jpeg[sos[0] + 2])} << 8) | static_cast<unsigned char>(jpeg[sos[0] + 3]));
+    std::string result(jpeg.substr(0, scanHeaderEnd));
+    // Frame header: marker, length (2), precision (1), height (2), width (2).
+    result[sof[0] + 5] = static_cast<char>(height >> 8);
+    result[sof[0] + 6] = static_cast<char>(height & 0xFF);
+    result[sof[0] + 7] = static_cast<char>(width >> 8);
+    result[sof[0] + 8] = static_cast<char>(width & 0xFF);
+    return result;
+}

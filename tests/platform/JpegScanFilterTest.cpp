@@ -1,0 +1,63 @@
+#include "JpegFixtures.h"
+#include "JpegScanFilter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// libjpeg's standard progression for three components: a DC scan, then AC
+// scans for luma (ids 1) and chroma (2 and 3), refinements last; ten scans.
+TEST(JpegScanFilter, DropsOnlyTheAcScansOfTheListedComponents)
+{
+    const std::string progressive = EncodeJpeg(PhotoLike(64, 48), {.Progressive = true});
+    const std::string baseline = EncodeJpeg(PhotoLike(64, 48));
+    const struct {
+        const char* Name;
+        const std::string& Jpeg;
+        std::vector<int> DcOnly;
+        int Scans, Dropped;
+    } cases[] = {
+        {"luma", progressive, {1}, 10, 4},
+        {"all", progressive, {1, 2, 3}, 10, 8},
+        {"none", progressive, {}, 10, 0},
+        {"unknown id", progressive, {7}, 10, 0},
+        {"baseline", baseline, {1, 2, 3}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        const TJpegScanWalk walk = DropAcScans(c.Jpeg, c.DcOnly, 100);
+        EXPECT_TRUE(walk.Clean) << c.Name;
+        EXPECT_EQ(walk.Scans, c.Scans) << c.Name;
+        EXPECT_EQ(walk.Dropped, c.Dropped) << c.Name;
+        EXPECT_EQ(MarkerOffsets(walk.Stream, 0xDA).size(), static_cast<size_t>(c.Scans - c.Dropped)) << c.Name;
+        if (c.Dropped == 0) {
+            EXPECT_EQ(walk.Stream, c.Jpeg) << c.Name;
+        }
+    }
+}
+
+TEST(JpegScanFilter, CopiesATruncatedStreamAsFarAsItGoes)
+{
+    const std::string jpeg = EncodeJpeg(PhotoLike(64, 48), {.Progressive = true});
+    const std::vector<size_t> scans = MarkerOffsets(jpeg, 0xDA);
+    // Cut inside the first (kept) DC scan and inside the second (dropped) scan.
+    for (const size_t cut : {scans[0] + 15, scans[1] + 15}) {
+        const TJpegScanWalk walk = DropAcScans(std::string_view(jpeg).substr(0, cut), {1}, 100);
+        EXPECT_TRUE(walk.Clean);
+        EXPECT_EQ(walk.Stream, jpeg.substr(0, std::min(cut, scans[1])));
+    }
+}
+
+TEST(JpegScanFilter, GivesUpOnWhatItDoesNotUnderstand)
+{
+    const std::string jpeg = EncodeJpeg(PhotoLike(64, 48), {.Progressive = true});
+    const size_t secondScan = MarkerOffsets(jpeg, 0xDA).at(1);
+    const std::string strayBytes = jpeg.substr(0, secondScan) + "xyz" + jpeg.substr(secondScan);
+    EXPECT_FALSE(DropAcScans(strayBytes, {1}, 100).Clean);
+    EXPECT_FALSE(DropAcScans("not a JPEG", {1}, 100).Clean);
+
+    const TJpegScanWalk tooMany = DropAcScans(jpeg, {1}, 5);
+    EXPECT_FALSE(tooMany.Clean);
+    EXPECT_EQ(tooMany.Scans, 6);
+}
+
+} // namespace
