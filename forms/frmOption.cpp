@@ -1,9 +1,164 @@
 #include "frmOption.h"
 
+#include "CentreOverOwner.h"
+#include "ErrorGuard.h"
+#include "FixedDialog.h"
+#include "SpinEdit.h"
+#include "caEnvironment.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+#include <iterator>
+#include <initializer_list>
+
 TciOptionView* ciOptionView = nullptr;
+
+namespace {
+
+template <class W>
+W* Place(W* widget, const char* name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+} // namespace
 
 TciOptionView::TciOptionView(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ciOptionView"));
     setWindowTitle(QStringLiteral("Option"));
+    MakeFixedDialog(this, 475, 323);
+
+    GroupBox1 = Place(new QGroupBox(QStringLiteral("Picture Files Filter"), this), "GroupBox1", 16, 16, 145, 289);
+    chkJPG = Place(new QCheckBox(QStringLiteral("&JPG"), GroupBox1), "chkJPG", 32, 32, 49, 17);
+    chkBMP = Place(new QCheckBox(QStringLiteral("&BMP"), GroupBox1), "chkBMP", 32, 56, 49, 17);
+
+    GroupBox2 = Place(new QGroupBox(QStringLiteral("Slide Show Delay"), this), "GroupBox2", 176, 16, 281, 105);
+    TrackBar1 = Place(new QSlider(Qt::Horizontal, GroupBox2), "TrackBar1", 16, 24, 249, 25);
+    TrackBar1->setAccessibleName(QStringLiteral("Slide Show Delay"));
+    TrackBar1->setTickPosition(QSlider::NoTicks);
+    TrackBar1->setRange(0, 10);
+    TrackBar1->setSingleStep(1);
+    TrackBar1->setPageStep(100);
+    TrackBar1->setValue(0);
+    cseDelay = Place(new TCSpinEdit(GroupBox2), "cseDelay", 24, 64, 81, 22);
+    cseDelay->setAccessibleName(QStringLiteral("milliseconds delay"));
+    cseDelay->SetIncrement(500);
+    cseDelay->SetMinValue(0);
+    cseDelay->SetMaxValue(86400);
+    cseDelay->SetEditorEnabled(false);
+    cseDelay->setFocusPolicy(Qt::StrongFocus);
+    Label1 = Place(new QLabel(QStringLiteral("&milliseconds delay"), GroupBox2), "Label1", 112, 67, 84, 13);
+    Label1->setBuddy(cseDelay);
+
+    GroupBox3 = Place(new QGroupBox(QStringLiteral("Sequence"), this), "GroupBox3", 176, 176, 185, 105);
+    rdoForward = Place(new QRadioButton(QStringLiteral("&Forward"), GroupBox3), "rdoForward", 24, 24, 113, 17);
+    rdoReverse = Place(new QRadioButton(QStringLiteral("&Reverse"), GroupBox3), "rdoReverse", 24, 56, 113, 17);
+
+    GroupBox4 = Place(new QGroupBox(this), "GroupBox4", 176, 256, 185, 49);
+    GroupBox4->setAccessibleName(QStringLiteral("Repeat"));
+    chkRepeat = Place(new QCheckBox(QStringLiteral("&Repeat"), GroupBox4), "chkRepeat", 24, 16, 97, 17);
+
+    btnOK = Place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 376, 232, 75, 25);
+    btnOK->setAutoDefault(false);
+    btnCancel = Place(new QPushButton(QStringLiteral("&Cancel"), this), "btnCancel", 376, 272, 75, 25);
+    btnCancel->setAutoDefault(false);
+    chkSaveIndex =
+        Place(new QCheckBox(QStringLiteral("&Save view picture's Index"), this), "chkSaveIndex", 184, 136, 273, 17);
+
+    for (QWidget* caption : std::initializer_list<QWidget*>{chkJPG, chkBMP, Label1, rdoForward, rdoReverse, chkRepeat,
+                                                           chkSaveIndex})
+        FitCaption(caption);
+
+    // Group boxes take their turn through their first control.
+    QWidget* const tabOrder[] = {chkJPG,     chkBMP,    TrackBar1, cseDelay, rdoForward,
+                                 rdoReverse, chkRepeat, btnOK,     btnCancel, chkSaveIndex};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    // The track bar covers exactly the spin edit's range; a page is a second.
+    TrackBar1->setMinimum(cseDelay->GetMinValue());
+    TrackBar1->setMaximum(cseDelay->GetMaxValue());
+    TrackBar1->setPageStep(1000);
+
+    ConnectGuarded(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectGuarded(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
+    ConnectGuarded(cseDelay, &TCSpinEdit::Change, this, [this] { cseDelayChange(); });
+}
+
+TciOptionView::~TciOptionView()
+{
+    // The dialog goes with its owner; the global must not outlive it.
+    if (ciOptionView == this)
+        ciOptionView = nullptr;
+}
+
+void TciOptionView::SetEnvironment(TEnvironment* environment)
+{
+    FEnvironment = environment;
+    cseDelay->SetText(QString::number(FEnvironment->GetSlideDelay()));
+    chkJPG->setChecked(FEnvironment->GetFilter().GetJpg());
+    chkBMP->setChecked(FEnvironment->GetFilter().GetBmp());
+    chkSaveIndex->setChecked(FEnvironment->GetSaveIndex());
+    chkRepeat->setChecked(FEnvironment->GetRepeat());
+    if (FEnvironment->GetSequenceType() == 1)
+        rdoForward->setChecked(true);
+    else if (FEnvironment->GetSequenceType() == 2)
+        rdoReverse->setChecked(true);
+}
+
+void TciOptionView::btnOKClick()
+{
+    if (FEnvironment) {
+        FEnvironment->SetSlideDelay(cseDelay->GetValue());
+        FEnvironment->GetFilter().SetJpg(chkJPG->isChecked());
+        FEnvironment->GetFilter().SetBmp(chkBMP->isChecked());
+        FEnvironment->SetSaveIndex(chkSaveIndex->isChecked());
+        FEnvironment->SetRepeat(chkRepeat->isChecked());
+        FEnvironment->SetSequenceType(rdoForward->isChecked() ? 1 : 2);
+    }
+    accept();
+}
+
+void TciOptionView::TrackBar1Change()
+{
+    cseDelay->SetValue(TrackBar1->value());
+}
+
+void TciOptionView::cseDelayChange()
+{
+    try {
+        TrackBar1->setValue(cseDelay->GetValue());
+    } catch (...) {
+    }
+}
+
+// Only the first opening is centred over the main window; later ones stay
+// where the dialog was left.
+void TciOptionView::showEvent(QShowEvent* event)
+{
+    if (!FPlaced) {
+        FPlaced = true;
+        CentreOverOwner(this);
+    }
+    QDialog::showEvent(event);
+}
+
+// Neither button answers Escape: the dialog ends through its buttons or the close box.
+void TciOptionView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

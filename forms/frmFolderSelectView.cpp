@@ -1,0 +1,115 @@
+#include "frmFolderSelectView.h"
+
+#include "ErrorGuard.h"
+#include "FixedDialog.h"
+#include "FolderList.h"
+#include "Paths.h"
+#include "frmNewFolderView.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStorageInfo>
+
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int top)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(192, top, 89, 25);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TciFolderSelectView::TciFolderSelectView(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ciFolderSelectView"));
+    setWindowTitle(QStringLiteral("Select Folder"));
+    MakeFixedDialog(this, 289, 327);
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setAccessibleName(QStringLiteral("Opened Folder"));
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(16, 8, 265, 25);
+    lbPath = new QLabel(this);
+    lbPath->setObjectName(QStringLiteral("lbPath"));
+    lbPath->setAccessibleName(QStringLiteral("Opened Folder"));
+    lbPath->setGeometry(20, 12, 257, 17);
+
+    DirectoryListBox1 = new TFolderList(this);
+    DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
+    DirectoryListBox1->setAccessibleName(QStringLiteral("Folders"));
+    DirectoryListBox1->setGeometry(16, 40, 161, 249);
+    DirectoryListBox1->SetDirLabel(lbPath);
+
+    DriveComboBox1 = new QComboBox(this);
+    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    DriveComboBox1->setAccessibleName(QStringLiteral("Drives"));
+    DriveComboBox1->setGeometry(16, 296, 161, 19);
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid())
+            DriveComboBox1->addItem(volume.rootPath(), volume.rootPath());
+    }
+    // Shows the volume of the folder the list starts in; later moves of the
+    // list leave it alone.
+    DriveComboBox1->setCurrentIndex(DriveComboBox1->findData(QStorageInfo(DirectoryListBox1->Directory()).rootPath()));
+
+    btnNewFloder = MakeButton(this, "btnNewFloder", QStringLiteral("&New Folder"), 224);
+    btnOK = MakeButton(this, "btnOK", QStringLiteral("&Ok"), 256);
+    btnCancel = MakeButton(this, "btnCancel", QStringLiteral("&Exit"), 288);
+
+    setTabOrder(DirectoryListBox1, DriveComboBox1);
+    setTabOrder(DriveComboBox1, btnNewFloder);
+    setTabOrder(btnNewFloder, btnOK);
+    setTabOrder(btnOK, btnCancel);
+
+    ConnectGuarded(DriveComboBox1, &QComboBox::currentIndexChanged, this, [this] { DriveComboBox1Change(); });
+    ConnectGuarded(btnNewFloder, &QPushButton::clicked, this, [this] { btnNewFloderClick(); });
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TciFolderSelectView::SetSelectedDir(const std::string& path)
+{
+    if (DirectoryExists(path))
+        DirectoryListBox1->SetDirectory(QFile::decodeName(QByteArray::fromStdString(path)));
+}
+
+std::string TciFolderSelectView::GetSelectedDir() const
+{
+    return QFile::encodeName(DirectoryListBox1->Directory()).toStdString();
+}
+
+void TciFolderSelectView::DriveComboBox1Change()
+{
+    // A volume that cannot be opened (gone, no medium) leaves the list where it was.
+    try {
+        DirectoryListBox1->SetDirectory(DriveComboBox1->currentData().toString());
+    } catch (...) {
+    }
+}
+
+void TciFolderSelectView::btnNewFloderClick()
+{
+    TciNewFolderView dialog(this);
+    dialog.SetParentDir(DirectoryListBox1->Directory());
+    dialog.exec();
+    DirectoryListBox1->Update();
+}
+
+// No button answers Escape: the dialog ends only through its buttons or the close box.
+void TciFolderSelectView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,89 @@
+#include "frmNewFolderView.h"
+
+#include "ErrorGuard.h"
+#include "FixedDialog.h"
+#include "MessageBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+TciNewFolderView::TciNewFolderView(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ciNewFolderView"));
+    setWindowTitle(QStringLiteral("New Folder"));
+    MakeFixedDialog(this, 348, 114);
+
+    Label1 = new QLabel(QStringLiteral("Current Folder"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 12, 88, 16);
+    lbPath = new QLabel(this);
+    lbPath->setObjectName(QStringLiteral("lbPath"));
+    lbPath->setAccessibleName(QStringLiteral("Current Folder"));
+    lbPath->setGeometry(100, 12, 240, 16);
+    Label3 = new QLabel(QStringLiteral("New Folder Name"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(8, 44, 88, 16);
+    txtNewFolder = new QLineEdit(this);
+    txtNewFolder->setObjectName(QStringLiteral("txtNewFolder"));
+    txtNewFolder->setAccessibleName(QStringLiteral("New Folder Name"));
+    txtNewFolder->setGeometry(99, 40, 241, 21);
+    Label3->setBuddy(txtNewFolder);
+    FitCaption(Label1);
+    FitCaption(Label3);
+
+    Button1 = new QPushButton(QStringLiteral("&Ok"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(184, 80, 75, 25);
+    Button1->setDefault(true);
+    Button2 = new QPushButton(QStringLiteral("&Cancel"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(265, 80, 75, 25);
+    ConnectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    ConnectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TciNewFolderView::SetParentDir(const QString& path)
+{
+    lbPath->setText(path);
+    lbPath->setToolTip(path);
+}
+
+void TciNewFolderView::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Guarded([this] { FormShow(); });
+}
+
+void TciNewFolderView::FormShow()
+{
+    txtNewFolder->setFocus();
+}
+
+void TciNewFolderView::Button1Click()
+{
+    const QString name = txtNewFolder->text();
+    const QString path = lbPath->text() + u'/' + name;
+    // A name the system cannot even be handed (an embedded NUL would cut it
+    // short) is refused like any other it turns down.
+    const bool made = !name.contains(QChar(0)) && !QFileInfo(path).isDir() && QDir().mkpath(path) &&
+                      QFileInfo(path).isDir();
+    if (!made) {
+        MessageBox(QStringLiteral("Could not create folder."), QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    accept();
+}
+
+void TciNewFolderView::Button2Click()
+{
+    reject();
+}
