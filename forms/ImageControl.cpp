@@ -8,28 +8,35 @@ TImageControl::TImageControl(QWidget* parent) : QWidget(parent)
     setAccessibleName(QStringLiteral("Picture"));
 }
 
-void TImageControl::SetPicture(QImage picture)
+void TImageControl::SetPicture(TPictureFile file, QImage decoded)
 {
-    FPicture = std::move(picture);
+    FFile = std::move(file);
+    FPicture = std::move(decoded);
     FScaled = QImage();
     update();
 }
 
 void TImageControl::Clear()
 {
-    SetPicture(QImage());
+    FFile.reset();
+    FPicture = QImage();
+    FScaled = QImage();
+    update();
 }
 
 void TImageControl::paintEvent(QPaintEvent*)
 {
     if (FPicture.isNull() || width() <= 0 || height() <= 0)
         return;
-    const QSize target = size() * devicePixelRatioF();
+    const qreal ratio = devicePixelRatioF();
+    const QSize target = (QSizeF(size()) * ratio).toSize();
+    if (target.isEmpty())
+        return;
     if (FScaled.size() != target) {
         FScaled = FPicture.size() == target
             ? FPicture
             : FPicture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        FScaled.setDevicePixelRatio(devicePixelRatioF());
+        FScaled.setDevicePixelRatio(ratio);
     }
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), FScaled);

@@ -67,8 +67,9 @@ void TciMain::InitControls()
     resize(std::max(0, FEnvironment->GetWidth() - frameExtra.width()),
            std::max(0, FEnvironment->GetHeight() - frameExtra.height()));
 
-    Panel1->setVisible(FEnvironment->GetDocVisible());
-    ppmVisableDoc->setChecked(Panel1->isVisible() || FEnvironment->GetDocVisible());
+    RestoreSplit(FEnvironment->GetPreviewHeight());
+
+    ShowDiaryPanel(FEnvironment->GetDocVisible());
     FView->SetIndex(FEnvironment->GetSaveIndex() ? FEnvironment->GetPicIndex() : 0);
     FView->SetRepeat(FEnvironment->GetRepeat());
     FView->SetScanPath(FEnvironment->GetScanPath());
@@ -76,7 +77,16 @@ void TciMain::InitControls()
 
 void TciMain::ShowCurrent()
 {
-    ShowPicture();
+    try {
+        ShowPicture();
+    } catch (...) {
+        // The diary entry and the status follow the current picture even when
+        // it cannot be shown, so that Save Doc never stores one picture's
+        // entry under another picture's diary file.
+        LoadDoc();
+        UpdateStatus();
+        throw;
+    }
     LoadDoc();
     UpdateStatus();
 }

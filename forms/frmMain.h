@@ -155,12 +155,19 @@ protected:
 private:
     void BuildLayout();
     void ConnectHandlers();
+    // The split between preview area and diary panel (frmMainLayout.cpp).
+    void RestoreSplit(int previewHeight);
+    void ShowDiaryPanel(bool visible);
+    void ApplyDocHeight();
 
     std::string FExePath;
     std::unique_ptr<TView> FView;
     std::unique_ptr<TEnvironment> FEnvironment;
     QColor FFontColor;
     QString FZoomText;
+    // The diary panel's height: kept while the panel is hidden and while the
+    // window is too low for it; changed only by dragging the splitter.
+    int FDocHeight = 174;
     bool FShown = false;
     bool FDestroyed = false;
 };

@@ -1,12 +1,16 @@
 #include "frmMain.h"
 
 #include "ErrorGuard.h"
+#include "Icons.h"
 #include "ImageControl.h"
+#include "RichEdit.h"
+#include "WindowShortcuts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -15,14 +19,25 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
+// The diary panel's height as the window is designed; also what it falls back
+// to when the stored split makes no sense for the window.
+constexpr int kFormDocHeight = 174;
+// The preview area keeps at least this much when the stored split is restored.
+constexpr int kMinPreviewHeight = 20;
+// The first band of each row of the cool bar is at least this wide.
+constexpr int kFirstBandWidth = 197;
+
 // A tool button's command: the hint is its text, tool tip and accessible name.
-QAction* MakeAction(QObject* owner, const char* name, const QString& hint, bool checkable = false)
+QAction* MakeAction(QObject* owner, const char* name, const QString& hint, bool checkable = false, QIcon icon = {})
 {
-    auto* action = new QAction(hint, owner);
+    auto* action = new QAction(icon, hint, owner);
     action->setObjectName(QString::fromLatin1(name));
     action->setToolTip(hint);
     action->setCheckable(checkable);
@@ -38,6 +53,15 @@ QToolBar* MakeToolBar(QWidget* parent, const char* name)
     bar->setMovable(false);
     bar->setFloatable(false);
     return bar;
+}
+
+// The etched line between two bands of the cool bar.
+QFrame* BandEdge(QWidget* parent, QFrame::Shape shape)
+{
+    auto* edge = new QFrame(parent);
+    edge->setFrameShape(shape);
+    edge->setFrameShadow(QFrame::Sunken);
+    return edge;
 }
 
 template <class W>
@@ -58,6 +82,9 @@ void TciMain::BuildLayout()
     Splitter1 = Named(new QSplitter(Qt::Vertical, this), "Splitter1", QStringLiteral("Splitter"));
     Splitter1->setChildrenCollapsible(false);
     Splitter1->setHandleWidth(9);
+    // The split moves when the drag ends, as a line is dragged; the picture
+    // is refitted once then, not reloaded on every mouse move.
+    Splitter1->setOpaqueResize(false);
     setCentralWidget(Splitter1);
 
     pbPreview = Named(new QWidget(Splitter1), "pbPreview", QStringLiteral("Preview"));
@@ -79,14 +106,16 @@ void TciMain::BuildLayout()
     row1->setSpacing(0);
     row2->setSpacing(0);
     coolLayout->addLayout(row1);
+    coolLayout->addWidget(BandEdge(CoolBar1, QFrame::HLine));
     coolLayout->addLayout(row2);
+    coolLayout->addWidget(BandEdge(CoolBar1, QFrame::HLine));
 
     tbrTool = MakeToolBar(CoolBar1, "tbrTool");
-    tbnScanDir = MakeAction(this, "tbnScanDir", QStringLiteral("Set Scan Directory"));
-    tbnReloadFiles = MakeAction(this, "tbnReloadFiles", QStringLiteral("Scan Files"));
-    tbnOption = MakeAction(this, "tbnOption", QStringLiteral("Option"));
-    btnVisibleDoc = MakeAction(this, "btnVisibleDoc", QStringLiteral("Visible Doc"));
-    btnAbout = MakeAction(this, "btnAbout", QStringLiteral("About Wendlow"));
+    tbnScanDir = MakeAction(this, "tbnScanDir", QStringLiteral("Set Scan Directory"), false, ListImage(TImageList::Tool, 0));
+    tbnReloadFiles = MakeAction(this, "tbnReloadFiles", QStringLiteral("Scan Files"), false, ListImage(TImageList::Tool, 1));
+    tbnOption = MakeAction(this, "tbnOption", QStringLiteral("Option"), false, ListImage(TImageList::Tool, 2));
+    btnVisibleDoc = MakeAction(this, "btnVisibleDoc", QStringLiteral("Visible Doc"), false, ListImage(TImageList::Tool, 3));
+    btnAbout = MakeAction(this, "btnAbout", QStringLiteral("About Wendlow"), false, ListImage(TImageList::Tool, 4));
     tbrTool->addAction(tbnScanDir);
     tbrTool->addAction(tbnReloadFiles);
     tbrTool->addSeparator();
@@ -96,12 +125,12 @@ void TciMain::BuildLayout()
     tbrTool->addAction(btnAbout);
 
     tbrViewer = MakeToolBar(CoolBar1, "tbrViewer");
-    tbnPrevious = MakeAction(this, "tbnPrevious", QStringLiteral("Previous"));
-    tbnNext = MakeAction(this, "tbnNext", QStringLiteral("Next"));
-    tbnSlideShow = MakeAction(this, "tbnSlideShow", QStringLiteral("Slide Show"), true);
-    tbnSavePicAs = MakeAction(this, "tbnSavePicAs", QStringLiteral("Save Picture As"));
-    tbnSaveDoc = MakeAction(this, "tbnSaveDoc", QStringLiteral("Save Doc"));
-    btnDelete = MakeAction(this, "btnDelete", QStringLiteral("Delete Files"));
+    tbnPrevious = MakeAction(this, "tbnPrevious", QStringLiteral("Previous"), false, ListImage(TImageList::Viewer, 0));
+    tbnNext = MakeAction(this, "tbnNext", QStringLiteral("Next"), false, ListImage(TImageList::Viewer, 1));
+    tbnSlideShow = MakeAction(this, "tbnSlideShow", QStringLiteral("Slide Show"), true, ListImage(TImageList::Viewer, 2));
+    tbnSavePicAs = MakeAction(this, "tbnSavePicAs", QStringLiteral("Save Picture As"), false, ListImage(TImageList::Viewer, 3));
+    tbnSaveDoc = MakeAction(this, "tbnSaveDoc", QStringLiteral("Save Doc"), false, ListImage(TImageList::Viewer, 4));
+    btnDelete = MakeAction(this, "btnDelete", QStringLiteral("Delete Files"), false, ListImage(TImageList::Viewer, 5));
     tbrViewer->addAction(tbnPrevious);
     tbrViewer->addAction(tbnNext);
     tbrViewer->addAction(tbnSlideShow);
@@ -110,23 +139,31 @@ void TciMain::BuildLayout()
     tbrViewer->addAction(tbnSaveDoc);
     tbrViewer->addSeparator();
     tbrViewer->addAction(btnDelete);
+    for (QAction* action : tbrViewer->actions()) {
+        if (QWidget* button = tbrViewer->widgetForAction(action); button && !action->isSeparator())
+            button->setMinimumWidth(28);
+    }
 
     tbrInfo = MakeToolBar(CoolBar1, "tbrInfo");
     Label1 = Named(new QLabel(QStringLiteral("Date"), tbrInfo), "Label1", QStringLiteral("Date"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setMinimumWidth(25);
+    Label1->setContentsMargins(4, 0, 4, 0);
     dtpDate = Named(new QDateEdit(tbrInfo), "dtpDate", QStringLiteral("Date Select"));
     dtpDate->setToolTip(QStringLiteral("Date Select"));
     dtpDate->setCalendarPopup(true);
     dtpDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     lbDayOfWeek = Named(new QLabel(tbrInfo), "lbDayOfWeek", QStringLiteral("Day of week"));
     lbDayOfWeek->setMinimumWidth(33);
-    tbnWeather = MakeAction(this, "tbnWeather", QStringLiteral("Weather Select"));
+    tbnWeather = MakeAction(this, "tbnWeather", QStringLiteral("Weather Select"), false, ListImage(TImageList::Weather, 0));
     Label1->setBuddy(dtpDate);
     tbrInfo->addWidget(Label1);
     tbrInfo->addWidget(dtpDate);
     tbrInfo->addWidget(lbDayOfWeek);
     tbrInfo->addAction(tbnWeather);
+    // The bar is not flat: its one button stands raised.
+    if (auto* weather = qobject_cast<QToolButton*>(tbrInfo->widgetForAction(tbnWeather)))
+        weather->setAutoRaise(false);
 
     tbrEditer = MakeToolBar(CoolBar1, "tbrEditer");
     cboFont = Named(new QComboBox(tbrEditer), "cboFont", QStringLiteral("Font"));
@@ -139,18 +176,19 @@ void TciMain::BuildLayout()
     cboSize->setEditable(true);
     cboSize->setInsertPolicy(QComboBox::NoInsert);
     cboSize->setFixedWidth(48);
-    tbnBold = MakeAction(this, "tbnBold", QStringLiteral("Bold"), true);
-    tbnItalic = MakeAction(this, "tbnItalic", QStringLiteral("Italic"), true);
-    tbnUnderline = MakeAction(this, "tbnUnderline", QStringLiteral("Underline"), true);
-    tbnFontColor = MakeAction(this, "tbnFontColor", QStringLiteral("Font Color"));
+    cboSize->addItems({"8", "9", "10", "11", "12", "14", "16", "18", "20", "24", "26", "28", "36", "48", "72"});
+    tbnBold = MakeAction(this, "tbnBold", QStringLiteral("Bold"), true, ListImage(TImageList::Edit, 0));
+    tbnItalic = MakeAction(this, "tbnItalic", QStringLiteral("Italic"), true, ListImage(TImageList::Edit, 1));
+    tbnUnderline = MakeAction(this, "tbnUnderline", QStringLiteral("Underline"), true, ListImage(TImageList::Edit, 2));
+    tbnFontColor = MakeAction(this, "tbnFontColor", QStringLiteral("Font Color"), false, ListImage(TImageList::Edit, 3));
     btnSelColor = Named(new QPushButton(tbrEditer), "btnSelColor", QStringLiteral("Select Color"));
     btnSelColor->setToolTip(QStringLiteral("Select Color"));
     btnSelColor->setFixedSize(12, 22);
     btnSelColor->setText(QStringLiteral("\u25BE"));
     btnSelColor->setFocusPolicy(Qt::NoFocus);
-    tbnCut = MakeAction(this, "tbnCut", QStringLiteral("Cut"));
-    tbnCopy = MakeAction(this, "tbnCopy", QStringLiteral("Copy"));
-    tbnPaste = MakeAction(this, "tbnPaste", QStringLiteral("Paste"));
+    tbnCut = MakeAction(this, "tbnCut", QStringLiteral("Cut"), false, ListImage(TImageList::Edit, 4));
+    tbnCopy = MakeAction(this, "tbnCopy", QStringLiteral("Copy"), false, ListImage(TImageList::Edit, 5));
+    tbnPaste = MakeAction(this, "tbnPaste", QStringLiteral("Paste"), false, ListImage(TImageList::Edit, 6));
     tbrEditer->addWidget(cboFont);
     tbrEditer->addWidget(cboSize);
     tbrEditer->addSeparator();
@@ -164,13 +202,20 @@ void TciMain::BuildLayout()
     tbrEditer->addAction(tbnCopy);
     tbrEditer->addAction(tbnPaste);
 
+    // Two rows of bands; the first bands of both rows are equally wide, so
+    // that the second bands line up as in a cool bar.
+    const int bandWidth = std::max({kFirstBandWidth, tbrTool->sizeHint().width(), tbrInfo->sizeHint().width()});
+    tbrTool->setFixedWidth(bandWidth);
+    tbrInfo->setFixedWidth(bandWidth);
     row1->addWidget(tbrTool);
+    row1->addWidget(BandEdge(CoolBar1, QFrame::VLine));
     row1->addWidget(tbrViewer, 1);
     row2->addWidget(tbrInfo);
+    row2->addWidget(BandEdge(CoolBar1, QFrame::VLine));
     row2->addWidget(tbrEditer, 1);
     panelLayout->addWidget(CoolBar1);
 
-    rcEdit = Named(new QTextEdit(Panel1), "rcEdit", QStringLiteral("Diary entry"));
+    rcEdit = Named(new TRichEdit(Panel1), "rcEdit", QStringLiteral("Diary entry"));
     rcEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     rcEdit->setAcceptRichText(true);
     panelLayout->addWidget(rcEdit, 1);
@@ -202,14 +247,15 @@ void TciMain::BuildLayout()
     Splitter1->addWidget(Panel1);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
-    Splitter1->setSizes({318, 174});
+    Splitter1->setSizes({318, kFormDocHeight});
+    Splitter1->handle(1)->setAccessibleName(QStringLiteral("Splitter"));
 
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1", QStringLiteral("Picture menu"));
-    ppmPrevious = MakeAction(this, "ppmPrevious", QStringLiteral("&Previous"));
-    ppmNext = MakeAction(this, "ppmNext", QStringLiteral("&Next"));
-    ppmSlideShow = MakeAction(this, "ppmSlideShow", QStringLiteral("&Slide Show"), true);
+    ppmPrevious = MakeAction(this, "ppmPrevious", QStringLiteral("&Previous"), false, ListImage(TImageList::Viewer, 0));
+    ppmNext = MakeAction(this, "ppmNext", QStringLiteral("&Next"), false, ListImage(TImageList::Viewer, 1));
+    ppmSlideShow = MakeAction(this, "ppmSlideShow", QStringLiteral("&Slide Show"), true, ListImage(TImageList::Viewer, 2));
     ppmSlideShow->setChecked(true);
-    ppmSavePicAs = MakeAction(this, "ppmSavePicAs", QStringLiteral("Save Picture &As"));
+    ppmSavePicAs = MakeAction(this, "ppmSavePicAs", QStringLiteral("Save Picture &As"), false, ListImage(TImageList::Viewer, 3));
     ppmVisableDoc = MakeAction(this, "ppmVisableDoc", QStringLiteral("Visable Doc"), true);
     ppmVisableDoc->setChecked(true);
     ppmVisableDoc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -229,6 +275,10 @@ void TciMain::BuildLayout()
     tmrSlide->setObjectName(QStringLiteral("tmrSlide"));
 
     qApp->installEventFilter(this);
+    new TWindowShortcutKeeper(this);
+    // The diary entry is what one types into; the first control in the
+    // focus chain, the date picker, would take it otherwise.
+    rcEdit->setFocus();
 }
 
 void TciMain::ConnectHandlers()
@@ -257,7 +307,11 @@ void TciMain::ConnectHandlers()
     click(tbnPaste, &TciMain::tbnPasteClick);
     click(ppmPrevious, &TciMain::tbnPreviousClick);
     click(ppmNext, &TciMain::tbnNextClick);
-    click(ppmSlideShow, &TciMain::ppmSlideShowClick);
+    ConnectGuarded(ppmSlideShow, &QAction::triggered, this, [this] {
+        // The item has toggled its own mark; the handler inverts it itself.
+        ppmSlideShow->setChecked(!ppmSlideShow->isChecked());
+        ppmSlideShowClick();
+    });
     click(ppmSavePicAs, &TciMain::tbnSavePicAsClick);
     click(ppmVisableDoc, &TciMain::btnVisibleDocClick);
     ConnectGuarded(btnSelColor, &QPushButton::clicked, this, [this] { btnSelColorClick(); });
@@ -266,4 +320,64 @@ void TciMain::ConnectHandlers()
     ConnectGuarded(dtpDate, &QDateEdit::dateChanged, this, [this] { dtpDateChange(); });
     ConnectGuarded(Splitter1, &QSplitter::splitterMoved, this, [this] { Splitter1Moved(); });
     ConnectGuarded(tmrSlide, &QTimer::timeout, this, [this] { tmrSlideTimer(); });
+}
+
+void TciMain::FormResize()
+{
+    if (!FView)
+        return;
+    ApplyDocHeight();
+    ShowPicture();
+    ArrangeStatusPanels();
+}
+
+void TciMain::Splitter1Moved()
+{
+    // A split dragged to the very top would leave no room for the picture.
+    if (pbPreview->height() <= 0) {
+        const int total = Splitter1->height() - Splitter1->handleWidth();
+        const int preview = std::min(frameGeometry().height() / 2, total);
+        Splitter1->setSizes({preview, total - preview});
+    }
+    FDocHeight = Panel1->height();
+    ShowPicture();
+}
+
+void TciMain::btnVisibleDocClick()
+{
+    ShowDiaryPanel(Panel1->isHidden());
+    ShowPicture();
+}
+
+void TciMain::ShowDiaryPanel(bool visible)
+{
+    Panel1->setVisible(visible);
+    // The splitter hides its handle together with the panel and puts it back
+    // above the panel; refreshed now rather than on the next event-loop
+    // pass, so that the preview area already has its new size.
+    Splitter1->refresh();
+    ApplyDocHeight();
+    ppmVisableDoc->setChecked(!Panel1->isHidden());
+}
+
+void TciMain::ApplyDocHeight()
+{
+    if (Panel1->isHidden())
+        return;
+    const int total = std::max(0, Splitter1->height() - Splitter1->handleWidth());
+    const int doc = std::min(FDocHeight, total);
+    if (Panel1->height() != doc)
+        Splitter1->setSizes({total - doc, doc});
+}
+
+void TciMain::RestoreSplit(int previewHeight)
+{
+    const int total = std::max(0, Splitter1->height() - Splitter1->handleWidth());
+    const int minimum = Panel1->minimumSizeHint().height();
+    const int upper = std::max(minimum, total - kMinPreviewHeight);
+    int doc = total - previewHeight;
+    if (previewHeight < 1 || doc < minimum)
+        doc = kFormDocHeight;
+    FDocHeight = std::clamp(doc, minimum, upper);
+    ApplyDocHeight();
 }
