@@ -1,0 +1,244 @@
+#include "Icons.h"
+#include "ImageControl.h"
+#include "ViewerFixture.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitterHandle>
+#include <QTextEdit>
+#include <QToolBar>
+
+namespace {
+
+class MainLayout : public ViewerFixture {
+protected:
+    void SetUp() override
+    {
+        Defaults(true);
+        // Tall, so that the preview area's height sets the shown size.
+        List({Jpeg("tall.jpg", 400, 1200)});
+    }
+    static QSplitterHandle* Handle(const TciMain& window) { return window.Splitter1->handle(1); }
+    static int Room(const TciMain& window)
+    {
+        return window.Splitter1->height() - window.Splitter1->handleWidth();
+    }
+    // Drags the splitter by dy pixels with the mouse, as the user does.
+    static void Drag(TciMain& window, int dy)
+    {
+        QSplitterHandle* handle = Handle(window);
+        const QPoint from = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        QTest::mouseMove(handle, from + QPoint(0, dy));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(0, dy));
+    }
+    // Names of a tool bar's items in order, "|" for a separator.
+    static std::string Items(const QWidget* bar)
+    {
+        std::string text;
+        for (QAction* action : bar->actions()) {
+            QString name = action->objectName();
+            if (action->isSeparator())
+                name = QStringLiteral("|");
+            else if (const auto* toolBar = qobject_cast<const QToolBar*>(bar); toolBar && name.isEmpty())
+                name = toolBar->widgetForAction(action)->objectName();
+            text += (text.empty() ? "" : " ") + name.toStdString();
+        }
+        return text;
+    }
+};
+
+TEST_F(MainLayout, ToolBarsAndMenuHoldTheirItemsInOrder)
+{
+    auto window = Start();
+    EXPECT_EQ(Items(window->tbrTool), "tbnScanDir tbnReloadFiles | tbnOption btnVisibleDoc | btnAbout");
+    EXPECT_EQ(Items(window->tbrViewer), "tbnPrevious tbnNext tbnSlideShow | tbnSavePicAs tbnSaveDoc | btnDelete");
+    EXPECT_EQ(Items(window->tbrInfo), "Label1 dtpDate lbDayOfWeek tbnWeather");
+    EXPECT_EQ(Items(window->tbrEditer), "cboFont cboSize | tbnBold tbnItalic tbnUnderline tbnFontColor btnSelColor | "
+                                        "tbnCut tbnCopy tbnPaste");
+    EXPECT_EQ(Items(window->PopupMenu1), "ppmPrevious ppmNext ppmSlideShow | ppmSavePicAs | ppmVisableDoc");
+    EXPECT_EQ(window->ppmVisableDoc->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    // The two bands of each row line up.
+    EXPECT_EQ(window->tbrViewer->mapTo(window->CoolBar1, QPoint()).x(),
+              window->tbrEditer->mapTo(window->CoolBar1, QPoint()).x());
+    // Every command has its picture and a name for the screen reader.
+    for (const QWidget* bar : {static_cast<QWidget*>(window->tbrTool), static_cast<QWidget*>(window->tbrViewer),
+                               static_cast<QWidget*>(window->tbrInfo), static_cast<QWidget*>(window->tbrEditer)}) {
+        for (const QAction* action : bar->actions()) {
+            if (action->isSeparator() || action->objectName().isEmpty())
+                continue;
+            EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+            EXPECT_FALSE(action->toolTip().isEmpty()) << action->objectName().toStdString();
+        }
+    }
+    for (const QAction* item : {window->ppmPrevious, window->ppmNext, window->ppmSlideShow, window->ppmSavePicAs})
+        EXPECT_FALSE(item->icon().isNull()) << item->objectName().toStdString();
+}
+
+TEST_F(MainLayout, ImageListsAreDrawnAtTheSizeAsked)
+{
+    const std::pair<TImageList, int> lists[] = {
+        {TImageList::Tool, 5}, {TImageList::Viewer, 6}, {TImageList::Weather, 3}, {TImageList::Edit, 7}};
+    for (const auto& [list, count] : lists) {
+        EXPECT_EQ(ImageCount(list), count);
+        EXPECT_TRUE(ListImage(list, -1).isNull());
+        EXPECT_TRUE(ListImage(list, count).isNull());
+        for (int i = 0; i < count; ++i) {
+            for (const int side : {16, 32}) {
+                const QImage image = ListImage(list, i).pixmap(side, side).toImage();
+                ASSERT_EQ(image.size(), QSize(side, side));
+                int opaque = 0;
+                for (int y = 0; y < side; ++y)
+                    for (int x = 0; x < side; ++x)
+                        opaque += qAlpha(image.pixel(x, y)) > 128;
+                EXPECT_GT(opaque, side * side / 25) << i << " at " << side;
+            }
+        }
+    }
+    EXPECT_TRUE(WeatherIcon(3).isNull());
+    EXPECT_FALSE(WeatherIcon(2).isNull());
+}
+
+TEST_F(MainLayout, StoredPreviewHeightRestoresTheSplit)
+{
+    struct Case {
+        const char* name;
+        int previewHeight;
+        int expected; // preview height; -1: the diary panel at its design height
+    };
+    const Case cases[] = {
+        {"as stored", 400, 400},
+        {"none stored", 0, -1},
+        {"taller than the window", 5000, -1},
+        {"leaves the panel too little", 690, -1},
+        {"leaves the preview almost nothing", 5, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults(true);
+        TIniFile ini = Settings();
+        ini.WriteInteger("Form", "PreviewHeight", c.previewHeight);
+        ini.UpdateFile();
+        auto window = Start();
+        EXPECT_EQ(window->pbPreview->height(), c.expected < 0 ? Room(*window) - 174 : c.expected);
+    }
+}
+
+TEST_F(MainLayout, SplitSurvivesARunAndAHiddenStart)
+{
+    int preview = 0;
+    {
+        auto window = Start();
+        Drag(*window, 60);
+        preview = window->pbPreview->height();
+        EXPECT_EQ(preview, 460);
+        window->close();
+    }
+    {
+        auto window = Start();
+        EXPECT_EQ(window->pbPreview->height(), preview);
+        window->btnVisibleDocClick();
+        window->close();
+    }
+    auto window = Start();
+    EXPECT_TRUE(window->Panel1->isHidden());
+    EXPECT_FALSE(window->ppmVisableDoc->isChecked());
+    EXPECT_EQ(window->pbPreview->height(), window->Splitter1->height());
+}
+
+// Where the tall test picture lands in a preview area of the given size.
+QRect TallPictureIn(QSize preview)
+{
+    const int width = static_cast<int>(400 / (1200.0 / preview.height()));
+    return QRect((preview.width() - width) / 2, 0, width, preview.height());
+}
+
+TEST_F(MainLayout, DiaryPanelComesBackAtItsHeightUnderTheSplitter)
+{
+    auto window = Start();
+    Drag(*window, -50);
+    const int doc = window->Panel1->height();
+    EXPECT_EQ(doc, Room(*window) - 350);
+    EXPECT_EQ(window->pbPreview->height(), 350);
+    EXPECT_EQ(window->Image->geometry(), TallPictureIn(window->pbPreview->size()));
+
+    window->btnVisibleDoc->trigger();
+    EXPECT_TRUE(window->Panel1->isHidden());
+    EXPECT_TRUE(Handle(*window)->isHidden());
+    EXPECT_FALSE(window->ppmVisableDoc->isChecked());
+    EXPECT_EQ(window->pbPreview->height(), window->Splitter1->height());
+    EXPECT_EQ(window->Image->geometry(), TallPictureIn(window->pbPreview->size()));
+
+    window->ppmVisableDoc->trigger();
+    EXPECT_FALSE(window->Panel1->isHidden());
+    EXPECT_TRUE(window->ppmVisableDoc->isChecked());
+    EXPECT_EQ(window->Panel1->height(), doc);
+    EXPECT_FALSE(Handle(*window)->isHidden());
+    EXPECT_EQ(Handle(*window)->geometry().bottom() + 1, window->Panel1->y());
+    EXPECT_EQ(window->pbPreview->height(), 350);
+}
+
+TEST_F(MainLayout, ResizingTheWindowChangesOnlyThePreviewArea)
+{
+    auto window = Start();
+    const int doc = window->Panel1->height();
+    const int preview = window->pbPreview->height();
+    const QSize size = window->size();
+    window->resize(size + QSize(0, 100));
+    EXPECT_EQ(window->Panel1->height(), doc);
+    EXPECT_EQ(window->pbPreview->height(), preview + 100);
+    EXPECT_EQ(window->Image->geometry(), TallPictureIn(window->pbPreview->size()));
+    // Too low for the panel: it gives way for a while and comes back.
+    window->resize(size.width(), 250);
+    EXPECT_LT(window->Panel1->height(), doc);
+    window->resize(size);
+    EXPECT_EQ(window->Panel1->height(), doc);
+    EXPECT_EQ(window->pbPreview->height(), preview);
+}
+
+TEST_F(MainLayout, SplitDraggedToTheTopGoesToHalfTheWindow)
+{
+    auto window = Start();
+    Drag(*window, -1000);
+    EXPECT_EQ(window->pbPreview->height(), window->frameGeometry().height() / 2);
+    EXPECT_EQ(window->Panel1->height(), Room(*window) - window->frameGeometry().height() / 2);
+}
+
+TEST_F(MainLayout, CtrlVTogglesTheDiaryPanelWhicheverControlHasTheFocus)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
+    auto window = Start();
+    QWidget* const targets[] = {window->rcEdit, window->cboFont->lineEdit(), window->dtpDate};
+    for (QWidget* target : targets) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        ASSERT_FALSE(window->Panel1->isHidden());
+        target->setFocus();
+        ASSERT_TRUE(target->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(window->Panel1->isHidden());
+        EXPECT_FALSE(window->ppmVisableDoc->isChecked());
+        // With the panel gone the window itself takes the key.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_V,
+                        Qt::ControlModifier);
+        EXPECT_FALSE(window->Panel1->isHidden());
+        EXPECT_TRUE(window->ppmVisableDoc->isChecked());
+    }
+    EXPECT_FALSE(window->rcEdit->toPlainText().contains(QStringLiteral("clipboard")));
+    EXPECT_FALSE(window->cboFont->currentText().contains(QStringLiteral("clipboard")));
+}
+
+TEST_F(MainLayout, CtrlVStillTogglesDuringTheSlideShow)
+{
+    auto window = Start();
+    window->tbnSlideShow->trigger();
+    ASSERT_FALSE(window->btnVisibleDoc->isEnabled());
+    window->rcEdit->setFocus();
+    QTest::keyClick(window->rcEdit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(window->Panel1->isHidden());
+}
+
+} // namespace

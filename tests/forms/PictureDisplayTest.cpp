@@ -1,0 +1,251 @@
+#include "ImageControl.h"
+#include "ViewerFixture.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QLabel>
+#include <QLocale>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+class PictureDisplay : public ViewerFixture {
+protected:
+    void SetUp() override { Defaults(false); }
+
+    // The window showing the only picture, of the given natural size, in a
+    // preview area of the given size.
+    std::unique_ptr<TciMain> Show(QSize natural, QSize preview)
+    {
+        List({Jpeg("p.jpg", natural.width(), natural.height())});
+        auto window = Start();
+        PreviewOf(*window, preview);
+        window->ShowCurrent();
+        return window;
+    }
+};
+
+struct FitCase {
+    const char* name;
+    QSize natural;
+    QSize preview;
+    QRect shown;
+    const char* zoom;
+};
+
+// The worked examples for a 600 x 300 preview area, then the edges: an
+// exact fit, one dimension over, a height truncated to nothing, odd
+// centring, and one that is shrunk in both directions but fits afterwards.
+const FitCase kFitCases[] = {
+    {"fits", {200, 100}, {600, 300}, {200, 100, 200, 100}, "100.0%"},
+    {"height limits", {1600, 1200}, {600, 300}, {100, 0, 400, 300}, "25.0%"},
+    {"width limits", {1200, 300}, {600, 300}, {0, 75, 600, 150}, "50.0%"},
+    {"equal ratios", {1200, 600}, {600, 300}, {0, 0, 600, 300}, "50.0%"},
+    {"height truncated", {700, 100}, {600, 300}, {0, 107, 600, 85}, "85.0%"},
+    {"exact fit", {600, 300}, {600, 300}, {0, 0, 600, 300}, "100.0%"},
+    {"only width over", {601, 100}, {600, 300}, {0, 100, 600, 99}, "99.0%"},
+    {"only height over", {100, 301}, {600, 300}, {250, 0, 99, 300}, "99.7%"},
+    {"flat to nothing", {10000, 1}, {600, 300}, {0, 150, 600, 0}, "0.0%"},
+    {"odd free space", {200, 100}, {601, 300}, {200, 100, 200, 100}, "100.0%"},
+};
+
+TEST_F(PictureDisplay, FitsCentresAndReportsTheZoom)
+{
+    for (const FitCase& c : kFitCases) {
+        SCOPED_TRACE(c.name);
+        auto window = Show(c.natural, c.preview);
+        EXPECT_TRUE(boxes.Calls().empty());
+        EXPECT_EQ(window->Image->geometry(), c.shown);
+        EXPECT_EQ(window->ZoomText(), QString::fromLatin1(c.zoom));
+        EXPECT_EQ(window->View().PictureWidth, c.natural.width());
+        EXPECT_EQ(window->View().PictureHeight, c.natural.height());
+        EXPECT_EQ(window->StatusPanels[3]->text().toStdString(),
+                  std::to_string(c.natural.width()) + "x" + std::to_string(c.natural.height()));
+        EXPECT_EQ(window->StatusPanels[4]->text(), QString::fromLatin1(c.zoom));
+        // Decoded no larger than needed (the DCT scale covering the shown
+        // size), never smaller than shown.
+        const QSize decoded = window->Image->Picture().size();
+        EXPECT_GE(decoded.width(), c.shown.width());
+        EXPECT_GE(decoded.height(), c.shown.height());
+        if (c.shown.width() * 2 <= c.natural.width() && c.shown.height() * 2 <= c.natural.height()) {
+            EXPECT_LT(decoded.width(), c.natural.width());
+        }
+    }
+}
+
+TEST_F(PictureDisplay, ResizingTheWindowRefitsThePicture)
+{
+    auto window = Show({1200, 600}, {600, 300});
+    window->resize(300, 300);
+    EXPECT_EQ(window->Image->geometry(), QRect(0, 75, 300, 150));
+    EXPECT_EQ(window->ZoomText(), QStringLiteral("25.0%"));
+}
+
+TEST_F(PictureDisplay, ZoomUsesTheLocaleDecimalSeparator)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto window = Show({1600, 1200}, {600, 300});
+    EXPECT_EQ(window->ZoomText(), QStringLiteral("25,0%"));
+    EXPECT_EQ(window->StatusPanels[4]->text(), QStringLiteral("25,0%"));
+    QLocale::setDefault(saved);
+}
+
+TEST_F(PictureDisplay, PreviewWithoutHeightShowsNothing)
+{
+    auto window = Show({200, 100}, {600, 300});
+    window->btnVisibleDocClick();
+    // The diary panel takes the whole client area.
+    window->Splitter1->setSizes({0, window->Splitter1->height()});
+    ASSERT_EQ(window->pbPreview->height(), 0);
+    window->ShowPicture();
+    EXPECT_TRUE(window->Image->size().isEmpty());
+    EXPECT_EQ(window->ZoomText(), QStringLiteral("0.0%"));
+    EXPECT_EQ(window->View().PictureWidth, 200);
+    EXPECT_TRUE(boxes.Calls().empty());
+}
+
+TEST_F(PictureDisplay, MissingFileEmptiesThePreviewAndKeepsTheLastValues)
+{
+    List({Jpeg("a.jpg", 1600, 1200), Jpeg("b.jpg", 200, 100)});
+    auto window = Start();
+    PreviewOf(*window, {600, 300});
+    ASSERT_EQ(std::remove(dir.File("b.jpg").c_str()), 0);
+    window->tbnNext->trigger();
+    EXPECT_EQ(window->View().GetIndex(), 1);
+    EXPECT_FALSE(window->Image->HasPicture());
+    EXPECT_EQ(window->View().PictureWidth, 1600);
+    EXPECT_EQ(window->View().PictureHeight, 1200);
+    EXPECT_EQ(window->ZoomText(), QStringLiteral("25.0%"));
+    EXPECT_EQ(window->StatusPanels[3]->text(), QStringLiteral("1600x1200"));
+    EXPECT_EQ(window->StatusPanels[4]->text(), QStringLiteral("25.0%"));
+    // The step's status refresh has already replaced the word...
+    EXPECT_EQ(window->StatusPanels[5]->text(), QString());
+    // ...which a resize leaves standing.
+    window->resize(500, 300);
+    EXPECT_EQ(window->StatusPanels[5]->text(), QStringLiteral("Not Exists"));
+    EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// Bytes that stand in for a picture file, made from a good JPEG.
+struct BadFile {
+    const char* name;
+    std::string (*make)(const std::string& good);
+    bool shown; // libjpeg shows what it has, with grey for the rest
+};
+
+std::string PngBytes(const std::string&)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+std::string UpToScan(const std::string& good)
+{
+    return good.substr(0, good.find("\xFF\xDA"));
+}
+
+std::string ZeroHeight(const std::string& good)
+{
+    std::string bytes = good;
+    const auto sof = bytes.find("\xFF\xC0");
+    bytes[sof + 5] = 0;
+    bytes[sof + 6] = 0;
+    return bytes;
+}
+
+std::string ScrambledScan(const std::string& good)
+{
+    std::string bytes = good;
+    const auto scan = bytes.find("\xFF\xDA") + 20;
+    for (size_t i = scan; i < scan + 200 && i + 2 < bytes.size(); i += 3)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    return bytes;
+}
+
+const BadFile kBadFiles[] = {
+    {"zero bytes", [](const std::string&) { return std::string(); }, false},
+    {"text", [](const std::string&) { return std::string("Dear diary,\nnot a picture.\n"); }, false},
+    {"PNG named .jpg", PngBytes, false},
+    {"header only", UpToScan, false},
+    {"height zero", ZeroHeight, false},
+    {"truncated", [](const std::string& good) { return good.substr(0, good.size() * 2 / 3); }, true},
+    {"scrambled scan data", ScrambledScan, true},
+};
+
+TEST_F(PictureDisplay, BrokenFilesReportOrShowPartlyAndTheProgramGoesOn)
+{
+    const std::string good = Jpeg("good.jpg", 1600, 1200);
+    const std::string source = ReadFileBytes(Jpeg("source.jpg", 800, 400));
+    const std::string bad = dir.File("bad.jpg");
+    for (const BadFile& c : kBadFiles) {
+        SCOPED_TRACE(c.name);
+        Defaults(false);
+        List({good, bad});
+        dir.Write("bad.jpg", c.make(source));
+        boxes.Clear();
+        auto window = Start();
+        PreviewOf(*window, {600, 300});
+        window->rcEdit->setPlainText(QStringLiteral("the entry of good.jpg"));
+        window->tbnNext->trigger();
+
+        // The status bar and the diary entry belong to the new picture either way.
+        EXPECT_EQ(window->StatusPanels[0]->text(), QStringLiteral("2/2"));
+        EXPECT_EQ(window->StatusPanels[1]->text(), QStringLiteral(" bad.jpg"));
+        EXPECT_FALSE(window->rcEdit->toPlainText().contains(QStringLiteral("good.jpg")));
+        if (c.shown) {
+            EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text.toStdString();
+            EXPECT_TRUE(window->Image->HasPicture());
+            EXPECT_EQ(window->View().PictureWidth, 800);
+            EXPECT_EQ(window->ZoomText(), QStringLiteral("75.0%"));
+        } else {
+            ASSERT_EQ(boxes.Calls().size(), 1u);
+            EXPECT_EQ(boxes.Calls()[0].caption, QStringLiteral("Tavrin"));
+            EXPECT_TRUE(boxes.Calls()[0].text.contains(QString::fromStdString(bad)))
+                << boxes.Calls()[0].text.toStdString();
+            EXPECT_FALSE(window->Image->HasPicture());
+            EXPECT_EQ(window->View().PictureWidth, 1600);
+            EXPECT_EQ(window->View().PictureHeight, 1200);
+            EXPECT_EQ(window->ZoomText(), QStringLiteral("25.0%"));
+            EXPECT_EQ(window->StatusPanels[3]->text(), QStringLiteral("1600x1200"));
+        }
+        window->tbnPrevious->trigger();
+        EXPECT_TRUE(window->Image->HasPicture());
+        EXPECT_EQ(window->StatusPanels[1]->text(), QStringLiteral(" good.jpg"));
+    }
+}
+
+TEST_F(PictureDisplay, SlideShowStopsAtABrokenPictureBeforeItsBox)
+{
+    Defaults(false, 10, 1, true);
+    const std::string broken = dir.Write("broken.jpg", "no picture here");
+    List({Jpeg("a.jpg", 80, 60), broken, Jpeg("c.jpg", 80, 60)});
+    auto window = Start();
+    // Asks the state at the moment the box opens.
+    bool runningAtBox = true;
+    int shown = 0;
+    SetMessageBoxAnswerer([&](const MessageBoxCall&) {
+        runningAtBox = window->tmrSlide->isActive() || window->tbnSlideShow->isChecked();
+        ++shown;
+        return int(IDOK);
+    });
+    window->tbnSlideShow->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !window->tbnSlideShow->isChecked(); }));
+    QTest::qWait(60);
+    SetMessageBoxAnswerer([](const MessageBoxCall&) { return int(IDOK); });
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(runningAtBox);
+    EXPECT_EQ(window->View().GetIndex(), 1);
+    EXPECT_FALSE(window->ppmSlideShow->isChecked());
+    EXPECT_TRUE(window->tbnNext->isEnabled());
+}
+
+} // namespace
