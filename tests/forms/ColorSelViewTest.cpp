@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <functional>
 #include <vector>
 
@@ -160,6 +161,11 @@ struct ReplaceCase {
     int listSize;
     QRgb rgb;
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ColorSelViewReplace : public ColorSelView, public ::testing::WithParamInterface<ReplaceCase> {};
 

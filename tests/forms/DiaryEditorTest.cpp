@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <functional>
 
 namespace {
@@ -69,6 +70,11 @@ struct ToggleCase {
     QAction* TciMain::*button;
     std::function<bool(const QTextCharFormat&)> flag;
 };
+
+void PrintTo(const ToggleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DiaryStyleToggle : public DiaryEditor, public ::testing::WithParamInterface<ToggleCase> {};
 

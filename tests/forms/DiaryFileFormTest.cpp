@@ -13,6 +13,7 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -52,6 +53,11 @@ struct LoadCase {
     int weather;                  // the weather value afterwards
     QString error;                // the standard error box's text, empty when none
 };
+
+void PrintTo(const LoadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DiaryLoad : public ::testing::TestWithParam<LoadCase> {};
 
@@ -245,6 +251,11 @@ struct RefusedCase {
     const char* reason;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DiarySaveRefused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(DiarySaveRefused, SaysWhyAndKeepsTheOldFile)
@@ -301,6 +312,11 @@ struct LocaleCase {
     const char* header;
 };
 
+void PrintTo(const LocaleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DiaryLocale : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(DiaryLocale, HeaderIsYearFirstWithTheUsersSeparator)
@@ -338,6 +354,11 @@ struct WeatherCase {
     const char* header;  // the loaded entry's header
     std::vector<std::pair<int, const char*>> clicks;  // value and hint after each click
 };
+
+void PrintTo(const WeatherCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DiaryWeather : public ::testing::TestWithParam<WeatherCase> {};
 
