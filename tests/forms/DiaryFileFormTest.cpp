@@ -13,13 +13,13 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 
 namespace {
 
