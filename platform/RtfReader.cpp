@@ -199,6 +199,39 @@ bool IsAsian(char32_t cp)
         || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
 }
 
+// The script a character is shown in, for the East Asian properties: 1 for
+// East Asian, 0 for other letters and symbols, -1 for the weak ones (blanks,
+// digits, punctuation) that word processors show in the script of the text
+// before them.
+int ScriptOf(char32_t cp)
+{
+    if (IsAsian(cp))
+        return 1;
+    if (cp < 0x80)
+        return (cp | 0x20) >= 'a' && (cp | 0x20) <= 'z' ? 0 : -1;
+    if (cp == 0x00A0 || (cp >= 0x2000 && cp <= 0x206F))
+        return -1;
+    return 0;
+}
+
+// The script of the last character of valid UTF-8 text that is not weak, or
+// fallback when there is none.
+int LastScript(std::string_view utf8, int fallback)
+{
+    std::size_t end = utf8.size();
+    while (end > 0) {
+        std::size_t start = end - 1;
+        while (start > 0 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80)
+            --start;
+        std::size_t pos = start;
+        const int script = ScriptOf(NextCodePoint(utf8, pos));
+        if (script >= 0)
+            return script;
+        end = start;
+    }
+    return fallback;
+}
+
 bool IsLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -298,6 +331,7 @@ private:
     TextFormat FFormats[2];
     bool FFormatsEqual = true;
     int FRunKind = -1; // which of FFormats the last run was started with; -1: compare
+    int FLastScript = 0; // ScriptOf the paragraph's last character that is not weak
     int FCodePage = kDefaultCodePage;
 };
 
@@ -782,6 +816,7 @@ void Parser::EmitText(std::string_view utf8)
     }
     if (FFormatsEqual) {
         Append(utf8, 0);
+        FLastScript = LastScript(utf8, FLastScript);
         return;
     }
     // Split into stretches of Latin and East Asian characters.
@@ -790,7 +825,8 @@ void Parser::EmitText(std::string_view utf8)
     int kind = -1;
     while (pos < utf8.size()) {
         const std::size_t at = pos;
-        const int next = IsAsian(NextCodePoint(utf8, pos)) ? 1 : 0;
+        const int script = ScriptOf(NextCodePoint(utf8, pos));
+        const int next = script >= 0 ? script : kind >= 0 ? kind : FLastScript;
         if (next != kind) {
             if (kind >= 0)
                 Append(utf8.substr(start, at - start), kind);
@@ -799,6 +835,7 @@ void Parser::EmitText(std::string_view utf8)
         }
     }
     Append(utf8.substr(start), kind);
+    FLastScript = kind;
 }
 
 void Parser::Append(std::string_view utf8, int kind)
@@ -878,6 +915,7 @@ void Parser::EndParagraph()
     FDocument.paragraphs.push_back(std::move(FParagraph));
     FParagraph = Paragraph();
     FRunKind = -1;
+    FLastScript = 0;
 }
 
 const FontEntry* Parser::FindFont(int number) const

@@ -155,7 +155,10 @@ std::string WriteRtf(const RichDocument& document)
             if (run.text.empty())
                 continue;
             const TextFormat& format = run.format;
-            out += "{\\f" + std::to_string(fonts.IndexOf(format.fontName));
+            // The font once for East Asian text, as word processors read it
+            // after \dbch, and once for the rest.
+            const std::string font = std::to_string(fonts.IndexOf(format.fontName));
+            out += "{\\dbch\\af" + font + "\\loch\\f" + font;
             out += "\\fs" + std::to_string(HalfPoints(format.pointSize));
             out += "\\cf" + std::to_string(colors.IndexOf(format.color & 0xFFFFFF) + 1);
             if (format.bold)

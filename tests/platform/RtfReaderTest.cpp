@@ -212,11 +212,12 @@ TEST(RtfReader, AssociatedPropertiesAfterDbchFormatEastAsianText)
 {
     const RichDocument document = ReadRtf(
         R"({\rtf1{\fonttbl{\f0 Latin;}{\f1 Asian;}}\f0\fs24\dbch\af1)"
-        R"({\rtlch\ab\afs40 \ltrch\dbch\ab\afs28\loch \u20013?A}{\rtlch\ab Plain}})");
+        R"({\rtlch\ab\afs40 \ltrch\dbch\ab\afs28\loch \u20013? \u26085?, 1A 2}{\rtlch\ab Plain}})");
     ASSERT_EQ(document.paragraphs.size(), 1u);
+    // Blanks, digits and punctuation go with the text before them.
     const std::vector<TextRun> expected{
-        {"\u4E2D", Format("Asian", 14, true)},
-        {"APlain", Format("Latin", 12)},
+        {"\u4E2D \u65E5, 1", Format("Asian", 14, true)},
+        {"A 2Plain", Format("Latin", 12)},
     };
     EXPECT_EQ(document.paragraphs[0].runs, expected);
 }
@@ -235,7 +236,12 @@ TEST(RtfReader, LibreOfficeWriterDocument)
           {", ", base},
           {"red underlined", red},
           {".", base}}},
-        {{{"今天天氣很好", asian}, {" \U0001F600", base}}},
+        // CJK size and bold only as \afs and \ab; blanks go with the East
+        // Asian text before them, the emoji does not.
+        {{{"今天 天氣很好", asian},
+          {"粗體", Format("微軟正黑體", 14, true, true, true, false, 0x0000FF)},
+          {" ", Format("微軟正黑體", 12)},
+          {"\U0001F600", base}}},
         {{{"Missing font", base}}},
         {},
         {{{"Line one\u2028line two", base}}},

@@ -83,6 +83,8 @@ TEST(RtfWriter, WritesPortableAsciiRtf)
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u);
     EXPECT_NE(rtf.find("{\\fonttbl{\\f0"), std::string::npos);
     EXPECT_NE(rtf.find("{\\colortbl;\\red0\\green0\\blue0;}"), std::string::npos);
+    // Word processors take the font of East Asian text from \af after \dbch.
+    EXPECT_NE(rtf.find("{\\dbch\\af0\\loch\\f0\\fs24\\cf1 "), std::string::npos);
     // Characters outside ASCII as signed \uN with a fall-back; the emoji as a
     // surrogate pair.
     EXPECT_NE(rtf.find("\\u20013?\\u-10179?\\u-8704? caf\\u233?"), std::string::npos);
