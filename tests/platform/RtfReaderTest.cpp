@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -19,8 +18,7 @@ std::vector<std::string> Texts(const RichDocument& document)
 
 std::string Fixture(const std::string& name)
 {
-    const char* root = std::getenv("TAVRIN_TEST_DATA");
-    const std::string path = std::string(root ? root : "tests/data") + "/rtf/" + name;
+    const std::string path = std::string(TAVRIN_RTF_DATA) + "/" + name;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("missing fixture " + path);
