@@ -24,10 +24,13 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height)
     return widget;
 }
 
-// A label that sizes itself to its text, as the box's labels do.
+// A label that sizes itself to its text, as the box's labels do. Texts from
+// the version record are shown as they stand, never read as markup.
 QLabel* AutoLabel(QWidget* parent, const char* name, int left, int top, const QString& text)
 {
-    QLabel* label = Place(new QLabel(text, parent), name, left, top, 0, 15);
+    QLabel* label = Place(new QLabel(parent), name, left, top, 0, 15);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->adjustSize();
     return label;
 }

@@ -76,6 +76,16 @@ TEST_F(AboutView, LabelsShowOurOwnExecutablesRecord)
     EXPECT_EQ(view->Label4->text(), TAVRIN_RECORD_LEGAL_COPYRIGHT);
 }
 
+TEST_F(AboutView, RecordTextIsShownAsItStandsNotAsMarkup)
+{
+    VersionRecord record = FullRecord();
+    record.Strings = {{"LegalCopyright", "Copyright <b>Zell</b> &amp; co"}};
+    Make(RecordFile(record));
+    view->ShowAbout();
+    EXPECT_EQ(view->Label4->text(), "Copyright <b>Zell</b> &amp; co");
+    EXPECT_EQ(view->Label4->textFormat(), Qt::PlainText);
+}
+
 TEST_F(AboutView, AFileWithoutARecordShowsBlanksAndZeros)
 {
     Make(dir.Write("plain.exe", "not a program"));
