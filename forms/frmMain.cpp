@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
@@ -51,10 +52,15 @@ void TciMain::FormShow()
 
 void TciMain::InitControls()
 {
-    cboFont->clear();
-    cboFont->addItems(QFontDatabase::families());
-    cboFont->setEditText(QStringLiteral("Time New Roman"));
-    cboSize->setEditText(QStringLiteral("12"));
+    {
+        // Only the boxes' texts are set here: the editor's font stays as it is.
+        const QSignalBlocker fontBlocker(cboFont);
+        const QSignalBlocker sizeBlocker(cboSize);
+        cboFont->clear();
+        cboFont->addItems(QFontDatabase::families());
+        cboFont->setEditText(QStringLiteral("Time New Roman"));
+        cboSize->setEditText(QStringLiteral("12"));
+    }
     dtpDate->setDate(QDate::currentDate());
     ShowDayOfWeek();
     FFontColor = Qt::black;

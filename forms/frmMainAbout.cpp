@@ -1,3 +1,10 @@
+#include "frmAbout.h"
 #include "frmMain.h"
 
-void TciMain::btnAboutClick() {}
+// The About box is modeless and lives for the whole run; it stays available
+// during a slide show.
+void TciMain::btnAboutClick()
+{
+    if (ciAboutView)
+        ciAboutView->ShowAbout();
+}

@@ -121,15 +121,28 @@ void WriteFileAtomic(const std::string& path, std::string_view data)
     RemoveStaleTemps(folder, prefix, "");
 }
 
-std::string ReadWholeFile(const std::string& path)
+std::string ReadWholeFile(const std::string& path, unsigned long long maxSize)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto fail = [&path](const std::string& reason) -> std::string {
+        throw Exception("Cannot open file \"" + path + "\". " + reason);
+    };
+    // Non-blocking, so that a pipe or device under a file's name is refused
+    // instead of hanging the program.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        throw Exception("Cannot open file \"" + path + "\". " + std::strerror(errno));
-    std::string content;
+        return fail(std::strerror(errno));
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        content.reserve(static_cast<size_t>(st.st_size));
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        return fail(error == EISDIR ? std::strerror(error) : "Not a regular file");
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxSize) {
+        close(fd);
+        return fail("The file is too large");
+    }
+    std::string content;
+    content.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -140,7 +153,11 @@ std::string ReadWholeFile(const std::string& path)
                 continue;
             const int error = errno;
             close(fd);
-            throw Exception("Cannot open file \"" + path + "\". " + std::strerror(error));
+            return fail(std::strerror(error));
+        }
+        if (content.size() + static_cast<size_t>(n) > maxSize) {
+            close(fd);
+            return fail("The file is too large");
         }
         content.append(buffer, static_cast<size_t>(n));
     }

@@ -14,6 +14,11 @@
 // Throws EWriteError("<path>: <reason>", errno) on failure.
 void WriteFileAtomic(const std::string& path, std::string_view data);
 
-// Reads a whole file; throws Exception("Cannot open file \"<path>\". <reason>")
-// when it cannot be opened or read.
-std::string ReadWholeFile(const std::string& path);
+// The largest file ReadWholeFile takes: far beyond any list or diary file, and
+// short of letting a stray huge file exhaust memory.
+inline constexpr unsigned long long kMaxReadSize = 256ull << 20;
+
+// Reads a whole regular file; throws Exception("Cannot open file \"<path>\".
+// <reason>") when it cannot be opened or read, is no regular file (a pipe
+// would block for ever) or is larger than maxSize.
+std::string ReadWholeFile(const std::string& path, unsigned long long maxSize = kMaxReadSize);

@@ -30,7 +30,7 @@ std::string ReadPictureBytes(const std::string& path)
     if (st.st_size > kMaxPictureFileBytes)
         throw EInvalidGraphic(path, "the file is too large (" + MiBText(st.st_size) + ", more than the " +
                                         MiBText(kMaxPictureFileBytes) + " allowed)");
-    return ReadWholeFile(path);
+    return ReadWholeFile(path, static_cast<unsigned long long>(kMaxPictureFileBytes));
 }
 
 } // namespace

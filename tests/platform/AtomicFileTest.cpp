@@ -81,4 +81,18 @@ TEST(AtomicFile, RefusalsLeaveTheOldFileAndNoTemporaryFile)
     EXPECT_THROW(WriteFileAtomic(dir.File("no/such/folder/x"), "x"), EWriteError);
 }
 
+TEST(AtomicFile, ReadingRefusesWhatWouldHangOrFillMemory)
+{
+    TempDir dir;
+    const std::string fifo = dir.File("entry.doc");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_THROW(ReadWholeFile(fifo), Exception);  // must not block
+    dir.MakeDir("folder.doc");
+    EXPECT_THROW(ReadWholeFile(dir.File("folder.doc")), Exception);
+    const std::string big = dir.Write("big.doc", std::string(100, 'x'));
+    EXPECT_THROW(ReadWholeFile(big, 99), Exception);
+    EXPECT_EQ(ReadWholeFile(big, 100).size(), 100u);
+    EXPECT_THROW(ReadWholeFile(dir.File("missing")), Exception);
+}
+
 } // namespace
