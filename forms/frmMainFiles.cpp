@@ -1,13 +1,91 @@
 #include "frmMain.h"
 
+#include "Exception.h"
+#include "FileChange.h"
+#include "ImageControl.h"
+#include "MessageBox.h"
+#include "Paths.h"
+#include "Picture.h"
 #include "frmFolderSelectView.h"
 #include "frmOption.h"
 
+#include <QFileDialog>
+
+#include <cstring>
 #include <memory>
 
-// File commands not built yet.
-void TciMain::tbnSavePicAsClick() {}
-void TciMain::btnDeleteClick() {}
+namespace {
+
+// The save dialog belongs to the window and lives as long as it, so that it
+// opens again in the folder it was last closed in; the first time it opens in
+// the picture's own folder. It never asks about overwriting: the window does.
+QFileDialog& SaveDialogOf(TciMain& window, const std::string& firstFolder)
+{
+    auto* dialog = window.findChild<QFileDialog*>(QStringLiteral("SaveDialog1"), Qt::FindDirectChildrenOnly);
+    if (!dialog) {
+        dialog = new QFileDialog(&window);
+        dialog->setObjectName(QStringLiteral("SaveDialog1"));
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDirectory(QString::fromStdString(firstFolder));
+    }
+    return *dialog;
+}
+
+} // namespace
+
+// An existing target goes aside to its ".BAK" name beside it, unless that
+// name is taken; the picture is written as it was read (a bitmap as a BMP of
+// the picture in memory), whatever extension the chosen name carries.
+void TciMain::tbnSavePicAsClick()
+{
+    const std::string name = FView->GetCurrentFileName();
+    if (name.empty() || name == "0")
+        return;
+    QFileDialog& SaveDialog1 = SaveDialogOf(*this, FView->GetCurrentDir());
+    // The filter first: changing it would otherwise rewrite the name's extension.
+    SaveDialog1.setNameFilter(QString::fromStdString(ExtractFileExt(name)));
+    SaveDialog1.selectFile(QString::fromStdString(name));
+    if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
+        return;
+    const std::string path = SaveDialog1.selectedFiles().constFirst().toStdString();
+    if (!ConfirmOverwrite(path))
+        return;
+    MoveToBackup(path);
+    const TPictureFile* picture = Image->PictureFile();
+    if (!picture)
+        return;
+    try {
+        picture->SaveAs(path);
+    } catch (const EWriteError& error) {
+        throw EWriteError("Cannot create file \"" + path + "\". " + std::strerror(error.Error()), error.Error());
+    }
+}
+
+// The paths are taken before asking, so the answer applies to the files the
+// question was about. The list is rebuilt by a full scan afterwards, which
+// keeps the index number: the picture that followed becomes current.
+void TciMain::btnDeleteClick()
+{
+    if (FView->Count() < 1)
+        return;
+    const std::string picturePath = GetPicturePath();
+    const std::string docPath = GetDocPath();
+    if (MessageBox(QStringLiteral("Are you sure want to delete this file(s)?"), QStringLiteral("Warning"),
+                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return;
+    if (FileExists(picturePath)) {
+        DeleteFile(picturePath);
+        if (FView->IsValidIndex())
+            FView->Delete(FView->GetIndex());
+    }
+    if (FileExists(docPath))
+        DeleteFile(docPath);
+    tbnReloadFilesClick();
+    ShowStatusMessage(QStringLiteral("Deleted"));
+}
 
 // Only records the chosen folder; the list is rebuilt by the next Scan Files.
 void TciMain::tbnScanDirClick()
