@@ -60,7 +60,14 @@ TPictureFile TPictureFile::Open(const std::string& path)
         throw EInvalidGraphic(path, ext.empty() ? "the file name has no picture extension"
                                                 : "unknown picture file extension \"" + ext + "\"");
     }
-    std::string bytes = ReadPictureBytes(path);
+    return FromBytes(path, ReadPictureBytes(path));
+}
+
+TPictureFile TPictureFile::FromBytes(const std::string& path, std::string bytes)
+{
+    const std::optional<TPictureFormat> format = PictureFormatFromPath(path);
+    if (!format)
+        throw EInvalidGraphic(path, "unknown picture file extension \"" + ExtractFileExt(path) + "\"");
     if (bytes.empty())
         throw EInvalidGraphic(path, "the file is empty");
     const QSize size = *format == TPictureFormat::Jpeg ? ReadJpegSize(bytes, path) : ReadBmpSize(bytes, path);

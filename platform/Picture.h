@@ -36,6 +36,10 @@ public:
     // file cannot be read at all.
     static TPictureFile Open(const std::string& path);
 
+    // The same checks as Open on bytes already in memory, path naming them in
+    // messages and choosing the format.
+    static TPictureFile FromBytes(const std::string& path, std::string bytes);
+
     const std::string& Path() const { return FPath; }
     TPictureFormat Format() const { return FFormat; }
     const std::string& Bytes() const { return FBytes; }

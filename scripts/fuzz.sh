@@ -3,15 +3,19 @@
 # 30), starting from the committed seed corpus. New findings are written to
 # build-fuzz/findings/<target>/; a crash, leak or timeout fails the script.
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
+# TAVRIN_FUZZ_BUILD names another build folder.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
 shift || true
 "$root/scripts/setup.sh"
 if ! command -v clang++ >/dev/null; then
-  apt-get install -y -qq clang libclang-rt-dev >/dev/null
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends clang libclang-rt-dev >/dev/null
 fi
-build="$root/build-fuzz"
+build="${TAVRIN_FUZZ_BUILD:-$root/build-fuzz}"
 "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTAVRIN_SANITIZE=ON -DTAVRIN_FUZZ=ON -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF
 targets=("$@")
