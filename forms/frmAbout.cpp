@@ -128,7 +128,8 @@ void TciAboutView::FormShow()
     Label1->setText(QString::fromStdString(FVerInfo.GetProductName() + " " + FVerInfo.GetProductVersion()));
     Label2->setText(QString::fromStdString("Build " + FVerInfo.GetFileVersionText()));
     Label4->setText(QString::fromStdString(FVerInfo.GetLegalNotice()));
-    for (QLabel* label : {Label1, Label2, Label4})
+    // Every label, as their font is set only after they were first sized.
+    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5})
         label->adjustSize();
 }
 

@@ -66,12 +66,13 @@ void TciMain::InitControls()
     FFontColor = Qt::black;
     ppmSlideShow->setChecked(tbnSlideShow->isChecked());
 
-    // The stored values are the window's outer frame; the frame's own size
-    // is taken off so that the window does not grow by it on every run.
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    move(FEnvironment->GetLeft(), FEnvironment->GetTop());
-    resize(std::max(0, FEnvironment->GetWidth() - frameExtra.width()),
-           std::max(0, FEnvironment->GetHeight() - frameExtra.height()));
+    // The stored geometry is the window's area inside the frame the window
+    // manager adds: the frame is unknown until the window is mapped, so only
+    // these values read back exactly as they were applied, and the window
+    // keeps its place and size from run to run instead of creeping by the
+    // frame's size.
+    setGeometry(FEnvironment->GetLeft(), FEnvironment->GetTop(), std::max(0, FEnvironment->GetWidth()),
+                std::max(0, FEnvironment->GetHeight()));
 
     RestoreSplit(FEnvironment->GetPreviewHeight());
 
@@ -101,11 +102,11 @@ void TciMain::FormClose()
 {
     if (FEnvironment->GetSaveIndex())
         FEnvironment->SetPicIndex(FView->GetIndex());
-    const QRect frame = frameGeometry();
-    FEnvironment->SetTop(frame.top());
-    FEnvironment->SetLeft(frame.left());
-    FEnvironment->SetHeight(frame.height());
-    FEnvironment->SetWidth(frame.width());
+    const QRect area = geometry();
+    FEnvironment->SetTop(area.top());
+    FEnvironment->SetLeft(area.left());
+    FEnvironment->SetHeight(area.height());
+    FEnvironment->SetWidth(area.width());
     FEnvironment->SetPreviewHeight(pbPreview->height());
     FEnvironment->SetDocVisible(!Panel1->isHidden());
     FEnvironment->SetScanPath(FView->GetScanPath());

@@ -45,8 +45,10 @@ void TciMain::tbnSavePicAsClick()
     if (name.empty() || name == "0")
         return;
     QFileDialog& SaveDialog1 = SaveDialogOf(*this, FView->GetCurrentDir());
-    // The filter first: changing it would otherwise rewrite the name's extension.
-    SaveDialog1.setNameFilter(QString::fromStdString(ExtractFileExt(name)));
+    // The filter first: changing it would otherwise rewrite the name's
+    // extension. It is the name's own extension, as a pattern, so that the
+    // dialog lists the files of that kind (a bare ".jpg" would match none).
+    SaveDialog1.setNameFilter(QStringLiteral("*") + QString::fromStdString(ExtractFileExt(name)));
     SaveDialog1.selectFile(QString::fromStdString(name));
     if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
         return;

@@ -151,10 +151,10 @@ TEST_F(SavePictureAs, WritesJpegBytesAsReadAndBitmapsAsBmpWhateverTheName)
         const char* target;
         const char* filter;
     } cases[] = {
-        {"jpeg", 0, "out/copy.jpg", ".jpg"},
-        {"jpeg without extension", 0, "out/copy", ".jpg"},
-        {"bitmap", 1, "out/copy.bmp", ".BMP"},
-        {"bitmap under a jpeg name", 1, "out/bitmap.jpg", ".BMP"},
+        {"jpeg", 0, "out/copy.jpg", "*.jpg"},
+        {"jpeg without extension", 0, "out/copy", "*.jpg"},
+        {"bitmap", 1, "out/copy.bmp", "*.BMP"},
+        {"bitmap under a jpeg name", 1, "out/bitmap.jpg", "*.BMP"},
     };
     dir.MakeDir("out");
     for (const auto& c : cases) {

@@ -59,7 +59,7 @@ TEST_F(MainLifecycle, FirstStartScansTheProgramFolderAndWritesBothFilesAtExit)
     EXPECT_EQ(view.GetIndex(), 0);
     EXPECT_EQ(view.GetScanPath(), dir.Path());
     // Defaults of a first run.
-    EXPECT_EQ(window->frameGeometry(), QRect(300, 150, 686, 700));
+    EXPECT_EQ(window->geometry(), QRect(300, 150, 686, 700));
     EXPECT_TRUE(window->Panel1->isVisible());
     EXPECT_TRUE(window->ppmVisableDoc->isChecked());
     EXPECT_FALSE(window->ppmSlideShow->isChecked());
@@ -120,7 +120,7 @@ TEST_F(MainLifecycle, HiddenDiaryPanelAndStoredGeometry)
     auto window = Start();
     EXPECT_FALSE(window->Panel1->isVisible());
     EXPECT_FALSE(window->ppmVisableDoc->isChecked());
-    EXPECT_EQ(window->frameGeometry(), QRect(30, 20, 700, 400));
+    EXPECT_EQ(window->geometry(), QRect(30, 20, 700, 400));
     // No pictures: the empty status.
     EXPECT_EQ(window->windowTitle(), "[]");
     EXPECT_EQ(window->StatusPanels[0]->text(), "0/0");
