@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds Tavrin and runs the whole test suite twice: once
 # in an optimised build, once built with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer; then runs every fuzz target briefly.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -15,3 +15,10 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=OFF
 (cd "$root/build-asan" && ctest --output-on-failure -j "$(nproc)")
+
+# Every fuzz target for a short while on top of the tests (TAVRIN_FUZZ_SECONDS
+# per target, 30 by default; 0 skips them).
+fuzz_seconds="${TAVRIN_FUZZ_SECONDS:-30}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+  "$root/scripts/fuzz.sh" "$fuzz_seconds"
+fi
