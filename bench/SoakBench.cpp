@@ -159,6 +159,10 @@ int main(int argc, char** argv)
         QTimer sampler;
         sampler.setInterval(1000);
         QObject::connect(&sampler, &QTimer::timeout, [&] {
+            if (clock.elapsed() >= minutes * 60000) {
+                app.quit();
+                return;
+            }
             const size_t minute = static_cast<size_t>(clock.elapsed() / 60000);
             if (perMinute.size() <= minute)
                 perMinute.resize(minute + 1);
@@ -171,8 +175,6 @@ int main(int argc, char** argv)
             if (firstHandles < 0)
                 firstHandles = handles;
             lastHandles = handles;
-            if (clock.elapsed() >= minutes * 60000)
-                app.quit();
         });
         sampler.start();
         window->SetSlideShow(true);
