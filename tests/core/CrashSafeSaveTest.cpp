@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -26,6 +28,11 @@ struct SaveKind {
     const char* Kind;
     const char* File; // below the writer's folder
 };
+
+void PrintTo(const SaveKind& kind, std::ostream* out)
+{
+    *out << kind.Kind;
+}
 
 // Runs the writer; with loop, returns once it reports that it is saving, and
 // leaves it running.
@@ -87,11 +94,30 @@ TEST_P(CrashSafeSave, KilledWriterLeavesOldOrNewFileAndNextSaveCleansUp)
     const std::string target = work + "/" + kind.File;
     const std::string folderOfTarget = std::filesystem::path(target).parent_path().string();
 
+    // How long one save takes in this build on this machine, so that the kills
+    // spread over whole saves and the moments between them.
+    std::chrono::microseconds saveTime{};
+    {
+        int ready = -1;
+        const pid_t pid = StartWriter(kind, work, "loop", &ready);
+        char bytes[5] = {};
+        ASSERT_EQ(read(ready, bytes, 1), 1);
+        const auto start = std::chrono::steady_clock::now();
+        for (int got = 0; got < 4;) {
+            const ssize_t n = read(ready, bytes, 4 - got);
+            ASSERT_GT(n, 0) << "the writer stopped while saving";
+            got += static_cast<int>(n);
+        }
+        saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 4;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(ready);
+    }
+
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // Most kills land within a save (a few milliseconds each), some between two.
-    std::uniform_int_distribution<int> delayMicroseconds(0, 12000);
+    std::uniform_int_distribution<long> delayMicroseconds(0, std::max<long>(1000, 2 * saveTime.count()));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
     int kills = 0;
     bool killedInsideSave = false;
@@ -100,11 +126,12 @@ TEST_P(CrashSafeSave, KilledWriterLeavesOldOrNewFileAndNextSaveCleansUp)
         const pid_t pid = StartWriter(kind, work, "loop", &ready);
         char byte = 0;
         const bool started = read(ready, &byte, 1) == 1;
-        close(ready);
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        // Open until the kill, so that the writer never dies of a closed pipe.
+        close(ready);
         ASSERT_TRUE(started) << "the writer stopped before saving";
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
         ++kills;
@@ -115,7 +142,7 @@ TEST_P(CrashSafeSave, KilledWriterLeavesOldOrNewFileAndNextSaveCleansUp)
         killedInsideSave = killedInsideSave || !TempFilesIn(folderOfTarget).empty();
     }
     EXPECT_GE(kills, 20);
-    std::printf("%d kills\n", kills);
+    std::printf("%d kills, one save takes %ld us\n", kills, static_cast<long>(saveTime.count()));
     // A kill inside a save leaves its temporary file: without any, the kills proved little.
     EXPECT_TRUE(killedInsideSave) << "no kill landed inside a save in " << kills << " kills";
 

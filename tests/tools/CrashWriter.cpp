@@ -2,8 +2,9 @@
 // test to kill at random moments:
 //   tavrin_crash_writer KIND FOLDER a|b|loop
 // KIND is diary, settings, list or picture. "a" and "b" save one of two
-// different contents once; "loop" writes one byte to standard output and then
-// saves a, b, a, b... until it is killed. All files go into FOLDER:
+// different contents once; "loop" prepares both, writes "r" to standard output
+// and then saves a, b, a, b... until it is killed, writing "s" after each save
+// so that the test can time them. All files go into FOLDER:
 // entry.doc, tavrin.ini, ScanFiles.ini, or pictures/saved.bmp (saved from
 // sources/a.bmp and sources/b.bmp, made on first use).
 #include "Picture.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -31,7 +33,9 @@ std::string Filler(char which, int index)
            std::string(static_cast<size_t>(40 + index % 50), which == 'a' ? 'x' : 'y');
 }
 
-void SaveDiary(const std::string& folder, char which)
+using Save = std::function<void()>;
+
+Save PrepareDiary(const std::string& folder, char which)
 {
     RichDocument body;
     for (int i = 0; i < (which == 'a' ? 4000 : 2500); ++i) {
@@ -44,30 +48,31 @@ void SaveDiary(const std::string& folder, char which)
     }
     using namespace std::chrono;
     const year_month_day date = which == 'a' ? 2024y / March / 5 : 2025y / December / 31;
-    WriteDiaryFile(folder + "/entry.doc", ComposeDiary(date, which == 'a' ? 1 : 3, body, "."));
+    const RichDocument document = ComposeDiary(date, which == 'a' ? 1 : 3, body, ".");
+    return [folder, document] { WriteDiaryFile(folder + "/entry.doc", document); };
 }
 
-void SaveSettings(const std::string& folder, char which)
+Save PrepareSettings(const std::string& folder, char which)
 {
-    TEnvironment environment(folder + "/tavrin");
-    environment.SetTop(which == 'a' ? 10 : 2000);
-    environment.SetSlideDelay(which == 'a' ? 3000 : 20);
-    environment.SetRepeat(which == 'b');
-    environment.SetSaveIndex(true);
-    environment.SetPicIndex(which == 'a' ? 7 : 123456);
+    auto environment = std::make_shared<TEnvironment>(folder + "/tavrin");
+    environment->SetTop(which == 'a' ? 10 : 2000);
+    environment->SetSlideDelay(which == 'a' ? 3000 : 20);
+    environment->SetRepeat(which == 'b');
+    environment->SetSaveIndex(true);
+    environment->SetPicIndex(which == 'a' ? 7 : 123456);
     std::string path = "/home/user/Pictures";
     while (path.size() < (which == 'a' ? 200000u : 120000u))
         path += "/" + Filler(which, static_cast<int>(path.size()));
-    environment.SetScanPath(path);
-    environment.Save();
+    environment->SetScanPath(path);
+    return [environment] { environment->Save(); };
 }
 
-void SaveList(const std::string& folder, char which)
+Save PrepareList(const std::string& folder, char which)
 {
-    TView view(folder + "/");
+    auto view = std::make_shared<TView>(folder + "/");
     for (int i = 0; i < (which == 'a' ? 6000 : 4000); ++i)
-        view.Add("/home/user/Pictures/" + Filler(which, i) + ".jpg");
-    view.SaveList();
+        view->Add("/home/user/Pictures/" + Filler(which, i) + ".jpg");
+    return [view] { view->SaveList(); };
 }
 
 std::string PictureSource(const std::string& folder, char which)
@@ -85,10 +90,11 @@ std::string PictureSource(const std::string& folder, char which)
     return path;
 }
 
-void SavePicture(const std::string& folder, char which)
+Save PreparePicture(const std::string& folder, char which)
 {
     std::filesystem::create_directories(folder + "/pictures");
-    TPictureFile::Open(PictureSource(folder, which)).SaveAs(folder + "/pictures/saved.bmp");
+    auto picture = std::make_shared<TPictureFile>(TPictureFile::Open(PictureSource(folder, which)));
+    return [folder, picture] { picture->SaveAs(folder + "/pictures/saved.bmp"); };
 }
 
 } // namespace
@@ -100,30 +106,30 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string kind = argv[1], folder = argv[2], mode = argv[3];
-    std::function<void(const std::string&, char)> save;
+    std::function<Save(const std::string&, char)> prepare;
     if (kind == "diary")
-        save = SaveDiary;
+        prepare = PrepareDiary;
     else if (kind == "settings")
-        save = SaveSettings;
+        prepare = PrepareSettings;
     else if (kind == "list")
-        save = SaveList;
+        prepare = PrepareList;
     else if (kind == "picture")
-        save = SavePicture;
+        prepare = PreparePicture;
     else
         return 2;
     try {
         if (mode != "loop") {
-            save(folder, mode[0]);
+            prepare(folder, mode[0])();
             return 0;
         }
-        if (kind == "picture") {
-            PictureSource(folder, 'a');
-            PictureSource(folder, 'b');
-        }
+        const Save saves[] = {prepare(folder, 'b'), prepare(folder, 'a')};
         if (write(STDOUT_FILENO, "r", 1) != 1)
             return 1;
-        for (char which = 'b';; which = which == 'a' ? 'b' : 'a')
-            save(folder, which);
+        for (unsigned i = 0;; ++i) {
+            saves[i % 2]();
+            if (write(STDOUT_FILENO, "s", 1) != 1)
+                return 1;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
