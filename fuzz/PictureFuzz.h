@@ -1,7 +1,8 @@
 #pragma once
 // One loader run the way the viewer does it: header and size checks as a file
-// is opened, then a decode for a display size taken from the input's first
-// two bytes (so that every reduced JPEG scale gets tried). Refusals are
+// is opened, then a decode for a display size taken from the input's last two
+// bytes, which both formats ignore (so that every reduced JPEG scale gets
+// tried; two zero bytes ask for the full size). Refusals are
 // EInvalidGraphic; anything else escaping, a crash, or a picture that is not
 // what was asked for is a finding.
 #include "Picture.h"
@@ -12,8 +13,8 @@
 inline void FuzzPictureLoader(const std::string& path, const uint8_t* data, size_t size)
 {
     QSize display;
-    if (size >= 2 && data[0] != 0xFF && data[0] != 'B')
-        display = QSize(1 + data[0] % 64 * 8, 1 + data[1] % 64 * 8);
+    if (size >= 2 && (data[size - 1] != 0 || data[size - 2] != 0))
+        display = QSize(1 + data[size - 2] % 64 * 8, 1 + data[size - 1] % 64 * 8);
     try {
         const TPictureFile picture = TPictureFile::FromBytes(path, std::string(reinterpret_cast<const char*>(data), size));
         if (picture.NaturalSize().isEmpty())
