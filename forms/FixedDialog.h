@@ -22,6 +22,15 @@ inline void MakeFixedDialog(QDialog* dialog, int clientWidth, int clientHeight)
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 }
 
+// A control of a fixed dialog, named and put at its place.
+template <class W>
+W* Place(W* widget, const char* name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
 // A caption in a wider stand-in font would be cut off at its fixed width; the
 // control grows to the right instead.
 inline void FitCaption(QWidget* control)

@@ -16,13 +16,6 @@ TciAboutView* ciAboutView = nullptr;
 
 namespace {
 
-template <class W>
-W* Place(W* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
 
 // A label that sizes itself to its text, as the box's labels do. Texts from
 // the version record are shown as they stand, never read as markup.

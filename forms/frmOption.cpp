@@ -19,18 +19,6 @@
 
 TciOptionView* ciOptionView = nullptr;
 
-namespace {
-
-template <class W>
-W* Place(W* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-} // namespace
-
 TciOptionView::TciOptionView(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ciOptionView"));
