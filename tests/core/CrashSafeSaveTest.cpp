@@ -118,10 +118,18 @@ TEST_P(CrashSafeSave, KilledWriterLeavesOldOrNewFileAndNextSaveCleansUp)
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> delayMicroseconds(0, std::max<long>(1000, 2 * saveTime.count()));
+    // Slow builds (sanitizers) spend most of a diary save serialising the
+    // entry, before its temporary file exists: they get longer to land a
+    // kill inside the file's write as well.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    const auto lastChance = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int kills = 0;
     bool killedInsideSave = false;
-    while (kills < 200 && std::chrono::steady_clock::now() < deadline) {
+    const auto goOn = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        return now < deadline || (!killedInsideSave && now < lastChance);
+    };
+    while (kills < 400 && goOn()) {
         int ready = -1;
         const pid_t pid = StartWriter(kind, work, "loop", &ready);
         char byte = 0;
