@@ -1,6 +1,8 @@
 #include "RtfReader.h"
 #include "Utf8.h"
 
+#include "RichTextFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,20 +25,6 @@ std::string Fixture(const std::string& name)
     if (!in)
         throw std::runtime_error("missing fixture " + path);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-TextFormat Format(std::string font, double size, bool bold = false, bool italic = false, bool underline = false,
-                  bool strikeOut = false, uint32_t color = 0)
-{
-    TextFormat format;
-    format.fontName = std::move(font);
-    format.pointSize = size;
-    format.bold = bold;
-    format.italic = italic;
-    format.underline = underline;
-    format.strikeOut = strikeOut;
-    format.color = color;
-    return format;
 }
 
 // Every run holds text, valid UTF-8 without control characters but the tab,

@@ -1,23 +1,11 @@
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
+#include "RichTextFixtures.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-TextFormat Format(std::string font, double size, bool bold = false, bool italic = false, bool underline = false,
-                  bool strikeOut = false, uint32_t color = 0)
-{
-    TextFormat format;
-    format.fontName = std::move(font);
-    format.pointSize = size;
-    format.bold = bold;
-    format.italic = italic;
-    format.underline = underline;
-    format.strikeOut = strikeOut;
-    format.color = color;
-    return format;
-}
 
 Paragraph Text(std::string text, TextFormat format = Format("Arial", 12))
 {
