@@ -16,7 +16,6 @@ TciAboutView* ciAboutView = nullptr;
 
 namespace {
 
-
 // A label that sizes itself to its text, as the box's labels do. Texts from
 // the version record are shown as they stand, never read as markup.
 QLabel* AutoLabel(QWidget* parent, const char* name, int left, int top, const QString& text)
