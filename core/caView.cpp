@@ -58,11 +58,11 @@ void TView::SetFilter(const TScanFilter& filter)
 
 void TView::LoadList()
 {
+    // Only a file is a list: a folder or a dangling link of that name is no
+    // list at all, and the program scans as on a first start.
     const std::string path = ListPath();
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0)
-        return;
-    LoadFromFile(path);
+    if (FileExists(path))
+        LoadFromFile(path);
 }
 
 void TView::SaveList() const

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 namespace {
 
@@ -120,12 +122,27 @@ TEST(View, ListFileLivesInTheProgramFolder)
     EXPECT_EQ(ReadFileBytes(dir.File("ScanFiles.ini")), "/p/a.jpg\r\n\r\n/p/b.jpg\r\n");
 }
 
-TEST(View, UnreadableListFileIsAnError)
+TEST(View, OnlyAFileOfTheListsNameIsAList)
 {
     TempDir dir;
-    dir.MakeDir("ScanFiles.ini");  // exists, but cannot be read as a file
     TView view(dir.Path() + "/");
+    const std::string list = dir.File("ScanFiles.ini");
+    view.Add("kept");
+
+    dir.MakeDir("ScanFiles.ini");
+    view.LoadList();  // a folder is no list
+    EXPECT_EQ(view.Count(), 1);
+    rmdir(list.c_str());
+
+    ASSERT_EQ(symlink(dir.File("gone").c_str(), list.c_str()), 0);
+    view.LoadList();  // nor is a link to nothing
+    EXPECT_EQ(view.Count(), 1);
+    unlink(list.c_str());
+
+    // A file that exists but cannot be read (a pipe would block) is an error.
+    ASSERT_EQ(mkfifo(list.c_str(), 0644), 0);
     EXPECT_THROW(view.LoadList(), Exception);
+    EXPECT_EQ(view.Count(), 1);
 }
 
 TEST(View, RescanKeepsAValidIndexAndFixesOthers)
