@@ -37,3 +37,7 @@ inline void FitCaption(QWidget* control)
 {
     control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
 }
+
+// For a dialog without a cancel button: Escape means nothing to it, so only
+// its buttons and the close box end it.
+void IgnoreEscape(QDialog* dialog);

@@ -106,8 +106,12 @@ void TFolderList::UpdateLabel()
 {
     if (!FDirLabel)
         return;
+    // A folder's name is shown as it stands, never read as markup; the
+    // label shows it shortened, a screen reader reads it whole.
+    FDirLabel->setTextFormat(Qt::PlainText);
     FDirLabel->setText(FDirLabel->fontMetrics().elidedText(FDirectory, Qt::ElideMiddle, width()));
     FDirLabel->setToolTip(FDirectory);
+    FDirLabel->setAccessibleName(FDirectory);
 }
 
 void TFolderList::keyPressEvent(QKeyEvent* event)

@@ -66,6 +66,7 @@ TciAboutView::TciAboutView(const std::string& exePath, QWidget* parent) : QDialo
     setObjectName(QStringLiteral("ciAboutView"));
     setWindowTitle(QStringLiteral("About"));
     MakeFixedDialog(this, 416, 145);
+    IgnoreEscape(this);  // no cancel button: OK and the close box hide it
     setModal(false);
 
     Image1 = Place(new QLabel(this), "Image1", 8, 16, 121, 113);

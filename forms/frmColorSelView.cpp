@@ -2,6 +2,7 @@
 
 #include "ErrorGuard.h"
 #include "Exception.h"
+#include "FixedDialog.h"
 
 #include <QColorDialog>
 #include <QPainter>
@@ -68,6 +69,9 @@ TciColorSelView::TciColorSelView(QWidget* parent)
     setAccessibleName(QStringLiteral("Font colour"));
     setWindowTitle(QString());
     setModal(true);
+    // Only a choice closes the picker with OK; Escape is no choice and no
+    // way out either (the window system's close still is).
+    IgnoreEscape(this);
     ColorDialog1 = new QColorDialog(this);
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
 }

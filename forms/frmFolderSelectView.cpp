@@ -7,9 +7,9 @@
 #include "frmNewFolderView.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStorageInfo>
@@ -32,6 +32,7 @@ TciFolderSelectView::TciFolderSelectView(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("ciFolderSelectView"));
     setWindowTitle(QStringLiteral("Select Folder"));
     MakeFixedDialog(this, 289, 327);
+    IgnoreEscape(this);
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
@@ -40,7 +41,7 @@ TciFolderSelectView::TciFolderSelectView(QWidget* parent) : QDialog(parent)
     Bevel1->setGeometry(16, 8, 265, 25);
     lbPath = new QLabel(this);
     lbPath->setObjectName(QStringLiteral("lbPath"));
-    lbPath->setAccessibleName(QStringLiteral("Opened Folder"));
+    lbPath->setAccessibleDescription(QStringLiteral("Opened Folder"));
     lbPath->setGeometry(20, 12, 257, 17);
 
     DirectoryListBox1 = new TFolderList(this);
@@ -53,8 +54,11 @@ TciFolderSelectView::TciFolderSelectView(QWidget* parent) : QDialog(parent)
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
     DriveComboBox1->setAccessibleName(QStringLiteral("Drives"));
     DriveComboBox1->setGeometry(16, 296, 161, 19);
+    // The root folder is always a volume, whether the mount table lists it
+    // or not (it does not in a chroot or some containers).
+    DriveComboBox1->addItem(QDir::rootPath(), QDir::rootPath());
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid())
+        if (volume.isValid() && DriveComboBox1->findData(volume.rootPath()) < 0)
             DriveComboBox1->addItem(volume.rootPath(), volume.rootPath());
     }
     // Shows the volume of the folder the list starts in; later moves of the
@@ -104,12 +108,3 @@ void TciFolderSelectView::btnNewFloderClick()
     DirectoryListBox1->Update();
 }
 
-// No button answers Escape: the dialog ends only through its buttons or the close box.
-void TciFolderSelectView::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

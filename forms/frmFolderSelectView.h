@@ -31,7 +31,4 @@ public:
     QPushButton* btnNewFloder = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };

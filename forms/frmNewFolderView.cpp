@@ -23,7 +23,8 @@ TciNewFolderView::TciNewFolderView(QWidget* parent) : QDialog(parent)
     Label1->setGeometry(8, 12, 88, 16);
     lbPath = new QLabel(this);
     lbPath->setObjectName(QStringLiteral("lbPath"));
-    lbPath->setAccessibleName(QStringLiteral("Current Folder"));
+    lbPath->setAccessibleDescription(QStringLiteral("Current Folder"));
+    lbPath->setTextFormat(Qt::PlainText);
     lbPath->setGeometry(100, 12, 240, 16);
     Label3 = new QLabel(QStringLiteral("New Folder Name"), this);
     Label3->setObjectName(QStringLiteral("Label3"));

@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +23,7 @@ TciOptionView::TciOptionView(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("ciOptionView"));
     setWindowTitle(QStringLiteral("Option"));
     MakeFixedDialog(this, 475, 323);
+    IgnoreEscape(this);
 
     GroupBox1 = Place(new QGroupBox(QStringLiteral("Picture Files Filter"), this), "GroupBox1", 16, 16, 145, 289);
     chkJPG = Place(new QCheckBox(QStringLiteral("&JPG"), GroupBox1), "chkJPG", 32, 32, 49, 17);
@@ -141,12 +141,3 @@ void TciOptionView::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-// Neither button answers Escape: the dialog ends through its buttons or the close box.
-void TciOptionView::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

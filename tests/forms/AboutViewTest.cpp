@@ -108,10 +108,12 @@ TEST_F(AboutView, LabelsAreFilledOnlyWhenTheBoxTurnsVisible)
     EXPECT_EQ(view->Label1->text(), "ProductName text ProductVersion text");
 }
 
-TEST_F(AboutView, OkAndTheCloseBoxHideTheBoxForLater)
+TEST_F(AboutView, OkAndTheCloseBoxHideTheBoxForLaterEscapeDoesNot)
 {
     Make(RecordFile(FullRecord()));
     view->ShowAbout();
+    QTest::keyClick(view.get(), Qt::Key_Escape);  // no cancel button to answer it
+    EXPECT_TRUE(view->isVisible());
     Click(view->btnOk);
     EXPECT_FALSE(view->isVisible());
     view->ShowAbout();

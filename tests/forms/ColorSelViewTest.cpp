@@ -113,7 +113,14 @@ TEST_F(ColorSelView, IsAModalPopupWithoutTitleBarButtons)
 
 TEST_F(ColorSelView, ClosingWithoutAChoiceGivesNoChoice)
 {
-    const int result = Run([](TciColorSelView& view) { QTest::keyClick(&view, Qt::Key_Escape); });
+    bool openAfterEscape = false;
+    const int result = Run([&](TciColorSelView& view) {
+        // Escape is no way out: the picker has no cancel button.
+        QTest::keyClick(&view, Qt::Key_Escape);
+        openAfterEscape = view.isVisible();
+        view.close();  // the window system's close
+    });
+    EXPECT_TRUE(openAfterEscape);
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(picker->GetSelectedColor(), QColor(Qt::black));
 }

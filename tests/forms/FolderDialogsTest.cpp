@@ -144,6 +144,27 @@ TEST_F(FolderListTest, TheLabelShowsTheOpenedFolderShortenedToTheListsWidth)
     EXPECT_EQ(label.text(), "/");
 }
 
+// A folder's name is text, never markup; a screen reader reads the path whole.
+TEST(FolderLabels, ShowAFoldersNameAsItStands)
+{
+    TempDir dir;
+    const std::string folder = dir.MakeDir("<b>x");
+    TFolderList list;
+    QLabel label;
+    list.SetDirLabel(&label);
+    list.SetDirectory(Q(folder));
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_TRUE(label.text().endsWith("<b>x")) << label.text().toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&label)->text(QAccessible::Name), Q(folder));
+
+    TciNewFolderView dialog;
+    dialog.SetParentDir(Q(folder));
+    EXPECT_EQ(dialog.lbPath->textFormat(), Qt::PlainText);
+    QAccessibleInterface* path = QAccessible::queryAccessibleInterface(dialog.lbPath);
+    EXPECT_EQ(path->text(QAccessible::Name), Q(folder));
+    EXPECT_EQ(path->text(QAccessible::Description), "Current Folder");
+}
+
 // The scan-folder command of the main window, driven through its dialogs.
 class ScanFolderCommand : public ::testing::Test {
 protected:
@@ -265,8 +286,9 @@ TEST_F(ScanFolderCommand, TheDriveBoxOpensAVolumesRootAndSwallowsErrors)
     View().SetScanPath(dir.File("pics"));
     ScanDir([&](TciFolderSelectView* d) {
         QComboBox* drives = d->DriveComboBox1;
+        // The root comes first, whether the mount table lists it or not.
         const int root = drives->findData(QStringLiteral("/"));
-        ASSERT_GE(root, 0);
+        ASSERT_EQ(root, 0);
         // The box keeps the volume it showed when the list moved on its own.
         const int shown = drives->currentIndex();
         EXPECT_GE(shown, 0);

@@ -237,6 +237,9 @@ TEST_F(OptionView, EveryControlHasAnAccessibleName)
         ASSERT_NE(accessible, nullptr);
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << control->objectName().toStdString();
     }
+    // The delay is read as a value, not only as its caption.
+    view.cseDelay->SetValue(3500);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view.cseDelay)->text(QAccessible::Value), "3500");
 }
 
 TEST(OptionViewPlace, FirstOpeningIsCentredOverTheMainWindowLaterOnesStay)
