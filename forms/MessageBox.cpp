@@ -61,10 +61,14 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags)
     return choices.back().result;
 }
 
+std::string WithFullStop(std::string message)
+{
+    if (message.empty() || message.back() != '.')
+        message += '.';
+    return message;
+}
+
 void ShowErrorBox(const QString& message)
 {
-    QString text = message;
-    if (!text.endsWith(u'.'))
-        text += u'.';
-    MessageBox(text, kApplicationTitle, MB_OK | MB_ICONSTOP);
+    MessageBox(QString::fromStdString(WithFullStop(message.toStdString())), kApplicationTitle, MB_OK | MB_ICONSTOP);
 }

@@ -2,6 +2,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 // The program's one door to message boxes, with the Win32 flag values the
 // program's questions are phrased in. A test installs an answerer that
@@ -32,6 +33,10 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags);
 
 // Replaces the real boxes by answerer; an empty function brings them back.
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+
+// An error message as the error box shows it: with a full stop added when it
+// ends without one.
+std::string WithFullStop(std::string message);
 
 // The application's standard error box: the message with a full stop added
 // when it ends without one, "Tavrin" as caption, the stop icon and OK.

@@ -2,6 +2,17 @@
 
 #include <QKeyEvent>
 
+namespace {
+
+// Ctrl+V belongs to the window's "Visable Doc" item. The editor's other paste
+// keys (Shift+Insert) stay the editor's.
+bool IsVisableDocKey(const QKeyEvent* event)
+{
+    return event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_V);
+}
+
+} // namespace
+
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
@@ -11,7 +22,7 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
 bool TRichEdit::event(QEvent* event)
 {
     // Leaving the override unaccepted lets the window's shortcut have the key.
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+    if (event->type() == QEvent::ShortcutOverride && IsVisableDocKey(static_cast<QKeyEvent*>(event))) {
         event->ignore();
         return true;
     }
@@ -20,9 +31,8 @@ bool TRichEdit::event(QEvent* event)
 
 void TRichEdit::keyPressEvent(QKeyEvent* event)
 {
-    // Reached only when no shortcut took the key (its command disabled, say):
-    // still no paste from the keyboard.
-    if (event->matches(QKeySequence::Paste)) {
+    // Reached only when no shortcut took the key: Ctrl+V still never pastes.
+    if (IsVisableDocKey(event)) {
         event->ignore();
         return;
     }

@@ -1,10 +1,10 @@
 #pragma once
 #include <QTextEdit>
 
-// The diary editor. Paste comes only from the Paste command of the window:
-// the paste keys are left to the window, whose "Visable Doc" item owns
-// Ctrl+V even while the editor has the focus, and the editor's own context
-// menu gives way to the window's pop-up menu.
+// The diary editor. Ctrl+V is left to the window, whose "Visable Doc" item
+// owns it even while the editor has the focus (the Paste command and the
+// editor's other paste keys still paste), and the editor's own context menu
+// gives way to the window's pop-up menu.
 class TRichEdit : public QTextEdit {
     Q_OBJECT
 public:

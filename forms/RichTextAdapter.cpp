@@ -52,7 +52,14 @@ TextFormat ToTextFormat(const QTextCharFormat& format, const QFont& defaultFont)
     result.italic = format.fontItalic();
     result.underline = format.fontUnderline();
     result.strikeOut = format.fontStrikeOut();
-    const QStringList families = format.fontFamilies().toStringList();
+    // Text without a font of its own is shown, and so stored, in the
+    // editor's default font; the name is the one asked for, whatever font
+    // the desktop substitutes for it.
+    QStringList families = format.fontFamilies().toStringList();
+    if (families.isEmpty())
+        families = defaultFont.families();
+    if (families.isEmpty() && !defaultFont.family().isEmpty())
+        families = QStringList{defaultFont.family()};
     if (!families.isEmpty())
         result.fontName = families.front().toStdString();
     result.pointSize = PointSizeOf(font);

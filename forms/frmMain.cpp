@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "ErrorGuard.h"
+#include "Exception.h"
 #include "ImageControl.h"
 #include "Paths.h"
 
@@ -13,11 +14,14 @@
 #include <QDateEdit>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <optional>
 
 TciMain* ciMain = nullptr;
 
@@ -86,13 +90,21 @@ void TciMain::ShowCurrent()
 {
     try {
         ShowPicture();
-    } catch (...) {
+    } catch (const std::exception& pictureError) {
         // The diary entry and the status follow the current picture even when
         // it cannot be shown, so that Save Doc never stores one picture's
-        // entry under another picture's diary file.
-        LoadDoc();
+        // entry under another picture's diary file. When the entry fails too,
+        // one box names both errors.
+        std::optional<std::string> diaryError;
+        try {
+            LoadDoc();
+        } catch (const std::exception& error) {
+            diaryError = error.what();
+        }
         UpdateStatus();
-        throw;
+        if (!diaryError)
+            throw;
+        throw Exception(WithFullStop(pictureError.what()) + "\n" + *diaryError);
     }
     LoadDoc();
     UpdateStatus();
@@ -100,6 +112,10 @@ void TciMain::ShowCurrent()
 
 void TciMain::FormClose()
 {
+    // No tick may come after this: the settings and the list are released
+    // while the window is destroyed, and an error box there runs an event
+    // loop of its own.
+    SetSlideShow(false);
     if (FEnvironment->GetSaveIndex())
         FEnvironment->SetPicIndex(FView->GetIndex());
     const QRect area = geometry();
@@ -147,10 +163,13 @@ void TciMain::ShowStatusMessage(const QString& text)
 
 void TciMain::ArrangeStatusPanels()
 {
-    const int w = frameGeometry().width() / 10;
+    const int w = std::max(0, frameGeometry().width() / 10);
     static constexpr std::array<int, 6> kShares{1, 3, 1, 2, 1, 2};
-    for (size_t i = 0; i < StatusPanels.size(); ++i)
-        StatusPanels[i]->setFixedWidth(std::max(0, w * kShares[i]));
+    int left = 0;
+    for (size_t i = 0; i < StatusPanels.size(); ++i) {
+        StatusPanels[i]->setGeometry(left, 0, w * kShares[i], StatusBar1->height());
+        left += w * kShares[i];
+    }
 }
 
 void TciMain::tbnReloadFilesClick()
@@ -209,6 +228,13 @@ bool TciMain::eventFilter(QObject* watched, QEvent* event)
             const auto* key = static_cast<QKeyEvent*>(event);
             Guarded([&] { FormKeyDown(key->key(), key->modifiers()); });
         }
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        // A double click applies the font or size already shown to the
+        // selection, as a change of the box's text does.
+        if (widget == cboFont->lineEdit())
+            Guarded([this] { cboFontChange(); });
+        else if (widget == cboSize->lineEdit())
+            Guarded([this] { cboSizeChange(); });
     } else if (event->type() == QEvent::ContextMenu && widget == this) {
         PopupMenu1->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;

@@ -33,6 +33,8 @@ constexpr int kFormDocHeight = 174;
 constexpr int kMinPreviewHeight = 20;
 // The first band of each row of the cool bar is at least this wide.
 constexpr int kFirstBandWidth = 197;
+// Every status panel's width until the window first arranges them.
+constexpr int kFormPanelWidth = 50;
 
 // A tool button's command: the hint is its text, tool tip and accessible name.
 QAction* MakeAction(QObject* owner, const char* name, const QString& hint, bool checkable = false, QIcon icon = {})
@@ -64,6 +66,30 @@ QFrame* BandEdge(QWidget* parent, QFrame::Shape shape)
     return edge;
 }
 
+// A font of the window's design: a family and a height in pixels. A family
+// that is not installed is left to the desktop's font substitution, but its
+// name stays the one given (the editor writes it into the diary file).
+QFont DesignFont(const QString& family, int pixelHeight)
+{
+    QFont font(family);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+// PMingLiU, the face the tool bars and the diary are designed in.
+const QString kMingLiU = QStringLiteral("新細明體");
+
+// An editable combo box reads its text as its accessible name on Linux; what
+// the box is for reaches a screen reader through a label naming it, which
+// the tool bar has no room to show.
+void NameByLabel(QWidget* control, const QString& name)
+{
+    auto* label = new QLabel(name, control->parentWidget());
+    label->setObjectName(control->objectName() + QStringLiteral("Label"));
+    label->setBuddy(control);
+    label->hide();
+}
+
 template <class W>
 W* Named(W* widget, const char* name, const QString& accessibleName)
 {
@@ -77,6 +103,7 @@ W* Named(W* widget, const char* name, const QString& accessibleName)
 void TciMain::BuildLayout()
 {
     setObjectName(QStringLiteral("ciMain"));
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     resize(608, 501);
 
     Splitter1 = Named(new QSplitter(Qt::Vertical, this), "Splitter1", QStringLiteral("Splitter"));
@@ -98,6 +125,7 @@ void TciMain::BuildLayout()
     panelLayout->setSpacing(0);
 
     CoolBar1 = Named(new QWidget(Panel1), "CoolBar1", QStringLiteral("Tool bars"));
+    CoolBar1->setFont(DesignFont(kMingLiU, 12));
     auto* coolLayout = new QVBoxLayout(CoolBar1);
     coolLayout->setContentsMargins(0, 0, 0, 0);
     coolLayout->setSpacing(0);
@@ -115,7 +143,7 @@ void TciMain::BuildLayout()
     tbnReloadFiles = MakeAction(this, "tbnReloadFiles", QStringLiteral("Scan Files"), false, ListImage(TImageList::Tool, 1));
     tbnOption = MakeAction(this, "tbnOption", QStringLiteral("Option"), false, ListImage(TImageList::Tool, 2));
     btnVisibleDoc = MakeAction(this, "btnVisibleDoc", QStringLiteral("Visible Doc"), false, ListImage(TImageList::Tool, 3));
-    btnAbout = MakeAction(this, "btnAbout", QStringLiteral("About Wendlow"), false, ListImage(TImageList::Tool, 4));
+    btnAbout = MakeAction(this, "btnAbout", QStringLiteral("About Tavrin"), false, ListImage(TImageList::Tool, 4));
     tbrTool->addAction(tbnScanDir);
     tbrTool->addAction(tbnReloadFiles);
     tbrTool->addSeparator();
@@ -146,6 +174,7 @@ void TciMain::BuildLayout()
 
     tbrInfo = MakeToolBar(CoolBar1, "tbrInfo");
     Label1 = Named(new QLabel(QStringLiteral("Date"), tbrInfo), "Label1", QStringLiteral("Date"));
+    Label1->setFont(DesignFont(kMingLiU, 12));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setMinimumWidth(25);
     Label1->setContentsMargins(4, 0, 4, 0);
@@ -153,7 +182,9 @@ void TciMain::BuildLayout()
     dtpDate->setToolTip(QStringLiteral("Date Select"));
     dtpDate->setCalendarPopup(true);
     dtpDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-    lbDayOfWeek = Named(new QLabel(tbrInfo), "lbDayOfWeek", QStringLiteral("Day of week"));
+    lbDayOfWeek = new QLabel(tbrInfo);
+    lbDayOfWeek->setObjectName(QStringLiteral("lbDayOfWeek"));
+    lbDayOfWeek->setAccessibleDescription(QStringLiteral("Day of week"));
     lbDayOfWeek->setMinimumWidth(33);
     tbnWeather = MakeAction(this, "tbnWeather", QStringLiteral("Weather Select"), false, ListImage(TImageList::Weather, 0));
     Label1->setBuddy(dtpDate);
@@ -170,11 +201,13 @@ void TciMain::BuildLayout()
     cboFont->setToolTip(QStringLiteral("Font"));
     cboFont->setEditable(true);
     cboFont->setInsertPolicy(QComboBox::NoInsert);
+    cboFont->setCompleter(nullptr);  // every edit applies exactly what was typed
     cboFont->setFixedWidth(129);
     cboSize = Named(new QComboBox(tbrEditer), "cboSize", QStringLiteral("Font Size"));
     cboSize->setToolTip(QStringLiteral("Font Size"));
     cboSize->setEditable(true);
     cboSize->setInsertPolicy(QComboBox::NoInsert);
+    cboSize->setCompleter(nullptr);
     cboSize->setFixedWidth(48);
     cboSize->addItems({"8", "9", "10", "11", "12", "14", "16", "18", "20", "24", "26", "28", "36", "48", "72"});
     tbnBold = MakeAction(this, "tbnBold", QStringLiteral("Bold"), true, ListImage(TImageList::Edit, 0));
@@ -191,6 +224,8 @@ void TciMain::BuildLayout()
     tbnPaste = MakeAction(this, "tbnPaste", QStringLiteral("Paste"), false, ListImage(TImageList::Edit, 6));
     tbrEditer->addWidget(cboFont);
     tbrEditer->addWidget(cboSize);
+    NameByLabel(cboFont, QStringLiteral("Font"));
+    NameByLabel(cboSize, QStringLiteral("Font Size"));
     tbrEditer->addSeparator();
     tbrEditer->addAction(tbnBold);
     tbrEditer->addAction(tbnItalic);
@@ -216,31 +251,32 @@ void TciMain::BuildLayout()
     panelLayout->addWidget(CoolBar1);
 
     rcEdit = Named(new TRichEdit(Panel1), "rcEdit", QStringLiteral("Diary entry"));
+    rcEdit->setFont(DesignFont(kMingLiU, 16));
     rcEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     rcEdit->setAcceptRichText(true);
     panelLayout->addWidget(rcEdit, 1);
 
+    // The panels are placed by hand, not by a layout: their widths follow
+    // the window's and must never hold the window at a width of their own.
     StatusBar1 = Named(new QWidget(Panel1), "StatusBar1", QStringLiteral("Status"));
     StatusBar1->setFixedHeight(20);
-    auto* statusLayout = new QHBoxLayout(StatusBar1);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
-    statusLayout->setSpacing(0);
     static constexpr std::array<Qt::Alignment::Int, 6> kAlign{
         Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter};
-    static constexpr std::array<const char*, 6> kPanelNames{
+    static constexpr std::array<const char*, 6> kPanelRoles{
         "Position", "File name", "Panel 2", "Picture size", "Zoom", "Message"};
     for (size_t i = 0; i < StatusPanels.size(); ++i) {
         auto* panel = new QLabel(StatusBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setAccessibleName(QString::fromLatin1(kPanelNames[i]));
+        // A screen reader reads the value shown ("3/5") as the name, the
+        // panel's role as its description.
+        panel->setAccessibleDescription(QString::fromLatin1(kPanelRoles[i]));
+        panel->setTextFormat(Qt::PlainText);
         panel->setAlignment(Qt::Alignment(kAlign[i]) | Qt::AlignVCenter);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
-        panel->setFixedWidth(50);
+        panel->setGeometry(static_cast<int>(i) * kFormPanelWidth, 0, kFormPanelWidth, StatusBar1->height());
         StatusPanels[i] = panel;
-        statusLayout->addWidget(panel);
     }
-    statusLayout->addStretch(1);
     panelLayout->addWidget(StatusBar1);
 
     Splitter1->addWidget(pbPreview);

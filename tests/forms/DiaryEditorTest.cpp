@@ -147,18 +147,59 @@ TEST_F(DiaryEditor, FontNameIsPassedOnUnchecked)
     EXPECT_FALSE(FormatAt(*edit, 8).fontFamilies().isValid());
 }
 
+// Typing goes to a box that has the focus, as a person's does: a completer
+// would turn "1" into "10" there.
+void FocusBox(TciMain& window, QComboBox& box)
+{
+    window.activateWindow();
+    box.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(box.lineEdit()->hasFocus());
+}
+
+TEST_F(DiaryEditor, FontAppliesExactlyWhatIsTypedAndOnADoubleClick)
+{
+    QLineEdit* box = window->cboFont->lineEdit();
+    FocusBox(*window, *window->cboFont);
+    t.Select(0, 5);
+    box->clear();
+    QTest::keyClicks(box, "De");
+    EXPECT_EQ(window->cboFont->currentText(), "De");
+    EXPECT_EQ(FormatAt(*edit, 3).fontFamilies().toStringList(), QStringList{"De"});
+
+    // The font already shown goes to a new selection on a double click.
+    t.Select(6, 10);
+    QTest::mouseDClick(box, Qt::LeftButton);
+    EXPECT_EQ(FormatAt(*edit, 8).fontFamilies().toStringList(), QStringList{"De"});
+}
+
 TEST_F(DiaryEditor, SizeAppliesOnEveryEditAndFallsBackToTen)
 {
     QLineEdit* box = window->cboSize->lineEdit();
+    FocusBox(*window, *window->cboSize);
     edit->moveCursor(QTextCursor::End);
     box->clear();  // nothing selected: no size and no fall-back
     EXPECT_EQ(window->cboSize->currentText(), "");
 
     t.Select(0, 5);
     QTest::keyClicks(box, "1");
+    EXPECT_EQ(window->cboSize->currentText(), "1");
     EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), 1);
     QTest::keyClicks(box, "4");
     EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), 14);
+    for (const char* typed : {"3", "7"}) {
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        EXPECT_EQ(window->cboSize->currentText(), typed);
+        EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), QString::fromLatin1(typed).toInt());
+    }
+
+    // The size already shown goes to a new selection on a double click.
+    t.Select(6, 10);
+    QTest::mouseDClick(box, Qt::LeftButton);
+    EXPECT_EQ(FormatAt(*edit, 8).fontPointSize(), 7);
+    t.Select(0, 5);
+    box->setText("14");
 
     // Deleting the text puts "10" back and leaves the size as it was.
     QTest::keyClick(box, Qt::Key_Backspace);
@@ -263,28 +304,40 @@ TEST_F(DiaryEditor, CtrlVTogglesTheDiaryPanelAndNeverPastes)
     EXPECT_FALSE(window->Panel1->isHidden());
 }
 
-// The editor on its own: the paste keys are not its to take.
-TEST(RichEdit, LeavesPasteKeysToShortcutsAndKeepsTheOthers)
+// The editor on its own: Ctrl+V is not its to take; its other paste key is.
+TEST(RichEdit, LeavesCtrlVToShortcutsAndKeepsTheOtherKeys)
 {
     QApplication::clipboard()->setText("pasted");
     TRichEdit edit;
     edit.setPlainText("text");
     edit.selectAll();
-    for (const QKeySequence& paste : QKeySequence::keyBindings(QKeySequence::Paste)) {
-        const QKeyCombination key = paste[0];
-        QKeyEvent override(QEvent::ShortcutOverride, key.key(), key.keyboardModifiers());
+    const auto send = [&edit](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
         override.ignore();
         QApplication::sendEvent(&edit, &override);
-        EXPECT_FALSE(override.isAccepted()) << paste.toString().toStdString();
-        QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
         QApplication::sendEvent(&edit, &press);
-        EXPECT_EQ(edit.toPlainText(), "text") << paste.toString().toStdString();
-    }
-    QKeyEvent copy(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier);
-    copy.ignore();
-    QApplication::sendEvent(&edit, &copy);
-    EXPECT_TRUE(copy.isAccepted());
+        return override.isAccepted();
+    };
+    EXPECT_FALSE(send(Qt::Key_V, Qt::ControlModifier));
+    EXPECT_EQ(edit.toPlainText(), "text");
+    EXPECT_TRUE(send(Qt::Key_C, Qt::ControlModifier));
+    QApplication::clipboard()->setText("pasted");  // Ctrl+C put "text" there
+    send(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(edit.toPlainText(), "pasted");
     EXPECT_EQ(edit.contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+TEST_F(DiaryEditor, ShiftInsertPastesInTheEditorAndLeavesThePanelShown)
+{
+    QApplication::clipboard()->setText("pasted ");
+    window->activateWindow();
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::Start);
+    QApplication::processEvents();
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(t.EditorText(), "pasted plain bold");
+    EXPECT_FALSE(window->Panel1->isHidden());
 }
 
 } // namespace

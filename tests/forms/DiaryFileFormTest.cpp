@@ -1,5 +1,6 @@
 #include "DiaryWindow.h"
 
+#include "Icons.h"
 #include "RichText.h"
 #include "caDiaryFile.h"
 
@@ -29,6 +30,11 @@ const QDate kDay(2002, 12, 14);
 QString StatusMessage(const TciMain& window)
 {
     return window.StatusPanels[5]->text();
+}
+
+QImage IconPixels(const QIcon& icon)
+{
+    return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 std::string HeaderOf(const std::string& path)
@@ -82,9 +88,17 @@ TEST_P(DiaryLoad, ShowsTheEntryWithoutItsHeader)
         // The load stopped before the status bar was refreshed.
         EXPECT_EQ(window.StatusPanels[0]->text(), "");
     }
-    // Loading never touches the hint; a weather value without a picture shows none.
+    // Loading never touches the hint; a weather value without a picture shows
+    // a blank button, not the sun or the hint's text.
     EXPECT_EQ(window.tbnWeather->toolTip(), "Weather Select");
-    EXPECT_FALSE(window.tbnWeather->icon().isNull());
+    const QImage shown = IconPixels(window.tbnWeather->icon());
+    if (c.weather >= 0 && c.weather <= 2) {
+        EXPECT_EQ(shown, IconPixels(WeatherIcon(c.weather)));
+    } else {
+        QImage blank(shown.size(), QImage::Format_ARGB32);
+        blank.fill(Qt::transparent);
+        EXPECT_EQ(shown, blank);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,6 +186,11 @@ TEST(DiarySave, KeepsTextFormattingDateAndWeatherThroughAReload)
     EXPECT_EQ(StatusMessage(window), "Saved");
     const std::string doc = t.dir.File("a.doc");
     EXPECT_EQ(HeaderOf(doc), "2002/12/14||2||");
+    // Text typed without a font of its own is stored in the editor's font,
+    // by the name the window gives it, installed or not.
+    const TextFormat typed = ParseDiary(ReadDiaryFile(doc), "/").body.paragraphs.at(0).runs.at(0).format;
+    EXPECT_EQ(typed.fontName, "新細明體");
+    EXPECT_EQ(typed.pointSize, 12);
 
     // What is shown now is the entry read back, without its header.
     const auto check = [&] {

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitterHandle>
@@ -77,6 +78,24 @@ TEST_F(MainLayout, ToolBarsAndMenuHoldTheirItemsInOrder)
     }
     for (const QAction* item : {window->ppmPrevious, window->ppmNext, window->ppmSlideShow, window->ppmSavePicAs})
         EXPECT_FALSE(item->icon().isNull()) << item->objectName().toStdString();
+}
+
+TEST_F(MainLayout, FontsAndHintsAreTheWindowsDesign)
+{
+    auto window = Start();
+    // A family that is not installed keeps its name; the desktop draws a
+    // substitute.
+    const auto expectFont = [](const QFont& font, const QString& family, int pixels, const char* what) {
+        EXPECT_EQ(font.family(), family) << what;
+        EXPECT_EQ(font.pixelSize(), pixels) << what;
+    };
+    expectFont(window->font(), "MS Sans Serif", 11, "window");
+    expectFont(window->StatusPanels[0]->font(), "MS Sans Serif", 11, "status bar");
+    expectFont(window->CoolBar1->font(), "新細明體", 12, "cool bar");
+    expectFont(window->cboFont->font(), "新細明體", 12, "font box");
+    expectFont(window->Label1->font(), "新細明體", 12, "Label1");
+    expectFont(window->rcEdit->document()->defaultFont(), "新細明體", 16, "editor");
+    EXPECT_EQ(window->btnAbout->toolTip(), "About Tavrin");
 }
 
 TEST_F(MainLayout, ImageListsAreDrawnAtTheSizeAsked)

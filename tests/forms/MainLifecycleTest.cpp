@@ -3,9 +3,11 @@
 #include "TempDir.h"
 #include "frmMain.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -13,7 +15,9 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -155,17 +159,29 @@ TEST_F(MainLifecycle, StartUpScanCoversTheProgramFolderNotTheStoredOne)
 TEST_F(MainLifecycle, UnreadableListFileStopsTheShowAfterTheError)
 {
     Picture("a.jpg");
-    dir.MakeDir("ScanFiles.ini");
+    // A list file that exists but cannot be read: a pipe, which would block.
+    ASSERT_EQ(mkfifo(dir.File("ScanFiles.ini").c_str(), 0644), 0);
     auto window = Start();
     ASSERT_EQ(boxes.Calls().size(), 1u);
     EXPECT_TRUE(boxes.Calls()[0].text.contains("ScanFiles.ini"));
     EXPECT_EQ(boxes.Calls()[0].caption, "Tavrin");
     EXPECT_EQ(window->windowTitle(), "Tavrin");
     EXPECT_EQ(window->View().Count(), 0);
-    boxes.Clear();
     Finish(std::move(window));
-    // Writing the list over a folder fails too, and is reported.
+}
+
+TEST_F(MainLifecycle, AFolderNamedLikeTheListFileIsNoListAndTheFolderIsScanned)
+{
+    Picture("a.jpg");
+    dir.MakeDir("ScanFiles.ini");
+    auto window = Start();
+    EXPECT_TRUE(boxes.Calls().empty());
+    ASSERT_EQ(window->View().Count(), 1);
+    EXPECT_EQ(window->StatusPanels[0]->text(), "1/1");
+    Finish(std::move(window));
+    // Writing the list over a folder fails, and is reported.
     ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_TRUE(boxes.Calls()[0].text.contains("ScanFiles.ini"));
 }
 
 TEST_F(MainLifecycle, RefusedSettingsFileIsReportedAndTheListFileNotWritten)
@@ -182,21 +198,78 @@ TEST_F(MainLifecycle, RefusedSettingsFileIsReportedAndTheListFileNotWritten)
     EXPECT_NE(stat(dir.File("ScanFiles.ini").c_str(), &st), 0);
 }
 
-TEST_F(MainLifecycle, StatusPanelsFollowTheWindowWidth)
+TEST_F(MainLifecycle, StatusPanelsFollowTheWindowWidthBothWays)
 {
     auto window = Start();
-    for (const auto& [width, panels] : std::vector<std::pair<int, std::array<int, 6>>>{
-             {686, {68, 204, 68, 136, 68, 136}}, {9, {0, 0, 0, 0, 0, 0}}, {1000, {100, 300, 100, 200, 100, 200}}}) {
-        window->setMinimumSize(0, 0);
-        window->resize(width, 500);
+    ASSERT_TRUE(window->Panel1->isVisible());
+    // The panels follow the outer width, frame included.
+    const int frame = window->frameGeometry().width() - window->width();
+    const auto expectWidth = [&](int width, const std::array<int, 6>& panels) {
+        window->resize(width - frame, 500);
         QApplication::processEvents();
-        if (window->frameGeometry().width() != width)
-            continue;  // the platform would not make the window that narrow
+        // The panels never hold the window at a width of their own.
+        ASSERT_EQ(window->frameGeometry().width(), width) << "the window refused a width of " << width;
         for (size_t i = 0; i < panels.size(); ++i)
             EXPECT_EQ(window->StatusPanels[i]->width(), panels[i]) << width << " panel " << i;
-    }
+    };
+    expectWidth(686, {68, 204, 68, 136, 68, 136});
+    expectWidth(1200, {120, 360, 120, 240, 120, 240});
+    expectWidth(1100, {110, 330, 110, 220, 110, 220});
+    expectWidth(900, {90, 270, 90, 180, 90, 180});
+    expectWidth(686, {68, 204, 68, 136, 68, 136});
+    EXPECT_LE(window->StatusBar1->minimumSizeHint().width(), 0);
+
+    window->btnVisibleDocClick();
+    QApplication::processEvents();  // the layout forgets the hidden panel's minimum
+    expectWidth(9, {0, 0, 0, 0, 0, 0});
     window->ShowStatusMessage("Saved");
     EXPECT_EQ(window->StatusPanels[5]->text(), "Saved");
+    Finish(std::move(window));
+}
+
+// What a screen reader hears over the accessibility interface: each value
+// shown as the name, the panel's role as the description.
+TEST_F(MainLifecycle, AScreenReaderReadsTheValuesTheStatusBarAndToolBarsShow)
+{
+    Picture("a.jpg");
+    Picture("b.jpg", 80, 60);
+    dir.Write("ScanFiles.ini", dir.File("a.jpg") + "\r\n" + dir.File("b.jpg") + "\r\n");
+    auto window = Start();
+    window->tbnNext->trigger();
+    const auto read = [](QWidget* control, QAccessible::Text text) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        return accessible ? accessible->text(text) : QStringLiteral("<no interface>");
+    };
+    const std::array<std::pair<QString, QString>, 6> expected{{{"2/2", "Position"},
+                                                               {" b.jpg", "File name"},
+                                                               {"", "Panel 2"},
+                                                               {"80x60", "Picture size"},
+                                                               {"100.0%", "Zoom"},
+                                                               {"", "Message"}}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(read(window->StatusPanels[i], QAccessible::Name), expected[i].first) << i;
+        EXPECT_EQ(read(window->StatusPanels[i], QAccessible::Description), expected[i].second) << i;
+    }
+    window->tbnSaveDoc->trigger();
+    EXPECT_EQ(read(window->StatusPanels[5], QAccessible::Name), "Saved");
+
+    EXPECT_EQ(read(window->lbDayOfWeek, QAccessible::Name), window->lbDayOfWeek->text());
+    EXPECT_EQ(read(window->lbDayOfWeek, QAccessible::Description), "Day of week");
+    EXPECT_EQ(read(window->Label1, QAccessible::Name), "Date");
+    EXPECT_EQ(read(window->dtpDate, QAccessible::Name), "Date Select");
+    EXPECT_EQ(read(window->dtpDate, QAccessible::Value), window->dtpDate->text());
+    // An editable combo box reads its text as its name; the label that names
+    // it comes as a relation, as the desktop's bridge hands it on.
+    const auto labelOf = [](QWidget* control) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        for (const auto& [other, relation] : accessible->relations(QAccessible::Label))
+            return other->text(QAccessible::Name);
+        return QString();
+    };
+    EXPECT_EQ(labelOf(window->cboFont), "Font");
+    EXPECT_EQ(read(window->cboFont, QAccessible::Value), "Time New Roman");
+    EXPECT_EQ(labelOf(window->cboSize), "Font Size");
+    EXPECT_EQ(read(window->cboSize, QAccessible::Value), "12");
     Finish(std::move(window));
 }
 

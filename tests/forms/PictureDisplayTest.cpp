@@ -248,4 +248,22 @@ TEST_F(PictureDisplay, SlideShowStopsAtABrokenPictureBeforeItsBox)
     EXPECT_TRUE(window->tbnNext->isEnabled());
 }
 
+TEST_F(PictureDisplay, ABrokenPictureWithABrokenEntryReportsBothAndShowsTheNewPicturesStatus)
+{
+    Defaults(false);
+    const std::string broken = dir.Write("broken.jpg", "no picture here");
+    dir.Write("broken.doc", R"({\rtf1\ansi 2002/12/14||abc||\par Body\par})");
+    List({Jpeg("a.jpg", 80, 60), broken});
+    auto window = Start();
+    window->tbnNext->trigger();
+
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    const QString text = boxes.Calls()[0].text;
+    EXPECT_TRUE(text.contains(QString::fromStdString("Cannot load " + broken))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("'abc' is not a valid integer value."))) << text.toStdString();
+    EXPECT_EQ(window->StatusPanels[0]->text(), QStringLiteral("2/2"));
+    EXPECT_EQ(window->StatusPanels[1]->text(), QStringLiteral(" broken.jpg"));
+    EXPECT_EQ(window->windowTitle().toStdString(), "[" + window->View().GetCurrentDir() + "]");
+}
+
 } // namespace

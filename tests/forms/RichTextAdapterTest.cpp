@@ -61,7 +61,7 @@ TEST(RichTextAdapter, TextWithoutFormatOfItsOwnTakesTheEditorsDefaults)
     const RichDocument rich = ToRichDocument(document);
     ASSERT_EQ(rich.paragraphs.size(), 1u);
     ASSERT_EQ(rich.paragraphs[0].runs.size(), 1u);
-    EXPECT_EQ(rich.paragraphs[0].runs[0], (TextRun{"typed", Format("", 9)}));
+    EXPECT_EQ(rich.paragraphs[0].runs[0], (TextRun{"typed", Format("DejaVu Sans", 9)}));
 
     // And a run without a font name gets no family of its own.
     EXPECT_FALSE(ToCharFormat(Format("", 9)).fontFamilies().isValid());

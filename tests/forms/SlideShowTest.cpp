@@ -5,6 +5,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace {
 
 class SlideShow : public ViewerFixture {
@@ -172,6 +174,25 @@ TEST_F(SlideShow, KeysBelongToTheEditorWhileTheDiaryPanelIsShown)
     QTest::keyClick(window->rcEdit, Qt::Key_Backspace);
     EXPECT_EQ(window->View().GetIndex(), 0);
     EXPECT_EQ(window->rcEdit->toPlainText(), QStringLiteral("a"));
+}
+
+TEST_F(SlideShow, ClosingTheWindowStopsTheShowBeforeAnythingIsReleased)
+{
+    auto window = StartWith(3, true, 5, 1, true);
+    window->tbnSlideShow->trigger();
+    ASSERT_TRUE(window->tmrSlide->isActive());
+    // The list file cannot be written (a folder stands in its place), so the
+    // error box opens while the window is destroyed; ticks due meanwhile must
+    // find no show running.
+    std::remove(dir.File("ScanFiles.ini").c_str());
+    dir.MakeDir("ScanFiles.ini");
+    boxes.WhileOpen([] { QTest::qWait(50); });
+    window->close();
+    EXPECT_FALSE(window->tmrSlide->isActive());
+    EXPECT_FALSE(window->tbnSlideShow->isChecked());
+    window.reset();
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_TRUE(boxes.Calls()[0].text.contains("ScanFiles.ini"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@ MessageBoxRecorder::MessageBoxRecorder(int fallback) : FFallback(fallback)
 {
     SetMessageBoxAnswerer([this](const MessageBoxCall& call) {
         FCalls.push_back(call);
+        if (FWhileOpen)
+            FWhileOpen();
         if (FAnswers.empty())
             return FFallback;
         const int answer = FAnswers.front();

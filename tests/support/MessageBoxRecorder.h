@@ -2,6 +2,7 @@
 #include "MessageBox.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Answers every message box while it lives: with the queued answers first,
@@ -14,6 +15,9 @@ public:
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 
     void Queue(int answer) { FAnswers.push_back(answer); }
+    // Runs while each box is open, before it is answered: a real box runs an
+    // event loop of its own, in which timers tick.
+    void WhileOpen(std::function<void()> action) { FWhileOpen = std::move(action); }
     const std::vector<MessageBoxCall>& Calls() const { return FCalls; }
     void Clear() { FCalls.clear(); }
 
@@ -21,4 +25,5 @@ private:
     std::deque<int> FAnswers;
     std::vector<MessageBoxCall> FCalls;
     int FFallback;
+    std::function<void()> FWhileOpen;
 };
