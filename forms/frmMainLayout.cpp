@@ -54,6 +54,9 @@ QToolBar* MakeToolBar(QWidget* parent, const char* name)
     bar->setIconSize(QSize(16, 16));
     bar->setMovable(false);
     bar->setFloatable(false);
+    // The button that shows what a narrow window leaves out of the bar.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More commands"));
     return bar;
 }
 

@@ -2,6 +2,8 @@
 #include "ImageControl.h"
 #include "ViewerFixture.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -78,6 +80,13 @@ TEST_F(MainLayout, ToolBarsAndMenuHoldTheirItemsInOrder)
     }
     for (const QAction* item : {window->ppmPrevious, window->ppmNext, window->ppmSlideShow, window->ppmSavePicAs})
         EXPECT_FALSE(item->icon().isNull()) << item->objectName().toStdString();
+    // Every button a screen reader meets has a name, the tool bars' own
+    // overflow buttons included.
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << button->objectName().toStdString();
+    }
 }
 
 TEST_F(MainLayout, FontsAndHintsAreTheWindowsDesign)
