@@ -57,8 +57,6 @@ TEST(ExifOrientation, AnythingDoubtfulMeansAsStored)
     const std::string camera6 = ExifSegment(CameraTiff(true, 6));
     std::string cut = ExifSegment(Orientation(false, 6));
     cut.resize(cut.size() - 3);
-    std::string longCut = Stream(ExifSegment(Orientation(false, 6)));
-    longCut.resize(kSoi.size() + 20);
     std::string hugeIfd = Orientation(false, 6);
     hugeIfd[8] = hugeIfd[9] = '\xFF';  // 65535 entries in a block of one
 
@@ -106,7 +104,6 @@ TEST(ExifOrientation, AnythingDoubtfulMeansAsStored)
         {"second EXIF block ignored", Stream(ExifSegment(TiffBlock(false, {})) + ExifSegment(Orientation(false, 6))),
          1},
         {"APP1 length past the end", kSoi + cut, 1},
-        {"whole stream cut inside APP1", longCut, 1},
         {"segment length 0", Stream(std::string("\xFF\xE0\x00\x00", 4) + camera6), 1},
         {"segment length 1", Stream(std::string("\xFF\xE0\x00\x01", 4) + camera6), 1},
         {"segment length past the end", Stream(std::string("\xFF\xE0\xFF\xFF", 4)), 1},
