@@ -37,6 +37,7 @@ void TEnvironment::Load()
     if (SequenceType < 1 || SequenceType > 2)
         SequenceType = 1;
     Repeat = ini.ReadBool(kView, "Repeat", false);
+    FAutoRotate = ini.ReadBool(kView, "AutoRotate", true);
 
     Filter->SetJpg(ini.ReadBool(kFilter, "JPG", true));
     Filter->SetBmp(ini.ReadBool(kFilter, "BMP", false));
@@ -60,9 +61,10 @@ void TEnvironment::Save()
     ini.WriteBool(kView, "SaveIndex", SaveIndex);
     ini.WriteInteger(kView, "PicIndex", PicIndex);
     ini.WriteBool(kView, "Repeat", Repeat);
+    ini.WriteBool(kView, "AutoRotate", FAutoRotate);
 
     ini.WriteBool(kFilter, "JPG", Filter->GetJpg());
     ini.WriteBool(kFilter, "BMP", Filter->GetBmp());
-    // One atomic write for all fourteen keys: a refusal leaves the old file whole.
+    // One atomic write for every key: a refusal leaves the old file whole.
     ini.UpdateFile();
 }

@@ -43,6 +43,10 @@ public:
     void SetSaveIndex(bool v) { SaveIndex = v; }
     bool GetRepeat() const { return Repeat; }
     void SetRepeat(bool v) { Repeat = v; }
+    // Camera pictures are turned upright as their EXIF orientation says;
+    // off shows every picture as stored.
+    bool GetAutoRotate() const { return FAutoRotate; }
+    void SetAutoRotate(bool v) { FAutoRotate = v; }
     std::string GetScanPath() const { return ScanPath; }
     void SetScanPath(std::string v) { ScanPath = std::move(v); }
     TScanFilter& GetFilter() { return *Filter; }
@@ -60,6 +64,7 @@ private:
     int32_t SequenceType = 0;
     bool SaveIndex = false;
     bool Repeat = false;
+    bool FAutoRotate = true;
     std::unique_ptr<TScanFilter> Filter;
     std::string ScanPath;
     std::string IniPath;

@@ -2,9 +2,10 @@
 // One loader run the way the viewer does it: header and size checks as a file
 // is opened, then a decode for a display size taken from the input's last two
 // bytes, which both formats ignore (so that every reduced JPEG scale gets
-// tried; two zero bytes ask for the full size). Refusals are
-// EInvalidGraphic; anything else escaping, a crash, or a picture that is not
-// what was asked for is a finding.
+// tried; two zero bytes ask for the full size). A JPEG's EXIF orientation is
+// followed, so a turned picture must come out in its upright shape. Refusals
+// are EInvalidGraphic; anything else escaping, a crash, or a picture that is
+// not what was asked for is a finding.
 #include "Picture.h"
 
 #include <cstdint>
@@ -21,6 +22,14 @@ inline void FuzzPictureLoader(const std::string& path, const uint8_t* data, size
             __builtin_trap();
         const QImage image = picture.Decode(display);
         if (image.isNull())
+            __builtin_trap();
+        // Never larger than the picture, never smaller than the display (or
+        // the picture, where that is smaller): a turned picture that kept
+        // its stored shape, or a scale chosen for the wrong axis, shows here.
+        const QSize natural = picture.NaturalSize();
+        const QSize wanted = display.isValid() ? display.boundedTo(natural) : natural;
+        if (image.width() > natural.width() || image.height() > natural.height() || image.width() < wanted.width() ||
+            image.height() < wanted.height())
             __builtin_trap();
     } catch (const EInvalidGraphic&) {
     }

@@ -47,12 +47,17 @@ std::optional<TPictureFormat> PictureFormatFromPath(const std::string& path)
     return std::nullopt;
 }
 
-TPictureFile::TPictureFile(std::string path, TPictureFormat format, std::string bytes, QSize naturalSize)
-    : FPath(std::move(path)), FFormat(format), FBytes(std::move(bytes)), FNaturalSize(naturalSize)
+TPictureFile::TPictureFile(std::string path, TPictureFormat format, std::string bytes, QSize naturalSize,
+                           TExifOrientation orientation)
+    : FPath(std::move(path)),
+      FFormat(format),
+      FBytes(std::move(bytes)),
+      FNaturalSize(naturalSize),
+      FOrientation(orientation)
 {
 }
 
-TPictureFile TPictureFile::Open(const std::string& path)
+TPictureFile TPictureFile::Open(const std::string& path, TOrientationRule rule)
 {
     const std::optional<TPictureFormat> format = PictureFormatFromPath(path);
     if (!format) {
@@ -60,10 +65,10 @@ TPictureFile TPictureFile::Open(const std::string& path)
         throw EInvalidGraphic(path, ext.empty() ? "the file name has no picture extension"
                                                 : "unknown picture file extension \"" + ext + "\"");
     }
-    return FromBytes(path, ReadPictureBytes(path));
+    return FromBytes(path, ReadPictureBytes(path), rule);
 }
 
-TPictureFile TPictureFile::FromBytes(const std::string& path, std::string bytes)
+TPictureFile TPictureFile::FromBytes(const std::string& path, std::string bytes, TOrientationRule rule)
 {
     const std::optional<TPictureFormat> format = PictureFormatFromPath(path);
     if (!format)
@@ -72,14 +77,20 @@ TPictureFile TPictureFile::FromBytes(const std::string& path, std::string bytes)
         throw EInvalidGraphic(path, "the file is empty");
     const QSize size = *format == TPictureFormat::Jpeg ? ReadJpegSize(bytes, path) : ReadBmpSize(bytes, path);
     CheckClaimedSize(path, size.width(), size.height());
-    return TPictureFile(path, *format, std::move(bytes), size);
+    const TExifOrientation orientation = *format == TPictureFormat::Jpeg && rule == TOrientationRule::FollowExif
+                                             ? ReadExifOrientation(bytes)
+                                             : TExifOrientation::Normal;
+    return TPictureFile(path, *format, std::move(bytes), OrientedSize(size, orientation), orientation);
 }
 
 QImage TPictureFile::Decode(QSize displaySize) const
 {
-    if (FFormat == TPictureFormat::Jpeg)
-        return DecodeJpeg(FBytes, displaySize, FPath);
-    return DecodeBmp(FBytes, FPath);
+    if (FFormat != TPictureFormat::Jpeg)
+        return DecodeBmp(FBytes, FPath);
+    // The scale is chosen for the picture as stored, and only the reduced
+    // picture is turned.
+    QImage stored = DecodeJpeg(FBytes, OrientedSize(displaySize, FOrientation), FPath);
+    return ApplyOrientation(std::move(stored), FOrientation);
 }
 
 void TPictureFile::SaveAs(const std::string& path) const

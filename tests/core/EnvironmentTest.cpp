@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(Environment, FirstRunTakesDefaultsAndWritesAllFourteenKeys)
+TEST(Environment, FirstRunTakesDefaultsAndWritesEveryKey)
 {
     TempDir dir;
     const std::string exe = dir.File("tavrin");
@@ -28,6 +28,7 @@ TEST(Environment, FirstRunTakesDefaultsAndWritesAllFourteenKeys)
         EXPECT_TRUE(env.GetSaveIndex());
         EXPECT_EQ(env.GetPicIndex(), -1);
         EXPECT_FALSE(env.GetRepeat());
+        EXPECT_TRUE(env.GetAutoRotate());
         EXPECT_TRUE(env.GetFilter().GetJpg());
         EXPECT_FALSE(env.GetFilter().GetBmp());
         struct stat st {};
@@ -36,9 +37,11 @@ TEST(Environment, FirstRunTakesDefaultsAndWritesAllFourteenKeys)
     }
     EXPECT_EQ(ReadFileBytes(dir.File("tavrin.ini")),
               "[Form]\r\nTop=150\r\nLeft=300\r\nHeight=700\r\nWidth=686\r\nPreviewHeight=400\r\nDocVisible=1\r\n"
-              "[View]\r\nScanPath=" + dir.Path() + "\r\nSlideDelay=3000\r\nSeguenceType=1\r\nSaveIndex=1\r\n"
-              "PicIndex=-1\r\nRepeat=0\r\n"
-              "[File Filter]\r\nJPG=1\r\nBMP=0\r\n");
+              "[View]\r\nScanPath=" +
+                  dir.Path() +
+                  "\r\nSlideDelay=3000\r\nSeguenceType=1\r\nSaveIndex=1\r\n"
+                  "PicIndex=-1\r\nRepeat=0\r\nAutoRotate=1\r\n"
+                  "[File Filter]\r\nJPG=1\r\nBMP=0\r\n");
 }
 
 TEST(Environment, SettingsFileIsNamedAfterTheExecutable)
@@ -55,6 +58,7 @@ struct LoadCase {
     int slideDelay;
     bool jpg;
     bool bmp;
+    bool autoRotate = true;
 };
 
 class EnvironmentLoad : public ::testing::TestWithParam<LoadCase> {};
@@ -69,6 +73,7 @@ TEST_P(EnvironmentLoad, RepairsOnlyWhatItMust)
     EXPECT_EQ(env.GetSlideDelay(), GetParam().slideDelay);
     EXPECT_EQ(env.GetFilter().GetJpg(), GetParam().jpg);
     EXPECT_EQ(env.GetFilter().GetBmp(), GetParam().bmp);
+    EXPECT_EQ(env.GetAutoRotate(), GetParam().autoRotate);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,6 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"BothFiltersOff", "[File Filter]\nJPG=0\nBMP=0\n", 1, -1, 3000, false, false},
         LoadCase{"Garbage", "[View]\nSlideDelay=fast\nSeguenceType=\n\x01\x02garbage\n[File Filter\nBMP=yes", 1, -1,
                  3000, true, false},
+        LoadCase{"AutoRotateOff", "[View]\nAutoRotate=0\n", 1, -1, 3000, true, false, false},
+        LoadCase{"AutoRotateOffInHex", "[View]\nAutoRotate=0x0\n", 1, -1, 3000, true, false, false},
+        LoadCase{"AutoRotateAnyNumberIsOn", "[View]\nAutoRotate=-3\n", 1, -1, 3000, true, false, true},
+        LoadCase{"AutoRotateTextIsOn", "[View]\nAutoRotate=no\n", 1, -1, 3000, true, false, true},
+        LoadCase{"AutoRotateEmptyIsOn", "[View]\nAutoRotate=\n", 1, -1, 3000, true, false, true},
+        LoadCase{"AutoRotateInOtherSectionIgnored", "[Form]\nAutoRotate=0\n", 1, -1, 3000, true, false, true},
         LoadCase{"DuplicateKeysFirstWins", "[View]\nSlideDelay=10\nSlideDelay=20\n", 1, -1, 10, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -110,6 +121,29 @@ TEST(Environment, SaveWritesMinusOneWithoutSaveIndexAndKeepsOtherLines)
     EXPECT_EQ(ini.ReadInteger("View", "SeguenceType", 0), 1);
     EXPECT_EQ(ini.ReadString("View", "Extra", ""), "1");
     EXPECT_EQ(ReadFileBytes(dir.File("tavrin.ini")).rfind("; mine\n", 0), 0u);
+}
+
+// A file from before the key existed gains it at the end of its [View]
+// section, and a turned-off rotation survives the next run.
+TEST(Environment, AutoRotateJoinsAnOlderFileAndRoundTrips)
+{
+    TempDir dir;
+    dir.Write("tavrin.ini", "[View]\r\nSlideDelay=20\r\nRepeat=1\r\n\r\n[File Filter]\r\nJPG=1\r\nBMP=1\r\n");
+    {
+        TEnvironment env(dir.File("tavrin"));
+        EXPECT_TRUE(env.GetAutoRotate());
+        env.SetAutoRotate(false);
+        env.Save();
+    }
+    const std::string saved = ReadFileBytes(dir.File("tavrin.ini"));
+    EXPECT_EQ(saved.rfind("[View]\r\nSlideDelay=20\r\nRepeat=1\r\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("PicIndex=-1\r\nAutoRotate=0\r\n\r\n[File Filter]\r\nJPG=1\r\nBMP=1\r\n"), std::string::npos)
+        << saved;
+    TEnvironment again(dir.File("tavrin"));
+    EXPECT_FALSE(again.GetAutoRotate());
+    EXPECT_EQ(again.GetSlideDelay(), 20);
+    EXPECT_TRUE(again.GetRepeat());
+    EXPECT_TRUE(again.GetFilter().GetBmp());
 }
 
 TEST(Environment, RefusedWriteRaisesAndLeavesTheFile)

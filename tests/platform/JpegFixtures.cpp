@@ -81,7 +81,12 @@ std::string EncodeJpeg(const QImage& picture, const TJpegOptions& options)
         jpeg_simple_progression(&info);
     info.arith_code = options.Arithmetic ? TRUE : FALSE;
     info.restart_interval = static_cast<unsigned>(options.RestartInterval);
+    if (!options.App1.empty())
+        info.write_JFIF_header = FALSE;
     jpeg_start_compress(&info, TRUE);
+    if (!options.App1.empty())
+        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(options.App1.data()),
+                          static_cast<unsigned>(options.App1.size()));
 
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
     std::vector<unsigned char> row(static_cast<size_t>(picture.width()) * 4);
@@ -190,4 +195,97 @@ std::string HeaderOnly(std::string_view jpeg, int width, int height)
     result[sof[0] + 7] = static_cast<char>(width >> 8);
     result[sof[0] + 8] = static_cast<char>(width & 0xFF);
     return result;
+}
+
+namespace {
+
+void Put(std::string& out, std::uint32_t value, int bytes, bool bigEndian)
+{
+    for (int i = 0; i < bytes; ++i) {
+        const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
+    }
+}
+
+}  // namespace
+
+std::string TiffBlock(bool bigEndian, const std::vector<TIfdEntry>& entries, std::uint32_t nextIfd,
+                      std::string_view extra)
+{
+    std::string out = bigEndian ? std::string("MM\x00\x2A", 4) : std::string("II\x2A\x00", 4);
+    Put(out, 8, 4, bigEndian);
+    Put(out, static_cast<std::uint32_t>(entries.size()), 2, bigEndian);
+    for (const TIfdEntry& entry : entries) {
+        Put(out, entry.tag, 2, bigEndian);
+        Put(out, entry.type, 2, bigEndian);
+        Put(out, entry.count, 4, bigEndian);
+        if (entry.type == 3 && entry.count <= 2) {
+            Put(out, entry.value, 2, bigEndian);
+            Put(out, 0, 2, bigEndian);
+        } else {
+            Put(out, entry.value, 4, bigEndian);
+        }
+    }
+    Put(out, nextIfd, 4, bigEndian);
+    out.append(extra);
+    return out;
+}
+
+std::string ExifPayload(std::string_view tiff)
+{
+    return std::string("Exif\0\0", 6) + std::string(tiff);
+}
+
+std::string CameraTiff(bool bigEndian, std::uint16_t orientation)
+{
+    // Values too long for their entry follow IFD0, which ends at
+    // 8 + 2 + 8 * 12 + 4 = 110.
+    std::string rational;
+    Put(rational, 180, 4, bigEndian);
+    Put(rational, 1, 4, bigEndian);
+    const std::string values = std::string("Canon\0", 6) + std::string("PowerShot\0", 10) + rational + rational;
+    return TiffBlock(bigEndian,
+                     {{0x010F, 2, 6, 110},
+                      {0x0110, 2, 10, 116},
+                      {0x0112, 3, 1, orientation},
+                      {0x011A, 5, 1, 126},
+                      {0x011B, 5, 1, 134},
+                      {0x0128, 3, 1, 2},
+                      {0x0132, 2, 20, 142},
+                      {0x8769, 4, 1, 162}},
+                     0,
+                     values + std::string("2024:03:05 10:11:12\0", 20) +
+                         // An empty EXIF IFD.
+                         std::string(6, '\0'));
+}
+
+std::string Segment(unsigned char code, std::string_view payload)
+{
+    std::string out = {static_cast<char>(0xFF), static_cast<char>(code)};
+    Put(out, static_cast<std::uint32_t>(payload.size() + 2), 2, true);
+    out.append(payload);
+    return out;
+}
+
+QPoint UprightPosition(int orientation, QPoint stored, QSize storedSize)
+{
+    const int x = stored.x(), y = stored.y(), w = storedSize.width(), h = storedSize.height();
+    switch (orientation) {
+    case 2:
+        return {w - 1 - x, y};
+    case 3:
+        return {w - 1 - x, h - 1 - y};
+    case 4:
+        return {x, h - 1 - y};
+    case 5:
+        return {y, x};
+    case 6:
+        return {h - 1 - y, x};
+    case 7:
+        return {h - 1 - y, w - 1 - x};
+    case 8:
+        return {y, w - 1 - x};
+    default:
+        return stored;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ struct TJpegOptions {
     bool Arithmetic = false;
     int Quality = 95;
     int RestartInterval = 0; // in MCUs; 0 writes no restart markers
+    // An APP1 segment's contents written where a camera puts it, in place of
+    // the JFIF marker; empty writes a plain JFIF file.
+    std::string App1 = {};
 };
 
 // Gradients with a fine pseudo-random texture: enough AC energy in every
@@ -44,3 +48,35 @@ std::vector<size_t> MarkerOffsets(std::string_view jpeg, unsigned char code);
 
 // The byte range [begin, end) of the scan whose SOS marker is at offset sos.
 std::string_view ScanAt(std::string_view jpeg, size_t sos);
+
+// One entry of a TIFF IFD. A SHORT with a count of one or two is stored in
+// the first bytes of the value field, as EXIF writers do; anything else as a
+// 32-bit value.
+struct TIfdEntry {
+    std::uint16_t tag = 0;
+    std::uint16_t type = 3;
+    std::uint32_t count = 1;
+    std::uint32_t value = 0;
+};
+
+// A TIFF block in the given byte order: header, then IFD0 at offset 8 with
+// entries and a next-IFD offset, then extra bytes after IFD0 for values that
+// live elsewhere.
+std::string TiffBlock(bool bigEndian, const std::vector<TIfdEntry>& entries, std::uint32_t nextIfd = 0,
+                      std::string_view extra = {});
+
+// "Exif\0\0" and the TIFF block: the contents of an EXIF APP1 segment.
+std::string ExifPayload(std::string_view tiff);
+
+// An IFD0 the way cameras write it, with make, model, resolution and the
+// pointer to the EXIF IFD around the orientation tag.
+std::string CameraTiff(bool bigEndian, std::uint16_t orientation);
+
+// A whole marker segment: 0xFF, code, big-endian length, payload.
+std::string Segment(unsigned char code, std::string_view payload);
+
+// Where the pixel at stored lands once a picture of storedSize is turned
+// upright for the EXIF orientation value, straight from the tag's definition
+// (2: row 0 is the top, column 0 the right side; 6: row 0 is the right side,
+// column 0 the top; and so on).
+QPoint UprightPosition(int orientation, QPoint stored, QSize storedSize);

@@ -52,6 +52,38 @@ QRgb QuadrantCentre(const QImage& picture, int q)
                                          << " away from " << std::hex << expected;
 }
 
+// Eight solid blocks, four across and two down, so that every turn and every
+// mirror of the picture looks different.
+constexpr std::array<QRgb, 8> kBlockColours = {qRgb(220, 30, 30),   qRgb(30, 200, 40), qRgb(30, 40, 210),
+                                               qRgb(240, 240, 240), qRgb(20, 20, 20),  qRgb(230, 220, 40),
+                                               qRgb(40, 210, 220),  qRgb(210, 40, 200)};
+
+QImage Blocks(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    for (int b = 0; b < 8; ++b)
+        painter.fillRect((b % 4) * width / 4, (b / 4) * height / 2, width / 4, height / 2, QColor(kBlockColours[b]));
+    return picture;
+}
+
+// Whether upright shows the blocks of a picture stored as storedSize (at the
+// same scale as upright) turned for orientation.
+::testing::AssertionResult ShowsBlocks(const QImage& upright, QSize storedSize, int orientation, bool grey)
+{
+    for (int b = 0; b < 8; ++b) {
+        const QPoint centre((b % 4) * storedSize.width() / 4 + storedSize.width() / 8,
+                            (b / 4) * storedSize.height() / 2 + storedSize.height() / 4);
+        const QRgb actual = upright.pixel(UprightPosition(orientation, centre, storedSize));
+        const QRgb expected = kBlockColours[b];
+        const bool near = grey ? std::abs(qGray(actual) - qGray(expected)) <= 6 : Near(actual, expected, 12);
+        if (!near)
+            return ::testing::AssertionFailure()
+                   << "block " << b << " is " << std::hex << actual << ", not " << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 std::string EncodeBmp(const QImage& picture)
 {
     QByteArray bytes;
@@ -406,6 +438,57 @@ TEST(PictureFile, KeepsTheBytesAndSavesThemBack)
     bmp.SaveAs(dir.File("saved.bmp"));
     const TPictureFile saved = TPictureFile::Open(dir.File("saved.bmp"));
     EXPECT_EQ(saved.Decode().convertToFormat(QImage::Format_RGB32), original.convertToFormat(QImage::Format_RGB32));
+}
+
+// A camera picture stored on its side comes out upright, with the upright
+// size, whether decoded in full or at a reduced scale chosen for the upright
+// display size; turned off, the picture is shown as stored.
+TEST(PictureFile, TurnsCameraPicturesUpright)
+{
+    TempDir dir;
+    const QSize stored(128, 64);
+    for (const TJpegKind kind : {TJpegKind::Colour420, TJpegKind::Grey}) {
+        const bool grey = kind == TJpegKind::Grey;
+        for (int value = 1; value <= 8; ++value) {
+            const std::string jpeg = EncodeJpeg(
+                Blocks(stored.width(), stored.height()),
+                {.Kind = kind, .App1 = ExifPayload(CameraTiff(value % 2 == 0, static_cast<std::uint16_t>(value)))});
+            const std::string path = dir.Write("camera.jpg", jpeg);
+            const std::string name = std::string(grey ? "grey" : "colour") + ", orientation " + std::to_string(value);
+
+            const TPictureFile picture = TPictureFile::Open(path);
+            const QSize natural = value >= 5 ? stored.transposed() : stored;
+            EXPECT_EQ(picture.NaturalSize(), natural) << name;
+            EXPECT_EQ(static_cast<int>(picture.Orientation()), value) << name;
+            for (const int eighths : {8, 2, 1}) {
+                const QSize display = eighths == 8 ? QSize() : natural * eighths / 8;
+                const QImage decoded = picture.Decode(display);
+                EXPECT_EQ(decoded.size(), natural * eighths / 8) << name << " at " << eighths << "/8";
+                EXPECT_EQ(decoded.format(), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32) << name;
+                EXPECT_TRUE(ShowsBlocks(decoded, stored * eighths / 8, value, grey))
+                    << name << " at " << eighths << "/8";
+            }
+
+            const TPictureFile asStored = TPictureFile::Open(path, TOrientationRule::AsStored);
+            EXPECT_EQ(asStored.NaturalSize(), stored) << name;
+            EXPECT_EQ(asStored.Orientation(), TExifOrientation::Normal) << name;
+            for (const QSize display : {QSize(), QSize(32, 16)}) {
+                const QImage decoded = asStored.Decode(display);
+                EXPECT_TRUE(ShowsBlocks(decoded, decoded.size(), 1, grey)) << name << " as stored";
+            }
+        }
+    }
+}
+
+TEST(PictureFile, SavesATurnedPictureAsItWasRead)
+{
+    TempDir dir;
+    const std::string jpeg = EncodeJpeg(Blocks(128, 64), {.App1 = ExifPayload(CameraTiff(true, 6))}) + "trailing bytes";
+    const TPictureFile picture = TPictureFile::Open(dir.Write("camera.jpg", jpeg));
+    ASSERT_EQ(picture.Orientation(), TExifOrientation::Rotate90);
+    picture.SaveAs(dir.File("copy.jpg"));
+    EXPECT_EQ(ReadFileBytes(dir.File("copy.jpg")), jpeg);
+    EXPECT_EQ(TPictureFile::Open(dir.File("copy.jpg")).NaturalSize(), QSize(64, 128));
 }
 
 TEST(PictureFile, RefusesWhatIsNoRegularFile)
