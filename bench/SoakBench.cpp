@@ -130,6 +130,15 @@ int main(int argc, char** argv)
         return int(IDOK);
     });
 
+    // The window's commands and controls, found by the names they carry.
+    const auto command = [](TciMain& window, const char* name) {
+        return window.findChild<QAction*>(QString::fromLatin1(name));
+    };
+    const auto setShow = [&](TciMain& window, bool on) {
+        if (command(window, "tbnSlideShow")->isChecked() != on)
+            command(window, "tbnSlideShow")->trigger();
+    };
+
     std::vector<Minute> perMinute;
     int firstHandles = -1, lastHandles = -1;
     long steps = 0, saves = 0;
@@ -138,19 +147,19 @@ int main(int argc, char** argv)
         window->show();
         QApplication::processEvents();
 
-        QObject::connect(window->tmrSlide, &QTimer::timeout, [&] {
+        QObject::connect(window->findChild<QTimer*>(QStringLiteral("tmrSlide")), &QTimer::timeout, [&] {
             if (++steps % kStepsPerSave != 0)
                 return;
             // Queued so that the window's own step for this tick comes first;
             // saving is refused while the show runs, as the user must stop it.
             QTimer::singleShot(0, [&] {
-                window->SetSlideShow(false);
-                window->rcEdit->setPlainText(QStringLiteral("Soak entry %1\nAt step %2, a second line.")
+                setShow(*window, false);
+                window->findChild<QTextEdit*>(QStringLiteral("rcEdit"))->setPlainText(QStringLiteral("Soak entry %1\nAt step %2, a second line.")
                                                  .arg(saves)
                                                  .arg(steps));
-                window->tbnSaveDocClick();
+                command(*window, "tbnSaveDoc")->trigger();
                 ++saves;
-                window->SetSlideShow(true);
+                setShow(*window, true);
             });
         });
 
@@ -177,9 +186,9 @@ int main(int argc, char** argv)
             lastHandles = handles;
         });
         sampler.start();
-        window->SetSlideShow(true);
+        setShow(*window, true);
         app.exec();
-        window->SetSlideShow(false);
+        setShow(*window, false);
         window->close();
     }
     SetMessageBoxAnswerer({});

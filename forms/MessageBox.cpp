@@ -1,8 +1,12 @@
 #include "MessageBox.h"
 
+#include "Exception.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <cstring>
 
 namespace {
 
@@ -66,6 +70,11 @@ std::string WithFullStop(std::string message)
     if (message.empty() || message.back() != '.')
         message += '.';
     return message;
+}
+
+EWriteError CannotCreateFile(const std::string& path, const EWriteError& cause)
+{
+    return EWriteError("Cannot create file \"" + path + "\". " + std::strerror(cause.Error()), cause.Error());
 }
 
 void ShowErrorBox(const QString& message)

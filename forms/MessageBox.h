@@ -38,6 +38,11 @@ void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 // ends without one.
 std::string WithFullStop(std::string message);
 
+// The error a save reports when its file cannot be written:
+// Cannot create file "<path>". <the system's reason>
+class EWriteError;
+EWriteError CannotCreateFile(const std::string& path, const EWriteError& cause);
+
 // The application's standard error box: the message with a full stop added
 // when it ends without one, "Tavrin" as caption, the stop icon and OK.
 void ShowErrorBox(const QString& message);

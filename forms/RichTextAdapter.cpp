@@ -12,7 +12,7 @@ namespace {
 // Sizes the editor refuses to show: a stored size beyond them is shown at the
 // nearest size it can show.
 constexpr double kMinPointSize = 1;
-constexpr double kMaxPointSize = 1638;
+constexpr double kMaxPointSize = kMaxFontSize;
 
 double PointSizeOf(const QFont& font)
 {

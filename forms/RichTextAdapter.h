@@ -5,6 +5,9 @@ class QFont;
 class QTextCharFormat;
 class QTextDocument;
 
+// The largest font size the editor shows, in points.
+inline constexpr int kMaxFontSize = 1638;
+
 // Converts between the editor's document and the rich-text model that the RTF
 // reader and writer work on. Each block of the editor is one paragraph and
 // each run of equal formatting one text run; pictures, tables and other

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "DiaryEntry.h"
 #include "ErrorGuard.h"
 #include "Exception.h"
 #include "ImageControl.h"
@@ -29,6 +30,7 @@ TciMain::TciMain(const std::string& exePath, QWidget* parent) : QMainWindow(pare
 {
     setWindowTitle(kApplicationTitle);
     BuildLayout();
+    FDiary = std::make_unique<TDiaryEntry>(TDiaryEntry::Controls{rcEdit, dtpDate, tbnWeather, lbDayOfWeek});
     ConnectHandlers();
     Guarded([this] { FormCreate(); });
 }
@@ -43,6 +45,12 @@ void TciMain::FormCreate()
     FView = std::make_unique<TView>(DirectoryPart(FExePath));
     FEnvironment = std::make_unique<TEnvironment>(FExePath);
     FView->SetFilter(FEnvironment->GetFilter());
+    FSlideShow = new TSlideShow(
+        *FView, [this] { return FEnvironment->GetSequenceType(); }, this);
+    // A tick steps as Previous and Next do; the buttons follow the show.
+    ConnectGuarded(FSlideShow, &TSlideShow::StepRequested, this,
+                   [this](TStep step) { step == TStep::Next ? tbnNextClick() : tbnPreviousClick(); });
+    connect(FSlideShow, &TSlideShow::RunningChanged, this, &TciMain::ShowSlideShowState);
 }
 
 void TciMain::FormShow()
@@ -66,7 +74,7 @@ void TciMain::InitControls()
         cboSize->setEditText(QStringLiteral("12"));
     }
     dtpDate->setDate(QDate::currentDate());
-    ShowDayOfWeek();
+    FDiary->ShowDayOfWeek();
     FFontColor = Qt::black;
     ppmSlideShow->setChecked(tbnSlideShow->isChecked());
 
@@ -133,6 +141,9 @@ void TciMain::FormDestroy()
     if (FDestroyed)
         return;
     FDestroyed = true;
+    // The show goes first: nothing may tick into what is released below.
+    delete FSlideShow;
+    FSlideShow = nullptr;
     // Each file is written before its owner goes, so that a refused write
     // reaches the user; a failed settings file stops the list file as well.
     if (FEnvironment) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "SlideShow.h"
 #include "caEnvironment.h"
 #include "caView.h"
 
@@ -18,15 +19,18 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTextEdit;
-class QTimer;
 class QToolBar;
+class TDiaryEntry;
 class TImageControl;
 
-// The main window: owns the picture list and the settings object, and runs
-// every command of the program in its handlers. The handlers are spread over
-// files by concern: lifecycle and status bar (frmMain.cpp), layout
-// (frmMainLayout.cpp), viewer and slide show (frmMainViewer.cpp), diary
-// (frmMainDiary.cpp) and file commands (frmMainFiles.cpp).
+// The main window. It owns the picture list and the settings object, and
+// the objects that carry its behaviour: the slide show, the diary entry. Its
+// handlers read like the steps of each command and call those objects; they
+// are spread over files by concern: lifecycle and status bar (frmMain.cpp),
+// layout (frmMainLayout.cpp), viewer and slide show (frmMainViewer.cpp),
+// diary and editor commands (frmMainDiary.cpp), file commands
+// (frmMainFiles.cpp). Its controls are private; each carries its name as its
+// object name, by which tests find it.
 class TciMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -35,10 +39,97 @@ public:
     explicit TciMain(const std::string& exePath, QWidget* parent = nullptr);
     ~TciMain() override;
 
+    // The picture list and the settings, for the program's other forms.
     TView& View() { return *FView; }
     TEnvironment& Environment() { return *FEnvironment; }
-    const QString& ZoomText() const { return FZoomText; }
-    QColor FontColor() const { return FFontColor; }
+
+    // The commands a running slide show disables, by name, in the order they
+    // are switched.
+    static constexpr std::array<const char*, 11> kCommandsOffDuringShow{
+        "tbnPrevious", "ppmPrevious", "tbnNext",   "ppmNext",        "tbnSaveDoc",   "tbnSavePicAs",
+        "ppmSavePicAs", "tbnOption",  "tbnReloadFiles", "btnDelete", "btnVisibleDoc"};
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Lifecycle
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    void InitControls();
+    void ShowCurrent();
+    // Status bar
+    void UpdateStatus();
+    void ShowStatusMessage(const QString& text);
+    void ArrangeStatusPanels();
+    // Layout
+    void BuildLayout();
+    void ConnectHandlers();
+    void FormResize();
+    void Splitter1Moved();
+    void btnVisibleDocClick();
+    void RestoreSplit(int previewHeight);
+    void ShowDiaryPanel(bool visible);
+    void ApplyDocHeight();
+    // Viewer
+    std::string GetPicturePath() const;
+    void ShowPicture();
+    void FitPicture();
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void tbnPreviousClick();
+    void tbnNextClick();
+    void ShowStep();
+    void tbnSlideShowClick();
+    void ppmSlideShowClick();
+    void SetSlideShow(bool on);
+    void ShowSlideShowState(bool running);
+    // Diary
+    std::string GetDocPath() const;
+    void LoadDoc();
+    void SaveDoc();
+    void tbnSaveDocClick();
+    void tbnWeatherClick();
+    void dtpDateChange();
+    void tbnBoldClick();
+    void tbnItalicClick();
+    void tbnUnderlineClick();
+    void cboFontChange();
+    void cboSizeChange();
+    void tbnFontColorClick();
+    void btnSelColorClick();
+    void tbnCutClick();
+    void tbnCopyClick();
+    void tbnPasteClick();
+    // File commands
+    void tbnReloadFilesClick();
+    void tbnSavePicAsClick();
+    void btnDeleteClick();
+    void tbnScanDirClick();
+    void tbnOptionClick();
+    void btnAboutClick();
+
+    // The diary panel's height as the window is designed.
+    static constexpr int kFormDocHeight = 174;
+
+    std::string FExePath;
+    std::unique_ptr<TView> FView;
+    std::unique_ptr<TEnvironment> FEnvironment;
+    // A child of the window (so its timer is found by name), released first
+    // when the window is destroyed.
+    TSlideShow* FSlideShow = nullptr;
+    std::unique_ptr<TDiaryEntry> FDiary;
+    QColor FFontColor;
+    QString FZoomText;
+    // The diary panel's height: kept while the panel is hidden and while the
+    // window is too low for it; changed only by dragging the splitter.
+    int FDocHeight = kFormDocHeight;
+    bool FShown = false;
+    bool FDestroyed = false;
 
     // preview
     QWidget* pbPreview = nullptr;
@@ -91,85 +182,6 @@ public:
     QAction* ppmSlideShow = nullptr;
     QAction* ppmSavePicAs = nullptr;
     QAction* ppmVisableDoc = nullptr;
-    // non-visual
-    QTimer* tmrSlide = nullptr;
-
-    // Lifecycle
-    void FormCreate();
-    void FormShow();
-    void FormClose();
-    void FormDestroy();
-    void InitControls();
-    void ShowCurrent();
-    // Status bar
-    void UpdateStatus();
-    void ShowStatusMessage(const QString& text);
-    void ArrangeStatusPanels();
-    // Viewer
-    std::string GetPicturePath() const;
-    void ShowPicture();
-    void FitPicture();
-    void FormResize();
-    void Splitter1Moved();
-    void btnVisibleDocClick();
-    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
-    void tbnPreviousClick();
-    void tbnNextClick();
-    void tbnSlideShowClick();
-    void ppmSlideShowClick();
-    void SetSlideShow(bool on);
-    void tmrSlideTimer();
-    // Diary
-    std::string GetDocPath() const;
-    void LoadDoc();
-    void SaveDoc();
-    bool ConfirmOverwrite(const std::string& path);
-    void tbnSaveDocClick();
-    void tbnWeatherClick();
-    void dtpDateChange();
-    void ShowDayOfWeek();
-    void tbnBoldClick();
-    void tbnItalicClick();
-    void tbnUnderlineClick();
-    void cboFontChange();
-    void cboSizeChange();
-    void tbnFontColorClick();
-    void btnSelColorClick();
-    void tbnCutClick();
-    void tbnCopyClick();
-    void tbnPasteClick();
-    // File commands
-    void tbnReloadFilesClick();
-    void tbnSavePicAsClick();
-    void btnDeleteClick();
-    void tbnScanDirClick();
-    void tbnOptionClick();
-    void btnAboutClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void BuildLayout();
-    void ConnectHandlers();
-    // The split between preview area and diary panel (frmMainLayout.cpp).
-    void RestoreSplit(int previewHeight);
-    void ShowDiaryPanel(bool visible);
-    void ApplyDocHeight();
-
-    std::string FExePath;
-    std::unique_ptr<TView> FView;
-    std::unique_ptr<TEnvironment> FEnvironment;
-    QColor FFontColor;
-    QString FZoomText;
-    // The diary panel's height: kept while the panel is hidden and while the
-    // window is too low for it; changed only by dragging the splitter.
-    int FDocHeight = 174;
-    bool FShown = false;
-    bool FDestroyed = false;
 };
 
 // The three forms the program creates at start-up.

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "DiaryEntry.h"
 #include "Exception.h"
 #include "FileChange.h"
 #include "ImageControl.h"
@@ -11,7 +12,6 @@
 
 #include <QFileDialog>
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -62,7 +62,7 @@ void TciMain::tbnSavePicAsClick()
     try {
         picture->SaveAs(path);
     } catch (const EWriteError& error) {
-        throw EWriteError("Cannot create file \"" + path + "\". " + std::strerror(error.Error()), error.Error());
+        throw CannotCreateFile(path, error);
     }
 }
 

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,9 +25,6 @@
 
 namespace {
 
-// The diary panel's height as the window is designed; also what it falls back
-// to when the stored split makes no sense for the window.
-constexpr int kFormDocHeight = 174;
 // The preview area keeps at least this much when the stored split is restored.
 constexpr int kMinPreviewHeight = 20;
 // The first band of each row of the cool bar is at least this wide.
@@ -310,9 +306,6 @@ void TciMain::BuildLayout()
     // belongs to the window as well as to the menu.
     addAction(ppmVisableDoc);
 
-    tmrSlide = new QTimer(this);
-    tmrSlide->setObjectName(QStringLiteral("tmrSlide"));
-
     qApp->installEventFilter(this);
     new TWindowShortcutKeeper(this);
     // The diary entry is what one types into; the first control in the
@@ -358,7 +351,6 @@ void TciMain::ConnectHandlers()
     ConnectGuarded(cboSize, &QComboBox::currentTextChanged, this, [this] { cboSizeChange(); });
     ConnectGuarded(dtpDate, &QDateEdit::dateChanged, this, [this] { dtpDateChange(); });
     ConnectGuarded(Splitter1, &QSplitter::splitterMoved, this, [this] { Splitter1Moved(); });
-    ConnectGuarded(tmrSlide, &QTimer::timeout, this, [this] { tmrSlideTimer(); });
 }
 
 void TciMain::FormResize()

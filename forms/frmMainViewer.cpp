@@ -1,61 +1,11 @@
 #include "frmMain.h"
 
+#include "Fitting.h"
 #include "ImageControl.h"
 #include "Paths.h"
 #include "Picture.h"
 
 #include <QAction>
-#include <QLocale>
-#include <QTimer>
-
-#include <algorithm>
-
-namespace {
-
-// Where a picture of the natural size lands in a preview area of the given
-// size: at its natural size when it fits, else shrunk in proportion until it
-// fits, never enlarged; centred. Integer pixels throughout, every quotient
-// truncated toward zero. A preview area without width or height shows
-// nothing and divides by nothing.
-QRect FitRect(QSize natural, QSize preview)
-{
-    const int W = natural.width();
-    const int H = natural.height();
-    const int PW = preview.width();
-    const int PH = preview.height();
-    int newWidth = W;
-    int newHeight = H;
-    if (PW < 1 || PH < 1) {
-        newWidth = 0;
-        newHeight = 0;
-    } else if (W > PW || H > PH) {
-        const double a = static_cast<double>(W) / PW;
-        const double b = static_cast<double>(H) / PH;
-        if (a > b) {
-            newWidth = PW;
-            newHeight = static_cast<int>(H / a);
-        } else {
-            newWidth = static_cast<int>(W / b);
-            newHeight = PH;
-        }
-    }
-    return QRect((PW - newWidth) / 2, (PH - newHeight) / 2, newWidth, newHeight);
-}
-
-// One step of Previous, Next or the slide show. A step that cannot be shown
-// stops a running show before its error is reported: otherwise every tick
-// behind the open error box would open another one.
-void ShowStep(TciMain& window)
-{
-    try {
-        window.ShowCurrent();
-    } catch (...) {
-        window.SetSlideShow(false);
-        throw;
-    }
-}
-
-} // namespace
 
 std::string TciMain::GetPicturePath() const
 {
@@ -74,7 +24,7 @@ void TciMain::ShowPicture()
     }
     // Everything that can fail comes before anything is changed, so that a
     // broken file leaves the previous picture's size and zoom values.
-    TPictureFile file = TPictureFile::Open(path);
+    TPictureFile file = TPictureFile::Open(path, OrientationRuleFor(FEnvironment->GetAutoRotate()));
     const QSize natural = file.NaturalSize();
     const QSize shown = FitRect(natural, pbPreview->size()).size();
     const QSize pixels = (QSizeF(shown) * Image->devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
@@ -93,8 +43,7 @@ void TciMain::FitPicture()
     const QRect shown = FitRect(Image->size(), pbPreview->size());
     Image->move(shown.topLeft());
     Image->resize(shown.size());
-    const double zoom = FView->ZoomRatio(shown.height(), shown.width()) * 100;
-    FZoomText = QLocale().toString(zoom, 'f', 1) + QLatin1Char('%');
+    FZoomText = ZoomText(FView->ZoomRatio(shown.height(), shown.width()));
 }
 
 void TciMain::FormKeyDown(int key, Qt::KeyboardModifiers)
@@ -110,16 +59,26 @@ void TciMain::FormKeyDown(int key, Qt::KeyboardModifiers)
 
 void TciMain::tbnPreviousClick()
 {
-    if (!FView->Previous())
-        SetSlideShow(false);
-    ShowStep(*this);
+    FSlideShow->Step(TStep::Previous);
+    ShowStep();
 }
 
 void TciMain::tbnNextClick()
 {
-    if (!FView->Next())
+    FSlideShow->Step(TStep::Next);
+    ShowStep();
+}
+
+// A step that cannot be shown stops a running show before its error is
+// reported: otherwise every tick behind the open error box would open another.
+void TciMain::ShowStep()
+{
+    try {
+        ShowCurrent();
+    } catch (...) {
         SetSlideShow(false);
-    ShowStep(*this);
+        throw;
+    }
 }
 
 void TciMain::ppmSlideShowClick()
@@ -134,29 +93,20 @@ void TciMain::tbnSlideShowClick()
     SetSlideShow(tbnSlideShow->isChecked());
 }
 
+// The show reads its delay now; its buttons and the commands it disables
+// follow through ShowSlideShowState.
 void TciMain::SetSlideShow(bool on)
 {
-    tbnSlideShow->setChecked(on);
-    ppmSlideShow->setChecked(on);
-    const int delay = FEnvironment->GetSlideDelay();
-    tmrSlide->setInterval(std::max(0, delay));
-    for (QAction* command : {tbnPrevious, ppmPrevious, tbnNext, ppmNext, tbnSaveDoc, tbnSavePicAs, ppmSavePicAs,
-                             tbnOption, tbnReloadFiles, btnDelete, btnVisibleDoc})
-        command->setEnabled(!on);
-    // A timer with no interval would fire on every pass of the event loop; a
-    // delay of 0 or below never ticks, so such a show never steps but can
-    // still be stopped.
-    if (on && delay > 0)
-        tmrSlide->start();
+    if (on)
+        FSlideShow->Start(FEnvironment->GetSlideDelay());
     else
-        tmrSlide->stop();
+        FSlideShow->Stop();
 }
 
-void TciMain::tmrSlideTimer()
+void TciMain::ShowSlideShowState(bool running)
 {
-    const int sequence = FEnvironment->GetSequenceType();
-    if (sequence == 1)
-        tbnNextClick();
-    else if (sequence == 2)
-        tbnPreviousClick();
+    tbnSlideShow->setChecked(running);
+    ppmSlideShow->setChecked(running);
+    for (const char* name : kCommandsOffDuringShow)
+        findChild<QAction*>(QString::fromLatin1(name))->setEnabled(!running);
 }

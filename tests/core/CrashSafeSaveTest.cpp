@@ -122,12 +122,14 @@ TEST_P(CrashSafeSave, KilledWriterLeavesOldOrNewFileAndNextSaveCleansUp)
     // entry, before its temporary file exists: they get longer to land a
     // kill inside the file's write as well.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-    const auto lastChance = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto lastChance = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int kills = 0;
     bool killedInsideSave = false;
+    // A loaded machine starts writers slowly: the kills go on past the six
+    // seconds until there are enough of them to prove something.
     const auto goOn = [&] {
         const auto now = std::chrono::steady_clock::now();
-        return now < deadline || (!killedInsideSave && now < lastChance);
+        return now < deadline || ((!killedInsideSave || kills < 20) && now < lastChance);
     };
     while (kills < 400 && goOn()) {
         int ready = -1;

@@ -1,4 +1,5 @@
 #include "DiaryWindow.h"
+#include "MainWindowParts.h"
 
 #include "RichEdit.h"
 #include "frmColorSelView.h"
@@ -40,10 +41,10 @@ protected:
     {
         t.Pictures({"a.jpg"});
         window = &t.Start();
-        edit = window->rcEdit;
+        edit = Editor(*window);
         QTest::keyClicks(edit, "plain bold");
         t.Select(6, 10);
-        window->tbnBold->trigger();
+        Command(*window, "tbnBold")->trigger();
     }
 
     // Runs the colour picker that btnSelColor opens and lets pick answer it.
@@ -56,7 +57,7 @@ protected:
             ran = true;
             pick(*picker);
         });
-        window->btnSelColor->click();
+        Part<QPushButton>(*window, "btnSelColor")->click();
         EXPECT_TRUE(ran);
     }
 
@@ -67,7 +68,7 @@ protected:
 
 struct ToggleCase {
     const char* name;
-    QAction* TciMain::*button;
+    const char* button;
     std::function<bool(const QTextCharFormat&)> flag;
 };
 
@@ -81,7 +82,7 @@ class DiaryStyleToggle : public DiaryEditor, public ::testing::WithParamInterfac
 TEST_P(DiaryStyleToggle, ReadsTheFirstCharacterAndWritesAllFlagsToTheWholeSelection)
 {
     const ToggleCase& c = GetParam();
-    QAction* button = window->*c.button;
+    QAction* button = Command(*window, c.button);
     QTextCharFormat strike;
     strike.setFontStrikeOut(true);
     t.Select(0, 1);
@@ -105,17 +106,17 @@ TEST_P(DiaryStyleToggle, ReadsTheFirstCharacterAndWritesAllFlagsToTheWholeSelect
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, DiaryStyleToggle,
-    ::testing::Values(ToggleCase{"Bold", &TciMain::tbnBold, IsBold},
-                      ToggleCase{"Italic", &TciMain::tbnItalic, [](const auto& f) { return f.fontItalic(); }},
-                      ToggleCase{"Underline", &TciMain::tbnUnderline, [](const auto& f) { return f.fontUnderline(); }}),
+    ::testing::Values(ToggleCase{"Bold", "tbnBold", IsBold},
+                      ToggleCase{"Italic", "tbnItalic", [](const auto& f) { return f.fontItalic(); }},
+                      ToggleCase{"Underline", "tbnUnderline", [](const auto& f) { return f.fontUnderline(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiaryEditor, SelectionStartingInBoldTextBecomesPlain)
 {
     t.Select(0, 5);
-    window->tbnBold->trigger();  // "plain" bold too; the blank between stays plain
+    Command(*window, "tbnBold")->trigger();  // "plain" bold too; the blank between stays plain
     t.Select(9, 3);              // "in bol", selected backwards
-    window->tbnBold->trigger();
+    Command(*window, "tbnBold")->trigger();
     EXPECT_TRUE(IsBold(FormatAt(*edit, 3)));
     for (int position = 4; position <= 9; ++position)
         EXPECT_FALSE(IsBold(FormatAt(*edit, position))) << position;
@@ -127,10 +128,10 @@ TEST_F(DiaryEditor, WithoutSelectionFormattingAppliesToWhatIsTypedNext)
     QTextCursor end(edit->document());
     end.movePosition(QTextCursor::End);
     edit->setTextCursor(end);
-    window->tbnBold->trigger();   // the caret follows bold text: typing goes on plain
-    window->tbnItalic->trigger();
-    window->cboFont->setEditText("Courier");
-    window->cboSize->setEditText("20");  // no selection: no size
+    Command(*window, "tbnBold")->trigger();   // the caret follows bold text: typing goes on plain
+    Command(*window, "tbnItalic")->trigger();
+    Part<QComboBox>(*window, "cboFont")->setEditText("Courier");
+    Part<QComboBox>(*window, "cboSize")->setEditText("20");  // no selection: no size
     QTest::keyClicks(edit, "x");
     const QTextCharFormat typed = FormatAt(*edit, 11);
     EXPECT_FALSE(IsBold(typed));
@@ -142,7 +143,7 @@ TEST_F(DiaryEditor, WithoutSelectionFormattingAppliesToWhatIsTypedNext)
 TEST_F(DiaryEditor, FontNameIsPassedOnUnchecked)
 {
     t.Select(0, 5);
-    window->cboFont->setEditText("No Such Font");
+    Part<QComboBox>(*window, "cboFont")->setEditText("No Such Font");
     EXPECT_EQ(FormatAt(*edit, 3).fontFamilies().toStringList(), QStringList{"No Such Font"});
     EXPECT_FALSE(FormatAt(*edit, 8).fontFamilies().isValid());
 }
@@ -159,12 +160,12 @@ void FocusBox(TciMain& window, QComboBox& box)
 
 TEST_F(DiaryEditor, FontAppliesExactlyWhatIsTypedAndOnADoubleClick)
 {
-    QLineEdit* box = window->cboFont->lineEdit();
-    FocusBox(*window, *window->cboFont);
+    QLineEdit* box = Part<QComboBox>(*window, "cboFont")->lineEdit();
+    FocusBox(*window, *Part<QComboBox>(*window, "cboFont"));
     t.Select(0, 5);
     box->clear();
     QTest::keyClicks(box, "De");
-    EXPECT_EQ(window->cboFont->currentText(), "De");
+    EXPECT_EQ(Part<QComboBox>(*window, "cboFont")->currentText(), "De");
     EXPECT_EQ(FormatAt(*edit, 3).fontFamilies().toStringList(), QStringList{"De"});
 
     // The font already shown goes to a new selection on a double click.
@@ -175,22 +176,22 @@ TEST_F(DiaryEditor, FontAppliesExactlyWhatIsTypedAndOnADoubleClick)
 
 TEST_F(DiaryEditor, SizeAppliesOnEveryEditAndFallsBackToTen)
 {
-    QLineEdit* box = window->cboSize->lineEdit();
-    FocusBox(*window, *window->cboSize);
+    QLineEdit* box = Part<QComboBox>(*window, "cboSize")->lineEdit();
+    FocusBox(*window, *Part<QComboBox>(*window, "cboSize"));
     edit->moveCursor(QTextCursor::End);
     box->clear();  // nothing selected: no size and no fall-back
-    EXPECT_EQ(window->cboSize->currentText(), "");
+    EXPECT_EQ(Part<QComboBox>(*window, "cboSize")->currentText(), "");
 
     t.Select(0, 5);
     QTest::keyClicks(box, "1");
-    EXPECT_EQ(window->cboSize->currentText(), "1");
+    EXPECT_EQ(Part<QComboBox>(*window, "cboSize")->currentText(), "1");
     EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), 1);
     QTest::keyClicks(box, "4");
     EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), 14);
     for (const char* typed : {"3", "7"}) {
         box->selectAll();
         QTest::keyClicks(box, typed);
-        EXPECT_EQ(window->cboSize->currentText(), typed);
+        EXPECT_EQ(Part<QComboBox>(*window, "cboSize")->currentText(), typed);
         EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), QString::fromLatin1(typed).toInt());
     }
 
@@ -206,15 +207,15 @@ TEST_F(DiaryEditor, SizeAppliesOnEveryEditAndFallsBackToTen)
     EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), 1);
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
-    EXPECT_EQ(window->cboSize->currentText(), "10");
+    EXPECT_EQ(Part<QComboBox>(*window, "cboSize")->currentText(), "10");
     EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), 1);
 
     for (const char* bad : {"abc", "0", "-3", "99999", "2147483648"}) {
-        window->cboSize->setEditText(bad);
-        EXPECT_EQ(window->cboSize->currentText(), "10") << bad;
+        Part<QComboBox>(*window, "cboSize")->setEditText(bad);
+        EXPECT_EQ(Part<QComboBox>(*window, "cboSize")->currentText(), "10") << bad;
         EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), 1) << bad;
     }
-    window->cboSize->setCurrentIndex(window->cboSize->findText("72"));
+    Part<QComboBox>(*window, "cboSize")->setCurrentIndex(Part<QComboBox>(*window, "cboSize")->findText("72"));
     EXPECT_EQ(FormatAt(*edit, 3).fontPointSize(), 72);
     EXPECT_NE(FormatAt(*edit, 8).fontPointSize(), 72);
 }
@@ -222,17 +223,20 @@ TEST_F(DiaryEditor, SizeAppliesOnEveryEditAndFallsBackToTen)
 TEST_F(DiaryEditor, SizeListHoldsTheUsualSizes)
 {
     QStringList items;
-    for (int i = 0; i < window->cboSize->count(); ++i)
-        items << window->cboSize->itemText(i);
+    for (int i = 0; i < Part<QComboBox>(*window, "cboSize")->count(); ++i)
+        items << Part<QComboBox>(*window, "cboSize")->itemText(i);
     EXPECT_EQ(items, QStringList({"8", "9", "10", "11", "12", "14", "16", "18", "20", "24", "26", "28", "36", "48", "72"}));
-    EXPECT_EQ(window->cboSize->currentText(), "12");
-    EXPECT_EQ(window->cboFont->currentText(), "Time New Roman");
-    EXPECT_GT(window->cboFont->count(), 0);
+    EXPECT_EQ(Part<QComboBox>(*window, "cboSize")->currentText(), "12");
+    EXPECT_EQ(Part<QComboBox>(*window, "cboFont")->currentText(), "Time New Roman");
+    EXPECT_GT(Part<QComboBox>(*window, "cboFont")->count(), 0);
 }
 
 TEST_F(DiaryEditor, ChosenColourGoesToSelectionButtonAndLaterSelections)
 {
-    EXPECT_EQ(window->FontColor(), QColor(Qt::black));
+    // Font Color applies black until a colour is chosen.
+    t.Select(9, 10);
+    Command(*window, "tbnFontColor")->trigger();
+    EXPECT_EQ(FormatAt(*edit, 10).foreground().color(), QColor(Qt::black));
     const QRect frame = window->frameGeometry();
     QPoint placed;
     t.Select(0, 5);
@@ -240,52 +244,52 @@ TEST_F(DiaryEditor, ChosenColourGoesToSelectionButtonAndLaterSelections)
         placed = picker.pos();
         picker.Swatch(3, 1)->click();  // red
     });
-    EXPECT_EQ(placed, QPoint(window->btnSelColor->x() + frame.left() + window->tbrEditer->x(),
-                             window->btnSelColor->height() + frame.top() + window->CoolBar1->height() +
-                                 window->pbPreview->height()));
-    EXPECT_EQ(window->FontColor(), QColor(Qt::red));
+    EXPECT_EQ(placed, QPoint(Part<QPushButton>(*window, "btnSelColor")->x() + frame.left() + Part<QToolBar>(*window, "tbrEditer")->x(),
+                             Part<QPushButton>(*window, "btnSelColor")->height() + frame.top() + Part<QWidget>(*window, "CoolBar1")->height() +
+                                 Part<QWidget>(*window, "pbPreview")->height()));
     EXPECT_EQ(FormatAt(*edit, 3).foreground().color(), QColor(Qt::red));
 
-    const QImage button = window->tbnFontColor->icon().pixmap(16, 16).toImage();
+    const QImage button = Command(*window, "tbnFontColor")->icon().pixmap(16, 16).toImage();
     ASSERT_EQ(button.size(), QSize(16, 16));
     EXPECT_EQ(QColor(button.pixel(0, 0)), QColor(Qt::black));
     EXPECT_EQ(QColor(button.pixel(15, 8)), QColor(Qt::black));
     EXPECT_EQ(QColor(button.pixel(8, 8)), QColor(Qt::red));
-    EXPECT_FALSE(window->tbnBold->icon().isNull());
+    EXPECT_FALSE(Command(*window, "tbnBold")->icon().isNull());
 
     t.Select(6, 10);
-    window->tbnFontColor->trigger();
+    Command(*window, "tbnFontColor")->trigger();
     EXPECT_EQ(FormatAt(*edit, 8).foreground().color(), QColor(Qt::red));
 }
 
 TEST_F(DiaryEditor, LeavingThePickerWithoutAChoiceChangesNothing)
 {
-    const QImage before = window->tbnFontColor->icon().pixmap(16, 16).toImage();
+    const QImage before = Command(*window, "tbnFontColor")->icon().pixmap(16, 16).toImage();
     t.Select(0, 5);
     PickColor([](TciColorSelView& picker) { picker.reject(); });
-    EXPECT_EQ(window->FontColor(), QColor(Qt::black));
-    EXPECT_EQ(window->tbnFontColor->icon().pixmap(16, 16).toImage(), before);
+    EXPECT_EQ(Command(*window, "tbnFontColor")->icon().pixmap(16, 16).toImage(), before);
     EXPECT_EQ(FormatAt(*edit, 3).foreground().style(), Qt::NoBrush);
+    Command(*window, "tbnFontColor")->trigger();  // still black
+    EXPECT_EQ(FormatAt(*edit, 3).foreground().color(), QColor(Qt::black));
 }
 
 TEST_F(DiaryEditor, CutCopyAndPasteGoThroughTheClipboard)
 {
     QClipboard* clipboard = QApplication::clipboard();
     t.Select(0, 6);
-    window->tbnCopy->trigger();
+    Command(*window, "tbnCopy")->trigger();
     EXPECT_EQ(clipboard->text(), "plain ");
-    window->tbnCut->trigger();
+    Command(*window, "tbnCut")->trigger();
     EXPECT_EQ(t.EditorText(), "bold");
     QTextCursor end(edit->document());
     end.movePosition(QTextCursor::End);
     edit->setTextCursor(end);
-    window->tbnPaste->trigger();
+    Command(*window, "tbnPaste")->trigger();
     EXPECT_EQ(t.EditorText(), "boldplain ");
 
     // With nothing selected, cut and copy leave the clipboard alone.
     clipboard->setText("kept");
-    window->tbnCut->trigger();
-    window->tbnCopy->trigger();
+    Command(*window, "tbnCut")->trigger();
+    Command(*window, "tbnCopy")->trigger();
     EXPECT_EQ(clipboard->text(), "kept");
     EXPECT_EQ(t.EditorText(), "boldplain ");
 }
@@ -297,11 +301,11 @@ TEST_F(DiaryEditor, CtrlVTogglesTheDiaryPanelAndNeverPastes)
     edit->setFocus();
     QApplication::processEvents();
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(window->Panel1->isHidden());
-    EXPECT_FALSE(window->ppmVisableDoc->isChecked());
+    EXPECT_TRUE(Part<QWidget>(*window, "Panel1")->isHidden());
+    EXPECT_FALSE(Command(*window, "ppmVisableDoc")->isChecked());
     EXPECT_EQ(t.EditorText(), "plain bold");
-    window->btnVisibleDoc->trigger();
-    EXPECT_FALSE(window->Panel1->isHidden());
+    Command(*window, "btnVisibleDoc")->trigger();
+    EXPECT_FALSE(Part<QWidget>(*window, "Panel1")->isHidden());
 }
 
 // The editor on its own: Ctrl+V is not its to take; its other paste key is.
@@ -337,7 +341,7 @@ TEST_F(DiaryEditor, ShiftInsertPastesInTheEditorAndLeavesThePanelShown)
     QApplication::processEvents();
     QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(t.EditorText(), "pasted plain bold");
-    EXPECT_FALSE(window->Panel1->isHidden());
+    EXPECT_FALSE(Part<QWidget>(*window, "Panel1")->isHidden());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "DiaryWindow.h"
+#include "MainWindowParts.h"
 
 #include "Icons.h"
 #include "RichText.h"
@@ -29,7 +30,7 @@ const QDate kDay(2002, 12, 14);
 
 QString StatusMessage(const TciMain& window)
 {
-    return window.StatusPanels[5]->text();
+    return StatusPanel(window, 5)->text();
 }
 
 QImage IconPixels(const QIcon& icon)
@@ -76,7 +77,7 @@ TEST_P(DiaryLoad, ShowsTheEntryWithoutItsHeader)
     TciMain& window = t.Start();
 
     EXPECT_EQ(t.EditorText(), c.text);
-    EXPECT_EQ(window.dtpDate->date(), c.date);
+    EXPECT_EQ(Part<QDateEdit>(window, "dtpDate")->date(), c.date);
     EXPECT_EQ(t.Weather(), c.weather);
     if (c.error.isEmpty()) {
         EXPECT_TRUE(t.boxes.Calls().empty()) << t.boxes.Calls().front().text.toStdString();
@@ -86,12 +87,12 @@ TEST_P(DiaryLoad, ShowsTheEntryWithoutItsHeader)
         EXPECT_EQ(t.boxes.Calls()[0].caption, "Tavrin");
         EXPECT_EQ(t.boxes.Calls()[0].flags, unsigned(MB_OK | MB_ICONSTOP));
         // The load stopped before the status bar was refreshed.
-        EXPECT_EQ(window.StatusPanels[0]->text(), "");
+        EXPECT_EQ(StatusPanel(window, 0)->text(), "");
     }
     // Loading never touches the hint; a weather value without a picture shows
     // a blank button, not the sun or the hint's text.
-    EXPECT_EQ(window.tbnWeather->toolTip(), "Weather Select");
-    const QImage shown = IconPixels(window.tbnWeather->icon());
+    EXPECT_EQ(Command(window, "tbnWeather")->toolTip(), "Weather Select");
+    const QImage shown = IconPixels(Command(window, "tbnWeather")->icon());
     if (c.weather >= 0 && c.weather <= 2) {
         EXPECT_EQ(shown, IconPixels(WeatherIcon(c.weather)));
     } else {
@@ -141,9 +142,9 @@ TEST(DiaryLoadFailure, UnreadableFileIsReportedAndTheEditorLeftEmpty)
     EXPECT_EQ(t.boxes.Calls()[0].caption, "Warning");
     EXPECT_EQ(t.boxes.Calls()[0].flags, unsigned(MB_OK));
     EXPECT_EQ(t.EditorText(), "");
-    EXPECT_EQ(window.dtpDate->date(), kToday);
+    EXPECT_EQ(Part<QDateEdit>(window, "dtpDate")->date(), kToday);
     // Loading went on: the status bar was refreshed.
-    EXPECT_EQ(window.StatusPanels[0]->text(), "1/1");
+    EXPECT_EQ(StatusPanel(window, 0)->text(), "1/1");
 }
 
 TEST(DiaryLoadFailure, HeaderThatFailsIsNotSavedAgainAsText)
@@ -156,7 +157,7 @@ TEST(DiaryLoadFailure, HeaderThatFailsIsNotSavedAgainAsText)
 
     t.boxes.Clear();
     t.boxes.Queue(IDYES);
-    window.tbnSaveDoc->trigger();
+    Command(window, "tbnSaveDoc")->trigger();
     EXPECT_EQ(HeaderOf(doc), "2002/12/14||0||");
     EXPECT_EQ(BodyOf(doc), "Body");
     EXPECT_EQ(StatusMessage(window), "Saved");
@@ -170,18 +171,18 @@ TEST(DiarySave, KeepsTextFormattingDateAndWeatherThroughAReload)
     DiaryWindow t;
     t.Pictures({"a.jpg", "b.jpg"});
     TciMain& window = t.Start();
-    QTextEdit& edit = *window.rcEdit;
+    QTextEdit& edit = *Editor(window);
     QTest::keyClicks(&edit, "plain bold big");
     t.Select(6, 10);
-    window.tbnBold->trigger();
+    Command(window, "tbnBold")->trigger();
     t.Select(11, 14);
-    window.cboSize->setEditText("20");
-    window.tbnItalic->trigger();
-    window.dtpDate->setDate(kDay);
-    window.tbnWeather->trigger();
-    window.tbnWeather->trigger();
+    Part<QComboBox>(window, "cboSize")->setEditText("20");
+    Command(window, "tbnItalic")->trigger();
+    Part<QDateEdit>(window, "dtpDate")->setDate(kDay);
+    Command(window, "tbnWeather")->trigger();
+    Command(window, "tbnWeather")->trigger();
 
-    window.tbnSaveDoc->trigger();
+    Command(window, "tbnSaveDoc")->trigger();
     EXPECT_TRUE(t.boxes.Calls().empty());  // a new file is written without a question
     EXPECT_EQ(StatusMessage(window), "Saved");
     const std::string doc = t.dir.File("a.doc");
@@ -203,18 +204,18 @@ TEST(DiarySave, KeepsTextFormattingDateAndWeatherThroughAReload)
         cursor.setPosition(13);
         EXPECT_EQ(cursor.charFormat().fontPointSize(), 20);
         EXPECT_TRUE(cursor.charFormat().fontItalic());
-        EXPECT_EQ(window.dtpDate->date(), kDay);
+        EXPECT_EQ(Part<QDateEdit>(window, "dtpDate")->date(), kDay);
         EXPECT_EQ(t.Weather(), 2);
     };
     check();
 
     // Another picture without an entry keeps date and weather; coming back
     // shows the stored entry again.
-    window.tbnNext->trigger();
+    Command(window, "tbnNext")->trigger();
     EXPECT_EQ(t.EditorText(), "");
-    EXPECT_EQ(window.dtpDate->date(), kDay);
-    window.dtpDate->setDate(kToday);
-    window.tbnPrevious->trigger();
+    EXPECT_EQ(Part<QDateEdit>(window, "dtpDate")->date(), kDay);
+    Part<QDateEdit>(window, "dtpDate")->setDate(kToday);
+    Command(window, "tbnPrevious")->trigger();
     check();
     EXPECT_TRUE(t.boxes.Calls().empty());
 }
@@ -226,11 +227,11 @@ TEST(DiarySave, ExistingFileIsReplacedOnlyAfterYes)
     const std::string doc = t.dir.Write("a.doc", R"({\rtf1\ansi 2002/12/14||1||\par old\par})");
     TciMain& window = t.Start();
     const std::string before = ReadFileBytes(doc);
-    QTest::keyClicks(window.rcEdit, "new ");
-    window.tbnWeather->trigger();
+    QTest::keyClicks(Editor(window), "new ");
+    Command(window, "tbnWeather")->trigger();
 
     t.boxes.Queue(IDNO);
-    window.tbnSaveDoc->trigger();
+    Command(window, "tbnSaveDoc")->trigger();
     ASSERT_EQ(t.boxes.Calls().size(), 1u);
     EXPECT_EQ(t.boxes.Calls()[0].text, "File exists! Want to rewrite?");
     EXPECT_EQ(t.boxes.Calls()[0].caption, "Warning");
@@ -241,7 +242,7 @@ TEST(DiarySave, ExistingFileIsReplacedOnlyAfterYes)
     EXPECT_EQ(StatusMessage(window), "");
 
     t.boxes.Queue(IDYES);
-    window.tbnSaveDoc->trigger();
+    Command(window, "tbnSaveDoc")->trigger();
     EXPECT_EQ(t.boxes.Calls().size(), 2u);
     EXPECT_EQ(HeaderOf(doc), "2002/12/14||2||");
     EXPECT_EQ(BodyOf(doc), "new old");
@@ -255,8 +256,8 @@ TEST(DiarySave, NoPictureNoFileNoQuestion)
     t.dir.Write("ScanFiles.ini", "");
     TciMain& window = t.Start();
     ASSERT_EQ(window.View().Count(), 0);
-    QTest::keyClicks(window.rcEdit, "text");
-    window.tbnSaveDoc->trigger();
+    QTest::keyClicks(Editor(window), "text");
+    Command(window, "tbnSaveDoc")->trigger();
     EXPECT_TRUE(t.boxes.Calls().empty());
     EXPECT_EQ(StatusMessage(window), "");
     for (const auto& entry : std::filesystem::recursive_directory_iterator(t.dir.Path()))
@@ -284,7 +285,7 @@ TEST_P(DiarySaveRefused, SaysWhyAndKeepsTheOldFile)
     t.Pictures({"pics/a.jpg"});
     const std::string doc = t.dir.Write("pics/a.doc", R"({\rtf1\ansi 2002/12/14||1||\par old text\par})");
     TciMain& window = t.Start();
-    QTest::keyClicks(window.rcEdit, "new ");
+    QTest::keyClicks(Editor(window), "new ");
 
     if (c.readOnlyFolder) {
         ASSERT_EQ(chmod(t.dir.File("pics").c_str(), 0555), 0);
@@ -300,7 +301,7 @@ TEST_P(DiarySaveRefused, SaysWhyAndKeepsTheOldFile)
         setrlimit(RLIMIT_FSIZE, &small);
     }
     t.boxes.Queue(IDYES);
-    window.tbnSaveDoc->trigger();
+    Command(window, "tbnSaveDoc")->trigger();
     if (c.fileSizeLimit)
         setrlimit(RLIMIT_FSIZE, &old);
 
@@ -344,14 +345,14 @@ TEST_P(DiaryLocale, HeaderIsYearFirstWithTheUsersSeparator)
     DiaryWindow t(c.locale);
     t.Pictures({"a.jpg"});
     TciMain& window = t.Start();
-    window.dtpDate->setDate(kDay);
-    QTest::keyClicks(window.rcEdit, "entry");
-    window.tbnSaveDoc->trigger();
+    Part<QDateEdit>(window, "dtpDate")->setDate(kDay);
+    QTest::keyClicks(Editor(window), "entry");
+    Command(window, "tbnSaveDoc")->trigger();
     EXPECT_EQ(HeaderOf(t.dir.File("a.doc")), c.header);
 
-    window.dtpDate->setDate(kToday);
-    window.LoadDoc();
-    EXPECT_EQ(window.dtpDate->date(), kDay);
+    Part<QDateEdit>(window, "dtpDate")->setDate(kToday);
+    Command(window, "tbnNext")->trigger();  // the only picture: its entry is loaded again
+    EXPECT_EQ(Part<QDateEdit>(window, "dtpDate")->date(), kDay);
     EXPECT_EQ(t.EditorText(), "entry");
     EXPECT_TRUE(t.boxes.Calls().empty()) << t.boxes.Calls().front().text.toStdString();
 }
@@ -389,10 +390,10 @@ TEST_P(DiaryWeather, ClicksStepTheValueAndNameIt)
     t.dir.Write("a.doc", std::string(R"({\rtf1\ansi )") + c.header + R"(\par})");
     TciMain& window = t.Start();
     for (const auto& [value, hint] : c.clicks) {
-        window.tbnWeather->trigger();
+        Command(window, "tbnWeather")->trigger();
         EXPECT_EQ(t.Weather(), value);
-        EXPECT_EQ(window.tbnWeather->toolTip(), hint);
-        EXPECT_EQ(window.tbnWeather->text(), hint);
+        EXPECT_EQ(Command(window, "tbnWeather")->toolTip(), hint);
+        EXPECT_EQ(Command(window, "tbnWeather")->text(), hint);
     }
 }
 
@@ -411,12 +412,12 @@ TEST(DiaryWeekday, NamesThePickersDayHoweverItWasSet)
     // 2002-12-17 was a Tuesday.
     t.dir.Write("a.doc", R"({\rtf1\ansi 2002/12/17||0||\par})");
     TciMain& window = t.Start();
-    EXPECT_EQ(window.lbDayOfWeek->text(), "  Tus  ");
+    EXPECT_EQ(Part<QLabel>(window, "lbDayOfWeek")->text(), "  Tus  ");
 
     const char* const names[] = {"Mon", "Tus", "Wed", "Thu", "Fri", "Sat", "Sun"};
     for (int i = 0; i < 7; ++i) {
-        window.dtpDate->setDate(QDate(2024, 1, 1).addDays(i));  // a Monday onwards
-        EXPECT_EQ(window.lbDayOfWeek->text(), QStringLiteral("  %1  ").arg(QLatin1String(names[i])));
+        Part<QDateEdit>(window, "dtpDate")->setDate(QDate(2024, 1, 1).addDays(i));  // a Monday onwards
+        EXPECT_EQ(Part<QLabel>(window, "lbDayOfWeek")->text(), QStringLiteral("  %1  ").arg(QLatin1String(names[i])));
     }
 }
 
@@ -426,9 +427,9 @@ TEST(DiaryWeekday, TodayAtStartUp)
     t.Pictures({"a.jpg"});
     TciMain& window = t.Start();
     const char* const names[] = {"Sun", "Mon", "Tus", "Wed", "Thu", "Fri", "Sat"};
-    EXPECT_EQ(window.lbDayOfWeek->text(),
+    EXPECT_EQ(Part<QLabel>(window, "lbDayOfWeek")->text(),
               QStringLiteral("  %1  ").arg(QLatin1String(names[QDate::currentDate().dayOfWeek() % 7])));
-    EXPECT_EQ(window.tbnWeather->toolTip(), "Weather Select");
+    EXPECT_EQ(Command(window, "tbnWeather")->toolTip(), "Weather Select");
     EXPECT_EQ(t.Weather(), 0);
 }
 

@@ -1,4 +1,5 @@
 #include "DiaryWindow.h"
+#include "MainWindowParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,18 +43,18 @@ TciMain& DiaryWindow::Start()
 
 QString DiaryWindow::EditorText() const
 {
-    return window->rcEdit->toPlainText();
+    return Editor(*window)->toPlainText();
 }
 
 void DiaryWindow::Select(int from, int to) const
 {
-    QTextCursor cursor(window->rcEdit->document());
+    QTextCursor cursor(Editor(*window)->document());
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
-    window->rcEdit->setTextCursor(cursor);
+    Editor(*window)->setTextCursor(cursor);
 }
 
 int DiaryWindow::Weather() const
 {
-    return window->tbnWeather->data().toInt();
+    return Command(*window, "tbnWeather")->data().toInt();
 }

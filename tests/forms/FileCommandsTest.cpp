@@ -3,6 +3,7 @@
 #include "ModalDriver.h"
 #include "Paths.h"
 #include "ViewerFixture.h"
+#include "MainWindowParts.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -71,10 +72,15 @@ protected:
         return path;
     }
 
+    // Steps to the picture at index as a user does: back from the next one,
+    // or on from the last one, which shows it again.
     void Show(TciMain& window, int index)
     {
-        window.View().SetIndex(index);
-        window.ShowCurrent();
+        TView& view = window.View();
+        const bool last = index + 1 >= view.Count();
+        view.SetIndex(last ? index : index + 1);
+        Command(window, last ? "tbnNext" : "tbnPrevious")->trigger();
+        ASSERT_EQ(view.GetIndex(), index);
     }
 
     ModalWatchdog watchdog;
@@ -132,7 +138,7 @@ protected:
             ASSERT_NE(save, nullptr);
             QTest::mouseClick(save, Qt::LeftButton);
         });
-        (command ? command : window.tbnSavePicAs)->trigger();
+        (command ? command : Command(window, "tbnSavePicAs"))->trigger();
         return seen;
     }
 };
@@ -163,7 +169,7 @@ TEST_F(SavePictureAs, WritesJpegBytesAsReadAndBitmapsAsBmpWhateverTheName)
         const std::string source = window->View().Strings(c.index);
         const std::string target = dir.File(c.target);
         // The menu item runs the same command.
-        const DialogSeen seen = Save(*window, target, Answer::Save, c.index == 0 ? window->ppmSavePicAs : nullptr);
+        const DialogSeen seen = Save(*window, target, Answer::Save, c.index == 0 ? Command(*window, "ppmSavePicAs") : nullptr);
 
         EXPECT_EQ(seen.fileName.toStdString(), FileNamePart(source));
         EXPECT_EQ(seen.filters, QStringList{QString::fromLatin1(c.filter)});
@@ -180,7 +186,7 @@ TEST_F(SavePictureAs, WritesJpegBytesAsReadAndBitmapsAsBmpWhateverTheName)
         }
         EXPECT_FALSE(Exists(BackupPath(target)));
         // Nothing else follows: no status, no change of the list.
-        EXPECT_EQ(window->StatusPanels[5]->text(), QString());
+        EXPECT_EQ(StatusPanel(*window, 5)->text(), QString());
         EXPECT_EQ(Entries(window->View()), listed);
         EXPECT_EQ(window->View().GetIndex(), c.index);
     }
@@ -326,7 +332,7 @@ TEST_F(SavePictureAs, AnEmptyListOpensNoDialog)
     auto window = Start();
     ASSERT_EQ(window->View().Count(), 0);
     ExpectNoModal();
-    window->tbnSavePicAs->trigger();
+    Command(*window, "tbnSavePicAs")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(boxes.Calls().empty());
 }
@@ -337,7 +343,7 @@ TEST_F(SavePictureAs, WithoutAPictureShownNothingIsWritten)
 {
     List({dir.File("gone.jpg")});
     auto window = Start();
-    ASSERT_EQ(window->Image->PictureFile(), nullptr);
+    ASSERT_EQ(Picture(*window)->PictureFile(), nullptr);
     const std::string target = dir.Write("out/beach.jpg", "old");
     boxes.Queue(IDYES);
     const DialogSeen seen = Save(*window, target);
@@ -412,11 +418,11 @@ TEST_F(DeleteFiles, DeletesPictureAndDiaryThenRescans)
         if (c.readOnly)
             chmod(picture.c_str(), 0444);
         const std::vector<std::string> listBefore = Entries(window->View());
-        const QString statusBefore = window->StatusPanels[5]->text();
+        const QString statusBefore = StatusPanel(*window, 5)->text();
         boxes.Clear();
         boxes.Queue(c.answer);
 
-        window->btnDelete->trigger();
+        Command(*window, "btnDelete")->trigger();
 
         ASSERT_EQ(boxes.Calls().size(), 1u);
         EXPECT_EQ(boxes.Calls()[0].text, QStringLiteral("Are you sure want to delete this file(s)?"));
@@ -428,13 +434,13 @@ TEST_F(DeleteFiles, DeletesPictureAndDiaryThenRescans)
         EXPECT_TRUE(Exists(dir.File("pics/p1.doc")));
         if (yes) {
             EXPECT_EQ(Sorted(Entries(window->View())), OnDisk());
-            EXPECT_EQ(window->StatusPanels[5]->text(), QStringLiteral("Deleted"));
+            EXPECT_EQ(StatusPanel(*window, 5)->text(), QStringLiteral("Deleted"));
         } else {
             EXPECT_EQ(Entries(window->View()), listBefore);
-            EXPECT_EQ(window->StatusPanels[5]->text(), statusBefore);
+            EXPECT_EQ(StatusPanel(*window, 5)->text(), statusBefore);
         }
         EXPECT_EQ(window->View().GetIndex(), c.indexAfter);
-        EXPECT_EQ(window->StatusPanels[1]->text().toStdString(),
+        EXPECT_EQ(StatusPanel(*window, 1)->text().toStdString(),
                   " " + FileNamePart(window->View().Strings(c.indexAfter)));
 
         window.reset();
@@ -452,14 +458,14 @@ TEST_F(DeleteFiles, DeletingTheOnlyPictureLeavesNoCurrentPicture)
     List({pictures[0]});
     auto window = Start();
     boxes.Queue(IDYES);
-    window->btnDelete->trigger();
+    Command(*window, "btnDelete")->trigger();
     EXPECT_FALSE(Exists(pictures[0]));
     EXPECT_FALSE(Exists(dir.File("pics/p1.doc")));
     EXPECT_EQ(window->View().Count(), 0);
     EXPECT_EQ(window->View().GetIndex(), -1);
-    EXPECT_EQ(window->Image->PictureFile(), nullptr);
-    EXPECT_EQ(window->StatusPanels[0]->text(), QStringLiteral("0/0"));
-    EXPECT_EQ(window->StatusPanels[5]->text(), QStringLiteral("Deleted"));
+    EXPECT_EQ(Picture(*window)->PictureFile(), nullptr);
+    EXPECT_EQ(StatusPanel(*window, 0)->text(), QStringLiteral("0/0"));
+    EXPECT_EQ(StatusPanel(*window, 5)->text(), QStringLiteral("Deleted"));
 }
 
 TEST_F(DeleteFiles, AnEmptyListAsksNothing)
@@ -472,9 +478,9 @@ TEST_F(DeleteFiles, AnEmptyListAsksNothing)
     std::filesystem::remove_all(dir.File("pics"));
     auto window = Start();
     ASSERT_EQ(window->View().Count(), 0);
-    window->btnDelete->trigger();
+    Command(*window, "btnDelete")->trigger();
     EXPECT_TRUE(boxes.Calls().empty());
-    EXPECT_EQ(window->StatusPanels[5]->text(), QString());
+    EXPECT_EQ(StatusPanel(*window, 5)->text(), QString());
 }
 
 } // namespace

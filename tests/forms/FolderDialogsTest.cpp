@@ -5,6 +5,7 @@
 #include "frmFolderSelectView.h"
 #include "frmMain.h"
 #include "frmNewFolderView.h"
+#include "MainWindowParts.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -180,7 +181,7 @@ protected:
     void ScanDir(const std::function<void(TciFolderSelectView*)>& action)
     {
         WhenModal<TciFolderSelectView>(action);
-        window->tbnScanDir->trigger();
+        Command(*window, "tbnScanDir")->trigger();
     }
 
     TempDir dir;

@@ -1,6 +1,7 @@
 #include "Icons.h"
 #include "ImageControl.h"
 #include "ViewerFixture.h"
+#include "MainWindowParts.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -25,10 +26,10 @@ protected:
         // Tall, so that the preview area's height sets the shown size.
         List({Jpeg("tall.jpg", 400, 1200)});
     }
-    static QSplitterHandle* Handle(const TciMain& window) { return window.Splitter1->handle(1); }
+    static QSplitterHandle* Handle(const TciMain& window) { return Part<QSplitter>(window, "Splitter1")->handle(1); }
     static int Room(const TciMain& window)
     {
-        return window.Splitter1->height() - window.Splitter1->handleWidth();
+        return Part<QSplitter>(window, "Splitter1")->height() - Part<QSplitter>(window, "Splitter1")->handleWidth();
     }
     // Drags the splitter by dy pixels with the mouse, as the user does.
     static void Drag(TciMain& window, int dy)
@@ -58,19 +59,19 @@ protected:
 TEST_F(MainLayout, ToolBarsAndMenuHoldTheirItemsInOrder)
 {
     auto window = Start();
-    EXPECT_EQ(Items(window->tbrTool), "tbnScanDir tbnReloadFiles | tbnOption btnVisibleDoc | btnAbout");
-    EXPECT_EQ(Items(window->tbrViewer), "tbnPrevious tbnNext tbnSlideShow | tbnSavePicAs tbnSaveDoc | btnDelete");
-    EXPECT_EQ(Items(window->tbrInfo), "Label1 dtpDate lbDayOfWeek tbnWeather");
-    EXPECT_EQ(Items(window->tbrEditer), "cboFont cboSize | tbnBold tbnItalic tbnUnderline tbnFontColor btnSelColor | "
+    EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrTool")), "tbnScanDir tbnReloadFiles | tbnOption btnVisibleDoc | btnAbout");
+    EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrViewer")), "tbnPrevious tbnNext tbnSlideShow | tbnSavePicAs tbnSaveDoc | btnDelete");
+    EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrInfo")), "Label1 dtpDate lbDayOfWeek tbnWeather");
+    EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrEditer")), "cboFont cboSize | tbnBold tbnItalic tbnUnderline tbnFontColor btnSelColor | "
                                         "tbnCut tbnCopy tbnPaste");
-    EXPECT_EQ(Items(window->PopupMenu1), "ppmPrevious ppmNext ppmSlideShow | ppmSavePicAs | ppmVisableDoc");
-    EXPECT_EQ(window->ppmVisableDoc->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EXPECT_EQ(Items(Part<QMenu>(*window, "PopupMenu1")), "ppmPrevious ppmNext ppmSlideShow | ppmSavePicAs | ppmVisableDoc");
+    EXPECT_EQ(Command(*window, "ppmVisableDoc")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
     // The two bands of each row line up.
-    EXPECT_EQ(window->tbrViewer->mapTo(window->CoolBar1, QPoint()).x(),
-              window->tbrEditer->mapTo(window->CoolBar1, QPoint()).x());
+    EXPECT_EQ(Part<QToolBar>(*window, "tbrViewer")->mapTo(Part<QWidget>(*window, "CoolBar1"), QPoint()).x(),
+              Part<QToolBar>(*window, "tbrEditer")->mapTo(Part<QWidget>(*window, "CoolBar1"), QPoint()).x());
     // Every command has its picture and a name for the screen reader.
-    for (const QWidget* bar : {static_cast<QWidget*>(window->tbrTool), static_cast<QWidget*>(window->tbrViewer),
-                               static_cast<QWidget*>(window->tbrInfo), static_cast<QWidget*>(window->tbrEditer)}) {
+    for (const QWidget* bar : {static_cast<QWidget*>(Part<QToolBar>(*window, "tbrTool")), static_cast<QWidget*>(Part<QToolBar>(*window, "tbrViewer")),
+                               static_cast<QWidget*>(Part<QToolBar>(*window, "tbrInfo")), static_cast<QWidget*>(Part<QToolBar>(*window, "tbrEditer"))}) {
         for (const QAction* action : bar->actions()) {
             if (action->isSeparator() || action->objectName().isEmpty())
                 continue;
@@ -78,7 +79,7 @@ TEST_F(MainLayout, ToolBarsAndMenuHoldTheirItemsInOrder)
             EXPECT_FALSE(action->toolTip().isEmpty()) << action->objectName().toStdString();
         }
     }
-    for (const QAction* item : {window->ppmPrevious, window->ppmNext, window->ppmSlideShow, window->ppmSavePicAs})
+    for (const QAction* item : {Command(*window, "ppmPrevious"), Command(*window, "ppmNext"), Command(*window, "ppmSlideShow"), Command(*window, "ppmSavePicAs")})
         EXPECT_FALSE(item->icon().isNull()) << item->objectName().toStdString();
     // Every button a screen reader meets has a name, the tool bars' own
     // overflow buttons included.
@@ -99,12 +100,12 @@ TEST_F(MainLayout, FontsAndHintsAreTheWindowsDesign)
         EXPECT_EQ(font.pixelSize(), pixels) << what;
     };
     expectFont(window->font(), "MS Sans Serif", 11, "window");
-    expectFont(window->StatusPanels[0]->font(), "MS Sans Serif", 11, "status bar");
-    expectFont(window->CoolBar1->font(), "新細明體", 12, "cool bar");
-    expectFont(window->cboFont->font(), "新細明體", 12, "font box");
-    expectFont(window->Label1->font(), "新細明體", 12, "Label1");
-    expectFont(window->rcEdit->document()->defaultFont(), "新細明體", 16, "editor");
-    EXPECT_EQ(window->btnAbout->toolTip(), "About Tavrin");
+    expectFont(StatusPanel(*window, 0)->font(), "MS Sans Serif", 11, "status bar");
+    expectFont(Part<QWidget>(*window, "CoolBar1")->font(), "新細明體", 12, "cool bar");
+    expectFont(Part<QComboBox>(*window, "cboFont")->font(), "新細明體", 12, "font box");
+    expectFont(Part<QLabel>(*window, "Label1")->font(), "新細明體", 12, "Label1");
+    expectFont(Editor(*window)->document()->defaultFont(), "新細明體", 16, "editor");
+    EXPECT_EQ(Command(*window, "btnAbout")->toolTip(), "About Tavrin");
 }
 
 TEST_F(MainLayout, ImageListsAreDrawnAtTheSizeAsked)
@@ -152,7 +153,7 @@ TEST_F(MainLayout, StoredPreviewHeightRestoresTheSplit)
         ini.WriteInteger("Form", "PreviewHeight", c.previewHeight);
         ini.UpdateFile();
         auto window = Start();
-        EXPECT_EQ(window->pbPreview->height(), c.expected < 0 ? Room(*window) - 174 : c.expected);
+        EXPECT_EQ(Part<QWidget>(*window, "pbPreview")->height(), c.expected < 0 ? Room(*window) - 174 : c.expected);
     }
 }
 
@@ -162,20 +163,20 @@ TEST_F(MainLayout, SplitSurvivesARunAndAHiddenStart)
     {
         auto window = Start();
         Drag(*window, 60);
-        preview = window->pbPreview->height();
+        preview = Part<QWidget>(*window, "pbPreview")->height();
         EXPECT_EQ(preview, 460);
         window->close();
     }
     {
         auto window = Start();
-        EXPECT_EQ(window->pbPreview->height(), preview);
-        window->btnVisibleDocClick();
+        EXPECT_EQ(Part<QWidget>(*window, "pbPreview")->height(), preview);
+        Command(*window, "ppmVisableDoc")->trigger();
         window->close();
     }
     auto window = Start();
-    EXPECT_TRUE(window->Panel1->isHidden());
-    EXPECT_FALSE(window->ppmVisableDoc->isChecked());
-    EXPECT_EQ(window->pbPreview->height(), window->Splitter1->height());
+    EXPECT_TRUE(Part<QWidget>(*window, "Panel1")->isHidden());
+    EXPECT_FALSE(Command(*window, "ppmVisableDoc")->isChecked());
+    EXPECT_EQ(Part<QWidget>(*window, "pbPreview")->height(), Part<QSplitter>(*window, "Splitter1")->height());
 }
 
 // Where the tall test picture lands in a preview area of the given size.
@@ -189,84 +190,84 @@ TEST_F(MainLayout, DiaryPanelComesBackAtItsHeightUnderTheSplitter)
 {
     auto window = Start();
     Drag(*window, -50);
-    const int doc = window->Panel1->height();
+    const int doc = Part<QWidget>(*window, "Panel1")->height();
     EXPECT_EQ(doc, Room(*window) - 350);
-    EXPECT_EQ(window->pbPreview->height(), 350);
-    EXPECT_EQ(window->Image->geometry(), TallPictureIn(window->pbPreview->size()));
+    EXPECT_EQ(Part<QWidget>(*window, "pbPreview")->height(), 350);
+    EXPECT_EQ(Picture(*window)->geometry(), TallPictureIn(Part<QWidget>(*window, "pbPreview")->size()));
 
-    window->btnVisibleDoc->trigger();
-    EXPECT_TRUE(window->Panel1->isHidden());
+    Command(*window, "btnVisibleDoc")->trigger();
+    EXPECT_TRUE(Part<QWidget>(*window, "Panel1")->isHidden());
     EXPECT_TRUE(Handle(*window)->isHidden());
-    EXPECT_FALSE(window->ppmVisableDoc->isChecked());
-    EXPECT_EQ(window->pbPreview->height(), window->Splitter1->height());
-    EXPECT_EQ(window->Image->geometry(), TallPictureIn(window->pbPreview->size()));
+    EXPECT_FALSE(Command(*window, "ppmVisableDoc")->isChecked());
+    EXPECT_EQ(Part<QWidget>(*window, "pbPreview")->height(), Part<QSplitter>(*window, "Splitter1")->height());
+    EXPECT_EQ(Picture(*window)->geometry(), TallPictureIn(Part<QWidget>(*window, "pbPreview")->size()));
 
-    window->ppmVisableDoc->trigger();
-    EXPECT_FALSE(window->Panel1->isHidden());
-    EXPECT_TRUE(window->ppmVisableDoc->isChecked());
-    EXPECT_EQ(window->Panel1->height(), doc);
+    Command(*window, "ppmVisableDoc")->trigger();
+    EXPECT_FALSE(Part<QWidget>(*window, "Panel1")->isHidden());
+    EXPECT_TRUE(Command(*window, "ppmVisableDoc")->isChecked());
+    EXPECT_EQ(Part<QWidget>(*window, "Panel1")->height(), doc);
     EXPECT_FALSE(Handle(*window)->isHidden());
-    EXPECT_EQ(Handle(*window)->geometry().bottom() + 1, window->Panel1->y());
-    EXPECT_EQ(window->pbPreview->height(), 350);
+    EXPECT_EQ(Handle(*window)->geometry().bottom() + 1, Part<QWidget>(*window, "Panel1")->y());
+    EXPECT_EQ(Part<QWidget>(*window, "pbPreview")->height(), 350);
 }
 
 TEST_F(MainLayout, ResizingTheWindowChangesOnlyThePreviewArea)
 {
     auto window = Start();
-    const int doc = window->Panel1->height();
-    const int preview = window->pbPreview->height();
+    const int doc = Part<QWidget>(*window, "Panel1")->height();
+    const int preview = Part<QWidget>(*window, "pbPreview")->height();
     const QSize size = window->size();
     window->resize(size + QSize(0, 100));
-    EXPECT_EQ(window->Panel1->height(), doc);
-    EXPECT_EQ(window->pbPreview->height(), preview + 100);
-    EXPECT_EQ(window->Image->geometry(), TallPictureIn(window->pbPreview->size()));
+    EXPECT_EQ(Part<QWidget>(*window, "Panel1")->height(), doc);
+    EXPECT_EQ(Part<QWidget>(*window, "pbPreview")->height(), preview + 100);
+    EXPECT_EQ(Picture(*window)->geometry(), TallPictureIn(Part<QWidget>(*window, "pbPreview")->size()));
     // Too low for the panel: it gives way for a while and comes back.
     window->resize(size.width(), 250);
-    EXPECT_LT(window->Panel1->height(), doc);
+    EXPECT_LT(Part<QWidget>(*window, "Panel1")->height(), doc);
     window->resize(size);
-    EXPECT_EQ(window->Panel1->height(), doc);
-    EXPECT_EQ(window->pbPreview->height(), preview);
+    EXPECT_EQ(Part<QWidget>(*window, "Panel1")->height(), doc);
+    EXPECT_EQ(Part<QWidget>(*window, "pbPreview")->height(), preview);
 }
 
 TEST_F(MainLayout, SplitDraggedToTheTopGoesToHalfTheWindow)
 {
     auto window = Start();
     Drag(*window, -1000);
-    EXPECT_EQ(window->pbPreview->height(), window->frameGeometry().height() / 2);
-    EXPECT_EQ(window->Panel1->height(), Room(*window) - window->frameGeometry().height() / 2);
+    EXPECT_EQ(Part<QWidget>(*window, "pbPreview")->height(), window->frameGeometry().height() / 2);
+    EXPECT_EQ(Part<QWidget>(*window, "Panel1")->height(), Room(*window) - window->frameGeometry().height() / 2);
 }
 
 TEST_F(MainLayout, CtrlVTogglesTheDiaryPanelWhicheverControlHasTheFocus)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
     auto window = Start();
-    QWidget* const targets[] = {window->rcEdit, window->cboFont->lineEdit(), window->dtpDate};
+    QWidget* const targets[] = {Editor(*window), Part<QComboBox>(*window, "cboFont")->lineEdit(), Part<QDateEdit>(*window, "dtpDate")};
     for (QWidget* target : targets) {
         SCOPED_TRACE(target->objectName().toStdString());
-        ASSERT_FALSE(window->Panel1->isHidden());
+        ASSERT_FALSE(Part<QWidget>(*window, "Panel1")->isHidden());
         target->setFocus();
         ASSERT_TRUE(target->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
-        EXPECT_TRUE(window->Panel1->isHidden());
-        EXPECT_FALSE(window->ppmVisableDoc->isChecked());
+        EXPECT_TRUE(Part<QWidget>(*window, "Panel1")->isHidden());
+        EXPECT_FALSE(Command(*window, "ppmVisableDoc")->isChecked());
         // With the panel gone the window itself takes the key.
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_V,
                         Qt::ControlModifier);
-        EXPECT_FALSE(window->Panel1->isHidden());
-        EXPECT_TRUE(window->ppmVisableDoc->isChecked());
+        EXPECT_FALSE(Part<QWidget>(*window, "Panel1")->isHidden());
+        EXPECT_TRUE(Command(*window, "ppmVisableDoc")->isChecked());
     }
-    EXPECT_FALSE(window->rcEdit->toPlainText().contains(QStringLiteral("clipboard")));
-    EXPECT_FALSE(window->cboFont->currentText().contains(QStringLiteral("clipboard")));
+    EXPECT_FALSE(Editor(*window)->toPlainText().contains(QStringLiteral("clipboard")));
+    EXPECT_FALSE(Part<QComboBox>(*window, "cboFont")->currentText().contains(QStringLiteral("clipboard")));
 }
 
 TEST_F(MainLayout, CtrlVStillTogglesDuringTheSlideShow)
 {
     auto window = Start();
-    window->tbnSlideShow->trigger();
-    ASSERT_FALSE(window->btnVisibleDoc->isEnabled());
-    window->rcEdit->setFocus();
-    QTest::keyClick(window->rcEdit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(window->Panel1->isHidden());
+    Command(*window, "tbnSlideShow")->trigger();
+    ASSERT_FALSE(Command(*window, "btnVisibleDoc")->isEnabled());
+    Editor(*window)->setFocus();
+    QTest::keyClick(Editor(*window), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(Part<QWidget>(*window, "Panel1")->isHidden());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "MessageBoxRecorder.h"
 #include "TempDir.h"
 #include "frmMain.h"
+#include "MainWindowParts.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -64,16 +65,16 @@ TEST_F(MainLifecycle, FirstStartScansTheProgramFolderAndWritesBothFilesAtExit)
     EXPECT_EQ(view.GetScanPath(), dir.Path());
     // Defaults of a first run.
     EXPECT_EQ(window->geometry(), QRect(300, 150, 686, 700));
-    EXPECT_TRUE(window->Panel1->isVisible());
-    EXPECT_TRUE(window->ppmVisableDoc->isChecked());
-    EXPECT_FALSE(window->ppmSlideShow->isChecked());
-    EXPECT_EQ(window->cboFont->currentText(), "Time New Roman");
-    EXPECT_EQ(window->cboSize->currentText(), "12");
+    EXPECT_TRUE(Part<QWidget>(*window, "Panel1")->isVisible());
+    EXPECT_TRUE(Command(*window, "ppmVisableDoc")->isChecked());
+    EXPECT_FALSE(Command(*window, "ppmSlideShow")->isChecked());
+    EXPECT_EQ(Part<QComboBox>(*window, "cboFont")->currentText(), "Time New Roman");
+    EXPECT_EQ(Part<QComboBox>(*window, "cboSize")->currentText(), "12");
     // The program folder ends in a separator, so its pictures carry a doubled one.
     EXPECT_EQ(window->windowTitle().toStdString(), "[" + view.GetCurrentDir() + "]");
-    EXPECT_EQ(window->StatusPanels[0]->text(), "1/2");
-    EXPECT_EQ(window->StatusPanels[3]->text(), "40x30");
-    EXPECT_EQ(window->StatusPanels[4]->text(), "100.0%");
+    EXPECT_EQ(StatusPanel(*window, 0)->text(), "1/2");
+    EXPECT_EQ(StatusPanel(*window, 3)->text(), "40x30");
+    EXPECT_EQ(StatusPanel(*window, 4)->text(), "100.0%");
 
     view.Next();
     const std::string list = view.Strings(0) + "\r\n" + view.Strings(1) + "\r\n";
@@ -122,17 +123,17 @@ TEST_F(MainLifecycle, HiddenDiaryPanelAndStoredGeometry)
 {
     dir.Write("tavrin.ini", "[Form]\nDocVisible=0\nTop=20\nLeft=30\nWidth=700\nHeight=400\n");
     auto window = Start();
-    EXPECT_FALSE(window->Panel1->isVisible());
-    EXPECT_FALSE(window->ppmVisableDoc->isChecked());
+    EXPECT_FALSE(Part<QWidget>(*window, "Panel1")->isVisible());
+    EXPECT_FALSE(Command(*window, "ppmVisableDoc")->isChecked());
     EXPECT_EQ(window->geometry(), QRect(30, 20, 700, 400));
     // No pictures: the empty status.
     EXPECT_EQ(window->windowTitle(), "[]");
-    EXPECT_EQ(window->StatusPanels[0]->text(), "0/0");
-    EXPECT_EQ(window->StatusPanels[1]->text(), " ");
-    EXPECT_EQ(window->StatusPanels[3]->text(), "0x0");
-    EXPECT_EQ(window->StatusPanels[4]->text(), "");
-    EXPECT_EQ(window->StatusPanels[0]->width(), 70);
-    EXPECT_EQ(window->StatusPanels[1]->width(), 210);
+    EXPECT_EQ(StatusPanel(*window, 0)->text(), "0/0");
+    EXPECT_EQ(StatusPanel(*window, 1)->text(), " ");
+    EXPECT_EQ(StatusPanel(*window, 3)->text(), "0x0");
+    EXPECT_EQ(StatusPanel(*window, 4)->text(), "");
+    EXPECT_EQ(StatusPanel(*window, 0)->width(), 70);
+    EXPECT_EQ(StatusPanel(*window, 1)->width(), 210);
     Finish(std::move(window));
     EXPECT_EQ(Settings().ReadInteger("Form", "DocVisible", 1), 0);
 }
@@ -147,11 +148,11 @@ TEST_F(MainLifecycle, StartUpScanCoversTheProgramFolderNotTheStoredOne)
     ASSERT_EQ(window->View().Count(), 2);
     EXPECT_EQ(window->View().GetScanPath(), dir.File("elsewhere"));
 
-    window->tbnReloadFiles->trigger();
+    Command(*window, "tbnReloadFiles")->trigger();
     ASSERT_EQ(window->View().Count(), 1);
     EXPECT_EQ(window->View().Strings(0), dir.File("elsewhere") + "/there.jpg");
-    EXPECT_EQ(window->StatusPanels[5]->text(), "Scaned");
-    EXPECT_TRUE(window->tbnReloadFiles->isEnabled());
+    EXPECT_EQ(StatusPanel(*window, 5)->text(), "Scaned");
+    EXPECT_TRUE(Command(*window, "tbnReloadFiles")->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     Finish(std::move(window));
 }
@@ -177,7 +178,7 @@ TEST_F(MainLifecycle, AFolderNamedLikeTheListFileIsNoListAndTheFolderIsScanned)
     auto window = Start();
     EXPECT_TRUE(boxes.Calls().empty());
     ASSERT_EQ(window->View().Count(), 1);
-    EXPECT_EQ(window->StatusPanels[0]->text(), "1/1");
+    EXPECT_EQ(StatusPanel(*window, 0)->text(), "1/1");
     Finish(std::move(window));
     // Writing the list over a folder fails, and is reported.
     ASSERT_EQ(boxes.Calls().size(), 1u);
@@ -201,7 +202,7 @@ TEST_F(MainLifecycle, RefusedSettingsFileIsReportedAndTheListFileNotWritten)
 TEST_F(MainLifecycle, StatusPanelsFollowTheWindowWidthBothWays)
 {
     auto window = Start();
-    ASSERT_TRUE(window->Panel1->isVisible());
+    ASSERT_TRUE(Part<QWidget>(*window, "Panel1")->isVisible());
     // The panels follow the outer width, frame included.
     const int frame = window->frameGeometry().width() - window->width();
     const auto expectWidth = [&](int width, const std::array<int, 6>& panels) {
@@ -210,20 +211,18 @@ TEST_F(MainLifecycle, StatusPanelsFollowTheWindowWidthBothWays)
         // The panels never hold the window at a width of their own.
         ASSERT_EQ(window->frameGeometry().width(), width) << "the window refused a width of " << width;
         for (size_t i = 0; i < panels.size(); ++i)
-            EXPECT_EQ(window->StatusPanels[i]->width(), panels[i]) << width << " panel " << i;
+            EXPECT_EQ(StatusPanel(*window, i)->width(), panels[i]) << width << " panel " << i;
     };
     expectWidth(686, {68, 204, 68, 136, 68, 136});
     expectWidth(1200, {120, 360, 120, 240, 120, 240});
     expectWidth(1100, {110, 330, 110, 220, 110, 220});
     expectWidth(900, {90, 270, 90, 180, 90, 180});
     expectWidth(686, {68, 204, 68, 136, 68, 136});
-    EXPECT_LE(window->StatusBar1->minimumSizeHint().width(), 0);
+    EXPECT_LE(Part<QWidget>(*window, "StatusBar1")->minimumSizeHint().width(), 0);
 
-    window->btnVisibleDocClick();
+    Command(*window, "ppmVisableDoc")->trigger();
     QApplication::processEvents();  // the layout forgets the hidden panel's minimum
     expectWidth(9, {0, 0, 0, 0, 0, 0});
-    window->ShowStatusMessage("Saved");
-    EXPECT_EQ(window->StatusPanels[5]->text(), "Saved");
     Finish(std::move(window));
 }
 
@@ -235,7 +234,7 @@ TEST_F(MainLifecycle, AScreenReaderReadsTheValuesTheStatusBarAndToolBarsShow)
     Picture("b.jpg", 80, 60);
     dir.Write("ScanFiles.ini", dir.File("a.jpg") + "\r\n" + dir.File("b.jpg") + "\r\n");
     auto window = Start();
-    window->tbnNext->trigger();
+    Command(*window, "tbnNext")->trigger();
     const auto read = [](QWidget* control, QAccessible::Text text) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
         return accessible ? accessible->text(text) : QStringLiteral("<no interface>");
@@ -247,17 +246,17 @@ TEST_F(MainLifecycle, AScreenReaderReadsTheValuesTheStatusBarAndToolBarsShow)
                                                                {"100.0%", "Zoom"},
                                                                {"", "Message"}}};
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(read(window->StatusPanels[i], QAccessible::Name), expected[i].first) << i;
-        EXPECT_EQ(read(window->StatusPanels[i], QAccessible::Description), expected[i].second) << i;
+        EXPECT_EQ(read(StatusPanel(*window, i), QAccessible::Name), expected[i].first) << i;
+        EXPECT_EQ(read(StatusPanel(*window, i), QAccessible::Description), expected[i].second) << i;
     }
-    window->tbnSaveDoc->trigger();
-    EXPECT_EQ(read(window->StatusPanels[5], QAccessible::Name), "Saved");
+    Command(*window, "tbnSaveDoc")->trigger();
+    EXPECT_EQ(read(StatusPanel(*window, 5), QAccessible::Name), "Saved");
 
-    EXPECT_EQ(read(window->lbDayOfWeek, QAccessible::Name), window->lbDayOfWeek->text());
-    EXPECT_EQ(read(window->lbDayOfWeek, QAccessible::Description), "Day of week");
-    EXPECT_EQ(read(window->Label1, QAccessible::Name), "Date");
-    EXPECT_EQ(read(window->dtpDate, QAccessible::Name), "Date Select");
-    EXPECT_EQ(read(window->dtpDate, QAccessible::Value), window->dtpDate->text());
+    EXPECT_EQ(read(Part<QLabel>(*window, "lbDayOfWeek"), QAccessible::Name), Part<QLabel>(*window, "lbDayOfWeek")->text());
+    EXPECT_EQ(read(Part<QLabel>(*window, "lbDayOfWeek"), QAccessible::Description), "Day of week");
+    EXPECT_EQ(read(Part<QLabel>(*window, "Label1"), QAccessible::Name), "Date");
+    EXPECT_EQ(read(Part<QDateEdit>(*window, "dtpDate"), QAccessible::Name), "Date Select");
+    EXPECT_EQ(read(Part<QDateEdit>(*window, "dtpDate"), QAccessible::Value), Part<QDateEdit>(*window, "dtpDate")->text());
     // An editable combo box reads its text as its name; the label that names
     // it comes as a relation, as the desktop's bridge hands it on.
     const auto labelOf = [](QWidget* control) {
@@ -266,10 +265,10 @@ TEST_F(MainLifecycle, AScreenReaderReadsTheValuesTheStatusBarAndToolBarsShow)
             return other->text(QAccessible::Name);
         return QString();
     };
-    EXPECT_EQ(labelOf(window->cboFont), "Font");
-    EXPECT_EQ(read(window->cboFont, QAccessible::Value), "Time New Roman");
-    EXPECT_EQ(labelOf(window->cboSize), "Font Size");
-    EXPECT_EQ(read(window->cboSize, QAccessible::Value), "12");
+    EXPECT_EQ(labelOf(Part<QComboBox>(*window, "cboFont")), "Font");
+    EXPECT_EQ(read(Part<QComboBox>(*window, "cboFont"), QAccessible::Value), "Time New Roman");
+    EXPECT_EQ(labelOf(Part<QComboBox>(*window, "cboSize")), "Font Size");
+    EXPECT_EQ(read(Part<QComboBox>(*window, "cboSize"), QAccessible::Value), "12");
     Finish(std::move(window));
 }
 

@@ -4,6 +4,7 @@
 #include "caEnvironment.h"
 #include "frmMain.h"
 #include "frmOption.h"
+#include "MainWindowParts.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -300,7 +301,7 @@ TEST_F(OptionCommand, OkHandsTheNewChoicesToTheList)
         d->chkBMP->setChecked(true);
         QTest::mouseClick(d->btnOK, Qt::LeftButton);
     });
-    window->tbnOption->trigger();
+    Command(*window, "tbnOption")->trigger();
     EXPECT_TRUE(window->View().GetRepeat());
     EXPECT_FALSE(window->View().GetFilter().GetJpg());
     EXPECT_TRUE(window->View().GetFilter().GetBmp());
@@ -319,7 +320,7 @@ TEST_F(OptionCommand, CancelStillHandsTheStoredChoicesToTheList)
         d->chkBMP->setChecked(true);
         QTest::mouseClick(d->btnCancel, Qt::LeftButton);
     });
-    window->tbnOption->trigger();
+    Command(*window, "tbnOption")->trigger();
     EXPECT_FALSE(window->View().GetRepeat());
     EXPECT_TRUE(window->View().GetFilter().GetJpg());
     EXPECT_FALSE(window->View().GetFilter().GetBmp());

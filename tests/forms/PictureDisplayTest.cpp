@@ -1,5 +1,6 @@
 #include "ImageControl.h"
 #include "ViewerFixture.h"
+#include "MainWindowParts.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -23,54 +24,32 @@ protected:
         List({Jpeg("p.jpg", natural.width(), natural.height())});
         auto window = Start();
         PreviewOf(*window, preview);
-        window->ShowCurrent();
+        Command(*window, "tbnNext")->trigger();  // the only picture, shown again
         return window;
     }
 };
 
-struct FitCase {
-    const char* name;
-    QSize natural;
-    QSize preview;
-    QRect shown;
-    const char* zoom;
-};
-
-// The worked examples for a 600 x 300 preview area, then the edges: an
-// exact fit, one dimension over, a height truncated to nothing, odd
-// centring, and one that is shrunk in both directions but fits afterwards.
-const FitCase kFitCases[] = {
-    {"fits", {200, 100}, {600, 300}, {200, 100, 200, 100}, "100.0%"},
-    {"height limits", {1600, 1200}, {600, 300}, {100, 0, 400, 300}, "25.0%"},
-    {"width limits", {1200, 300}, {600, 300}, {0, 75, 600, 150}, "50.0%"},
-    {"equal ratios", {1200, 600}, {600, 300}, {0, 0, 600, 300}, "50.0%"},
-    {"height truncated", {700, 100}, {600, 300}, {0, 107, 600, 85}, "85.0%"},
-    {"exact fit", {600, 300}, {600, 300}, {0, 0, 600, 300}, "100.0%"},
-    {"only width over", {601, 100}, {600, 300}, {0, 100, 600, 99}, "99.0%"},
-    {"only height over", {100, 301}, {600, 300}, {250, 0, 99, 300}, "99.7%"},
-    {"flat to nothing", {10000, 1}, {600, 300}, {0, 150, 600, 0}, "0.0%"},
-    {"odd free space", {200, 100}, {601, 300}, {200, 100, 200, 100}, "100.0%"},
-};
-
+// The window fits with the fitting rules (tested on their own) and shows the
+// result: the picture's place, its natural size and zoom in the status bar,
+// decoded no larger than the DCT scale covering the shown size.
 TEST_F(PictureDisplay, FitsCentresAndReportsTheZoom)
 {
-    for (const FitCase& c : kFitCases) {
-        SCOPED_TRACE(c.name);
-        auto window = Show(c.natural, c.preview);
+    const struct {
+        QSize natural;
+        QRect shown;
+        const char* zoom;
+    } cases[] = {{{200, 100}, {200, 100, 200, 100}, "100.0%"}, {{1600, 1200}, {100, 0, 400, 300}, "25.0%"}};
+    for (const auto& c : cases) {
+        auto window = Show(c.natural, {600, 300});
         EXPECT_TRUE(boxes.Calls().empty());
-        EXPECT_EQ(window->Image->geometry(), c.shown);
-        EXPECT_EQ(window->ZoomText(), QString::fromLatin1(c.zoom));
-        EXPECT_EQ(window->View().PictureWidth, c.natural.width());
-        EXPECT_EQ(window->View().PictureHeight, c.natural.height());
-        EXPECT_EQ(window->StatusPanels[3]->text().toStdString(),
+        EXPECT_EQ(Picture(*window)->geometry(), c.shown);
+        EXPECT_EQ(StatusText(*window, 3).toStdString(),
                   std::to_string(c.natural.width()) + "x" + std::to_string(c.natural.height()));
-        EXPECT_EQ(window->StatusPanels[4]->text(), QString::fromLatin1(c.zoom));
-        // Decoded no larger than needed (the DCT scale covering the shown
-        // size), never smaller than shown.
-        const QSize decoded = window->Image->Picture().size();
+        EXPECT_EQ(StatusText(*window, 4), QString::fromLatin1(c.zoom));
+        const QSize decoded = Picture(*window)->Picture().size();
         EXPECT_GE(decoded.width(), c.shown.width());
         EXPECT_GE(decoded.height(), c.shown.height());
-        if (c.shown.width() * 2 <= c.natural.width() && c.shown.height() * 2 <= c.natural.height()) {
+        if (c.shown.width() * 2 <= c.natural.width()) {
             EXPECT_LT(decoded.width(), c.natural.width());
         }
     }
@@ -80,8 +59,9 @@ TEST_F(PictureDisplay, ResizingTheWindowRefitsThePicture)
 {
     auto window = Show({1200, 600}, {600, 300});
     window->resize(300, 300);
-    EXPECT_EQ(window->Image->geometry(), QRect(0, 75, 300, 150));
-    EXPECT_EQ(window->ZoomText(), QStringLiteral("25.0%"));
+    EXPECT_EQ(Picture(*window)->geometry(), QRect(0, 75, 300, 150));
+    Command(*window, "tbnNext")->trigger();  // the status bar shows the new zoom at the next step
+    EXPECT_EQ(StatusText(*window, 4), QStringLiteral("25.0%"));
 }
 
 TEST_F(PictureDisplay, ZoomUsesTheLocaleDecimalSeparator)
@@ -89,21 +69,21 @@ TEST_F(PictureDisplay, ZoomUsesTheLocaleDecimalSeparator)
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     auto window = Show({1600, 1200}, {600, 300});
-    EXPECT_EQ(window->ZoomText(), QStringLiteral("25,0%"));
-    EXPECT_EQ(window->StatusPanels[4]->text(), QStringLiteral("25,0%"));
+    EXPECT_EQ(StatusText(*window, 4), QStringLiteral("25,0%"));
     QLocale::setDefault(saved);
 }
 
 TEST_F(PictureDisplay, PreviewWithoutHeightShowsNothing)
 {
     auto window = Show({200, 100}, {600, 300});
-    window->btnVisibleDocClick();
+    Command(*window, "ppmVisableDoc")->trigger();
     // The diary panel takes the whole client area.
-    window->Splitter1->setSizes({0, window->Splitter1->height()});
-    ASSERT_EQ(window->pbPreview->height(), 0);
-    window->ShowPicture();
-    EXPECT_TRUE(window->Image->size().isEmpty());
-    EXPECT_EQ(window->ZoomText(), QStringLiteral("0.0%"));
+    auto* splitter = Part<QSplitter>(*window, "Splitter1");
+    splitter->setSizes({0, splitter->height()});
+    ASSERT_EQ(Part<QWidget>(*window, "pbPreview")->height(), 0);
+    Command(*window, "tbnNext")->trigger();
+    EXPECT_TRUE(Picture(*window)->size().isEmpty());
+    EXPECT_EQ(StatusText(*window, 4), QStringLiteral("0.0%"));
     EXPECT_EQ(window->View().PictureWidth, 200);
     EXPECT_TRUE(boxes.Calls().empty());
 }
@@ -114,19 +94,18 @@ TEST_F(PictureDisplay, MissingFileEmptiesThePreviewAndKeepsTheLastValues)
     auto window = Start();
     PreviewOf(*window, {600, 300});
     ASSERT_EQ(std::remove(dir.File("b.jpg").c_str()), 0);
-    window->tbnNext->trigger();
+    Command(*window, "tbnNext")->trigger();
     EXPECT_EQ(window->View().GetIndex(), 1);
-    EXPECT_FALSE(window->Image->HasPicture());
+    EXPECT_FALSE(Picture(*window)->HasPicture());
     EXPECT_EQ(window->View().PictureWidth, 1600);
     EXPECT_EQ(window->View().PictureHeight, 1200);
-    EXPECT_EQ(window->ZoomText(), QStringLiteral("25.0%"));
-    EXPECT_EQ(window->StatusPanels[3]->text(), QStringLiteral("1600x1200"));
-    EXPECT_EQ(window->StatusPanels[4]->text(), QStringLiteral("25.0%"));
+    EXPECT_EQ(StatusPanel(*window, 3)->text(), QStringLiteral("1600x1200"));
+    EXPECT_EQ(StatusPanel(*window, 4)->text(), QStringLiteral("25.0%"));
     // The step's status refresh has already replaced the word...
-    EXPECT_EQ(window->StatusPanels[5]->text(), QString());
+    EXPECT_EQ(StatusPanel(*window, 5)->text(), QString());
     // ...which a resize leaves standing.
     window->resize(500, 300);
-    EXPECT_EQ(window->StatusPanels[5]->text(), QStringLiteral("Not Exists"));
+    EXPECT_EQ(StatusPanel(*window, 5)->text(), QStringLiteral("Not Exists"));
     EXPECT_TRUE(boxes.Calls().empty());
 }
 
@@ -194,32 +173,32 @@ TEST_F(PictureDisplay, BrokenFilesReportOrShowPartlyAndTheProgramGoesOn)
         boxes.Clear();
         auto window = Start();
         PreviewOf(*window, {600, 300});
-        window->rcEdit->setPlainText(QStringLiteral("the entry of good.jpg"));
-        window->tbnNext->trigger();
+        Editor(*window)->setPlainText(QStringLiteral("the entry of good.jpg"));
+        Command(*window, "tbnNext")->trigger();
 
         // The status bar and the diary entry belong to the new picture either way.
-        EXPECT_EQ(window->StatusPanels[0]->text(), QStringLiteral("2/2"));
-        EXPECT_EQ(window->StatusPanels[1]->text(), QStringLiteral(" bad.jpg"));
-        EXPECT_FALSE(window->rcEdit->toPlainText().contains(QStringLiteral("good.jpg")));
+        EXPECT_EQ(StatusPanel(*window, 0)->text(), QStringLiteral("2/2"));
+        EXPECT_EQ(StatusPanel(*window, 1)->text(), QStringLiteral(" bad.jpg"));
+        EXPECT_FALSE(Editor(*window)->toPlainText().contains(QStringLiteral("good.jpg")));
         if (c.shown) {
             EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text.toStdString();
-            EXPECT_TRUE(window->Image->HasPicture());
+            EXPECT_TRUE(Picture(*window)->HasPicture());
             EXPECT_EQ(window->View().PictureWidth, 800);
-            EXPECT_EQ(window->ZoomText(), QStringLiteral("75.0%"));
+            EXPECT_EQ(StatusText(*window, 4), QStringLiteral("75.0%"));
         } else {
             ASSERT_EQ(boxes.Calls().size(), 1u);
             EXPECT_EQ(boxes.Calls()[0].caption, QStringLiteral("Tavrin"));
             EXPECT_TRUE(boxes.Calls()[0].text.contains(QString::fromStdString(bad)))
                 << boxes.Calls()[0].text.toStdString();
-            EXPECT_FALSE(window->Image->HasPicture());
+            EXPECT_FALSE(Picture(*window)->HasPicture());
             EXPECT_EQ(window->View().PictureWidth, 1600);
             EXPECT_EQ(window->View().PictureHeight, 1200);
-            EXPECT_EQ(window->ZoomText(), QStringLiteral("25.0%"));
-            EXPECT_EQ(window->StatusPanels[3]->text(), QStringLiteral("1600x1200"));
+            EXPECT_EQ(StatusText(*window, 4), QStringLiteral("25.0%"));
+            EXPECT_EQ(StatusPanel(*window, 3)->text(), QStringLiteral("1600x1200"));
         }
-        window->tbnPrevious->trigger();
-        EXPECT_TRUE(window->Image->HasPicture());
-        EXPECT_EQ(window->StatusPanels[1]->text(), QStringLiteral(" good.jpg"));
+        Command(*window, "tbnPrevious")->trigger();
+        EXPECT_TRUE(Picture(*window)->HasPicture());
+        EXPECT_EQ(StatusPanel(*window, 1)->text(), QStringLiteral(" good.jpg"));
     }
 }
 
@@ -233,19 +212,19 @@ TEST_F(PictureDisplay, SlideShowStopsAtABrokenPictureBeforeItsBox)
     bool runningAtBox = true;
     int shown = 0;
     SetMessageBoxAnswerer([&](const MessageBoxCall&) {
-        runningAtBox = window->tmrSlide->isActive() || window->tbnSlideShow->isChecked();
+        runningAtBox = Part<QTimer>(*window, "tmrSlide")->isActive() || Command(*window, "tbnSlideShow")->isChecked();
         ++shown;
         return int(IDOK);
     });
-    window->tbnSlideShow->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return !window->tbnSlideShow->isChecked(); }));
+    Command(*window, "tbnSlideShow")->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !Command(*window, "tbnSlideShow")->isChecked(); }));
     QTest::qWait(60);
     SetMessageBoxAnswerer([](const MessageBoxCall&) { return int(IDOK); });
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(runningAtBox);
     EXPECT_EQ(window->View().GetIndex(), 1);
-    EXPECT_FALSE(window->ppmSlideShow->isChecked());
-    EXPECT_TRUE(window->tbnNext->isEnabled());
+    EXPECT_FALSE(Command(*window, "ppmSlideShow")->isChecked());
+    EXPECT_TRUE(Command(*window, "tbnNext")->isEnabled());
 }
 
 TEST_F(PictureDisplay, ABrokenPictureWithABrokenEntryReportsBothAndShowsTheNewPicturesStatus)
@@ -255,14 +234,14 @@ TEST_F(PictureDisplay, ABrokenPictureWithABrokenEntryReportsBothAndShowsTheNewPi
     dir.Write("broken.doc", R"({\rtf1\ansi 2002/12/14||abc||\par Body\par})");
     List({Jpeg("a.jpg", 80, 60), broken});
     auto window = Start();
-    window->tbnNext->trigger();
+    Command(*window, "tbnNext")->trigger();
 
     ASSERT_EQ(boxes.Calls().size(), 1u);
     const QString text = boxes.Calls()[0].text;
     EXPECT_TRUE(text.contains(QString::fromStdString("Cannot load " + broken))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("'abc' is not a valid integer value."))) << text.toStdString();
-    EXPECT_EQ(window->StatusPanels[0]->text(), QStringLiteral("2/2"));
-    EXPECT_EQ(window->StatusPanels[1]->text(), QStringLiteral(" broken.jpg"));
+    EXPECT_EQ(StatusPanel(*window, 0)->text(), QStringLiteral("2/2"));
+    EXPECT_EQ(StatusPanel(*window, 1)->text(), QStringLiteral(" broken.jpg"));
     EXPECT_EQ(window->windowTitle().toStdString(), "[" + window->View().GetCurrentDir() + "]");
 }
 

@@ -1,3 +1,4 @@
+#include "MainWindowParts.h"
 #include "ViewerFixture.h"
 
 #include <QAction>
@@ -26,66 +27,43 @@ protected:
     // and the eleven commands it disables.
     static void ExpectRunning(const TciMain& w, bool running)
     {
-        EXPECT_EQ(w.tbnSlideShow->isChecked(), running);
-        EXPECT_EQ(w.ppmSlideShow->isChecked(), running);
-        for (const QAction* command : {w.tbnPrevious, w.ppmPrevious, w.tbnNext, w.ppmNext, w.tbnSaveDoc,
-                                       w.tbnSavePicAs, w.ppmSavePicAs, w.tbnOption, w.tbnReloadFiles, w.btnDelete,
-                                       w.btnVisibleDoc})
-            EXPECT_EQ(command->isEnabled(), !running) << command->objectName().toStdString();
+        EXPECT_EQ(Command(w, "tbnSlideShow")->isChecked(), running);
+        EXPECT_EQ(Command(w, "ppmSlideShow")->isChecked(), running);
+        for (const char* name : {"tbnPrevious", "ppmPrevious", "tbnNext", "ppmNext", "tbnSaveDoc", "tbnSavePicAs",
+                                 "ppmSavePicAs", "tbnOption", "tbnReloadFiles", "btnDelete", "btnVisibleDoc"})
+            EXPECT_EQ(Command(w, name)->isEnabled(), !running) << name;
         // Never disabled: the ways to stop the show, and the rest.
-        for (const QAction* command : {w.tbnSlideShow, w.ppmSlideShow, w.tbnScanDir, w.btnAbout, w.ppmVisableDoc})
-            EXPECT_TRUE(command->isEnabled()) << command->objectName().toStdString();
+        for (const char* name : {"tbnSlideShow", "ppmSlideShow", "tbnScanDir", "btnAbout", "ppmVisableDoc"})
+            EXPECT_TRUE(Command(w, name)->isEnabled()) << name;
     }
 };
 
-struct TickCase {
-    const char* name;
-    int pictures;
-    int sequence;
-    bool repeat;
-    int startIndex;
-    int ticks;
-    int index;
-    bool running;
-};
-
-const TickCase kTickCases[] = {
-    {"forwards up to the last", 3, 1, false, 0, 2, 2, true},
-    {"forwards past the last stops", 3, 1, false, 0, 3, 2, false},
-    {"backwards past the first stops", 3, 2, false, 2, 3, 0, false},
-    {"forwards wraps with repeat", 3, 1, true, 0, 4, 1, true},
-    {"backwards wraps with repeat", 3, 2, true, 0, 2, 1, true},
-    {"empty list stops at the first tick", 0, 1, false, -1, 1, -1, false},
-};
-
-TEST_F(SlideShow, TicksStepInTheSettingsDirectionAndStopAtTheEnds)
+// The window answers each tick with its Next or Previous step: the picture
+// and status of every step, the stopping one included, and the buttons and
+// commands back when the show ends. (The show's own rules have their table.)
+TEST_F(SlideShow, TicksShowEachStepAndTheEndRestoresTheCommands)
 {
-    for (const TickCase& c : kTickCases) {
-        SCOPED_TRACE(c.name);
-        auto window = StartWith(c.pictures, true, 3000, c.sequence, c.repeat);
-        if (c.pictures == 0)
-            window->View().Clear(); // the start-up scan would find the other cases' pictures
-        window->View().SetIndex(c.startIndex);
-        window->tbnSlideShow->trigger();
-        ExpectRunning(*window, true);
-        EXPECT_TRUE(window->tmrSlide->isActive());
-        EXPECT_EQ(window->tmrSlide->interval(), 3000);
-        for (int i = 0; i < c.ticks; ++i)
-            window->tmrSlideTimer();
-        EXPECT_EQ(window->View().GetIndex(), c.index);
-        ExpectRunning(*window, c.running);
-        EXPECT_EQ(window->tmrSlide->isActive(), c.running);
-        // Every step shows its picture, the stopping one included.
-        EXPECT_EQ(window->StatusPanels[0]->text(), QStringLiteral("%1/%2").arg(c.index + 1).arg(c.pictures));
-        EXPECT_TRUE(boxes.Calls().empty());
+    auto window = StartWith(3, true, 3000, 2);
+    window->View().SetIndex(2);
+    Command(*window, "tbnSlideShow")->trigger();
+    ExpectRunning(*window, true);
+    auto* timer = Part<QTimer>(*window, "tmrSlide");
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 3000);
+    for (const char* shown : {"2/3", "1/3", "1/3"}) {
+        QMetaObject::invokeMethod(timer, "timeout");
+        EXPECT_EQ(StatusText(*window, 0), QString::fromLatin1(shown));
     }
+    ExpectRunning(*window, false);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_TRUE(boxes.Calls().empty());
 }
 
 TEST_F(SlideShow, RealTimerSteps)
 {
     auto window = StartWith(3, true, 10);
-    window->tbnSlideShow->trigger();
-    EXPECT_TRUE(WaitUntil([&] { return !window->tbnSlideShow->isChecked(); }));
+    Command(*window, "tbnSlideShow")->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return !Command(*window, "tbnSlideShow")->isChecked(); }));
     EXPECT_EQ(window->View().GetIndex(), 2);
 }
 
@@ -93,18 +71,18 @@ TEST_F(SlideShow, ButtonAndMenuItemStartAndStopItTogether)
 {
     auto window = StartWith(3, true);
     ExpectRunning(*window, false); // off at start, whatever the form declares
-    window->ppmSlideShow->trigger();
+    Command(*window, "ppmSlideShow")->trigger();
     ExpectRunning(*window, true);
-    window->ppmSlideShow->trigger();
+    Command(*window, "ppmSlideShow")->trigger();
     ExpectRunning(*window, false);
-    window->tbnSlideShow->trigger();
+    Command(*window, "tbnSlideShow")->trigger();
     ExpectRunning(*window, true);
-    window->ppmSlideShow->trigger();
+    Command(*window, "ppmSlideShow")->trigger();
     ExpectRunning(*window, false);
-    window->ppmSlideShow->trigger();
-    window->tbnSlideShow->trigger();
+    Command(*window, "ppmSlideShow")->trigger();
+    Command(*window, "tbnSlideShow")->trigger();
     ExpectRunning(*window, false);
-    EXPECT_FALSE(window->tmrSlide->isActive());
+    EXPECT_FALSE(Part<QTimer>(*window, "tmrSlide")->isActive());
 }
 
 TEST_F(SlideShow, ZeroDelayNeverTicksButCanBeStopped)
@@ -112,12 +90,12 @@ TEST_F(SlideShow, ZeroDelayNeverTicksButCanBeStopped)
     for (const int delay : {0, -5}) {
         SCOPED_TRACE(delay);
         auto window = StartWith(3, true, delay);
-        window->tbnSlideShow->trigger();
+        Command(*window, "tbnSlideShow")->trigger();
         ExpectRunning(*window, true);
-        EXPECT_FALSE(window->tmrSlide->isActive());
+        EXPECT_FALSE(Part<QTimer>(*window, "tmrSlide")->isActive());
         QTest::qWait(30);
         EXPECT_EQ(window->View().GetIndex(), 0);
-        window->tbnSlideShow->trigger();
+        Command(*window, "tbnSlideShow")->trigger();
         ExpectRunning(*window, false);
     }
 }
@@ -125,14 +103,14 @@ TEST_F(SlideShow, ZeroDelayNeverTicksButCanBeStopped)
 TEST_F(SlideShow, ManualStepsStopAtTheEndsWithoutRepeat)
 {
     auto window = StartWith(2, true);
-    window->tbnPrevious->trigger();
+    Command(*window, "tbnPrevious")->trigger();
     EXPECT_EQ(window->View().GetIndex(), 0);
-    window->tbnNext->trigger();
-    window->ppmNext->trigger();
+    Command(*window, "tbnNext")->trigger();
+    Command(*window, "ppmNext")->trigger();
     EXPECT_EQ(window->View().GetIndex(), 1);
-    EXPECT_EQ(window->StatusPanels[0]->text(), QStringLiteral("2/2"));
+    EXPECT_EQ(StatusPanel(*window, 0)->text(), QStringLiteral("2/2"));
     ExpectRunning(*window, false);
-    window->ppmPrevious->trigger();
+    Command(*window, "ppmPrevious")->trigger();
     EXPECT_EQ(window->View().GetIndex(), 0);
 }
 
@@ -154,7 +132,7 @@ TEST_F(SlideShow, EnterAndBackspaceStepWhileTheDiaryPanelIsHidden)
 TEST_F(SlideShow, KeysStepDuringTheShowAndStopItAtTheEnd)
 {
     auto window = StartWith(3, false);
-    window->tbnSlideShow->trigger();
+    Command(*window, "tbnSlideShow")->trigger();
     QTest::keyClick(window.get(), Qt::Key_Return);
     EXPECT_EQ(window->View().GetIndex(), 1);
     ExpectRunning(*window, true);
@@ -167,20 +145,20 @@ TEST_F(SlideShow, KeysStepDuringTheShowAndStopItAtTheEnd)
 TEST_F(SlideShow, KeysBelongToTheEditorWhileTheDiaryPanelIsShown)
 {
     auto window = StartWith(3, true);
-    window->rcEdit->setFocus();
-    QTest::keyClicks(window->rcEdit, QStringLiteral("ab"));
-    QTest::keyClick(window->rcEdit, Qt::Key_Return);
-    QTest::keyClick(window->rcEdit, Qt::Key_Backspace);
-    QTest::keyClick(window->rcEdit, Qt::Key_Backspace);
+    Editor(*window)->setFocus();
+    QTest::keyClicks(Editor(*window), QStringLiteral("ab"));
+    QTest::keyClick(Editor(*window), Qt::Key_Return);
+    QTest::keyClick(Editor(*window), Qt::Key_Backspace);
+    QTest::keyClick(Editor(*window), Qt::Key_Backspace);
     EXPECT_EQ(window->View().GetIndex(), 0);
-    EXPECT_EQ(window->rcEdit->toPlainText(), QStringLiteral("a"));
+    EXPECT_EQ(Editor(*window)->toPlainText(), QStringLiteral("a"));
 }
 
 TEST_F(SlideShow, ClosingTheWindowStopsTheShowBeforeAnythingIsReleased)
 {
     auto window = StartWith(3, true, 5, 1, true);
-    window->tbnSlideShow->trigger();
-    ASSERT_TRUE(window->tmrSlide->isActive());
+    Command(*window, "tbnSlideShow")->trigger();
+    ASSERT_TRUE(Part<QTimer>(*window, "tmrSlide")->isActive());
     // The list file cannot be written (a folder stands in its place), so the
     // error box opens while the window is destroyed; ticks due meanwhile must
     // find no show running.
@@ -188,8 +166,8 @@ TEST_F(SlideShow, ClosingTheWindowStopsTheShowBeforeAnythingIsReleased)
     dir.MakeDir("ScanFiles.ini");
     boxes.WhileOpen([] { QTest::qWait(50); });
     window->close();
-    EXPECT_FALSE(window->tmrSlide->isActive());
-    EXPECT_FALSE(window->tbnSlideShow->isChecked());
+    EXPECT_FALSE(Part<QTimer>(*window, "tmrSlide")->isActive());
+    EXPECT_FALSE(Command(*window, "tbnSlideShow")->isChecked());
     window.reset();
     ASSERT_EQ(boxes.Calls().size(), 1u);
     EXPECT_TRUE(boxes.Calls()[0].text.contains("ScanFiles.ini"));

@@ -3,6 +3,7 @@
 #include "MessageBoxRecorder.h"
 #include "TempDir.h"
 #include "frmMain.h"
+#include "MainWindowParts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -86,10 +87,10 @@ protected:
     // is exactly size.
     static void PreviewOf(TciMain& window, QSize size)
     {
-        if (!window.Panel1->isHidden())
-            window.btnVisibleDocClick();
+        if (!Part<QWidget>(window, "Panel1")->isHidden())
+            Command(window, "ppmVisableDoc")->trigger();
         window.resize(size);
-        ASSERT_EQ(window.pbPreview->size(), size);
+        ASSERT_EQ(Part<QWidget>(window, "pbPreview")->size(), size);
     }
     static bool WaitUntil(const std::function<bool()>& condition, int ms = 2000)
     {

@@ -1,0 +1,53 @@
+#pragma once
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class TView;
+
+// Which way a step goes.
+enum class TStep { Previous, Next };
+
+// The timed slide show, without a window: it owns the timer, reads the
+// direction at every tick and asks for a step; steps, its own and the
+// user's, move the picture list's index, and one that reaches an end of the
+// list without wrapping ends the show. The main window owns one, answers
+// StepRequested with its Previous and Next handlers and mirrors
+// RunningChanged in its buttons and commands.
+class TSlideShow : public QObject {
+    Q_OBJECT
+public:
+    // sequenceType is read at every tick: 1 steps forwards, 2 backwards,
+    // anything else does nothing.
+    TSlideShow(TView& view, std::function<int()> sequenceType, QObject* parent = nullptr);
+
+    // Starts the show with a step every delay milliseconds, the first one
+    // delay after now; a delay of 0 or less never ticks (the show runs and
+    // can be stopped, but never steps).
+    void Start(int delay);
+    void Stop();
+    bool IsRunning() const { return FRunning; }
+    // The interval the show was last started with, and whether it ticks.
+    int Interval() const { return FTimer.interval(); }
+    bool IsTicking() const { return FTimer.isActive(); }
+
+    // Moves the list's index one step; returns false, and ends a running
+    // show, when an end of the list was reached without wrapping or the list
+    // is empty. The caller shows the picture the index then names.
+    bool Step(TStep step);
+
+signals:
+    // A tick: the window steps as if Previous or Next had been pressed.
+    void StepRequested(TStep step);
+    // After every Start and Stop, changed or not.
+    void RunningChanged(bool running);
+
+private:
+    void Tick();
+
+    TView& FView;
+    std::function<int()> FSequenceType;
+    QTimer FTimer;
+    bool FRunning = false;
+};

@@ -1,0 +1,141 @@
+#include "DiaryEntry.h"
+
+#include "Exception.h"
+#include "Icons.h"
+#include "MessageBox.h"
+#include "Paths.h"
+#include "RichTextAdapter.h"
+#include "caDiaryFile.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLocale>
+#include <QTextEdit>
+
+namespace {
+
+// The separator of the user's short date format; the header is written and
+// read with it, year first whatever order the format shows.
+std::string UserDateSeparator()
+{
+    return DateSeparatorOf(QLocale().dateFormat(QLocale::ShortFormat).toStdString());
+}
+
+QDate ToQDate(std::chrono::year_month_day date)
+{
+    return QDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                 static_cast<int>(static_cast<unsigned>(date.day())));
+}
+
+std::chrono::year_month_day ToYearMonthDay(QDate date)
+{
+    return std::chrono::year_month_day{std::chrono::year(date.year()),
+                                       std::chrono::month(static_cast<unsigned>(date.month())),
+                                       std::chrono::day(static_cast<unsigned>(date.day()))};
+}
+
+} // namespace
+
+bool ConfirmOverwrite(const std::string& path)
+{
+    if (path.empty() || path == "0")
+        return false;
+    if (FileExists(path))
+        return MessageBox(QStringLiteral("File exists! Want to rewrite?"), QStringLiteral("Warning"),
+                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    return true;
+}
+
+TDiaryEntry::TDiaryEntry(const Controls& controls) : FControls(controls) {}
+
+void TDiaryEntry::Load(const std::string& path)
+{
+    RichDocument document;
+    if (FileExists(path)) {
+        try {
+            document = ReadDiaryFile(path);
+        } catch (const std::exception&) {
+            MessageBox(QStringLiteral("Can not open file\r\n") + QString::fromStdString(path), QStringLiteral("Warning"),
+                       MB_OK);
+        }
+    }
+    // The header never reaches the editor, so a header that fails to convert
+    // cannot be saved again as part of the entry's text.
+    const std::string separator = UserDateSeparator();
+    DiaryEntry entry = ParseDiary(std::move(document), separator);
+    QTextEdit& editor = *FControls.editor;
+    FromRichDocument(entry.body, *editor.document());
+    editor.setTextCursor(QTextCursor(editor.document()));
+
+    if (entry.date) {
+        const QDate date = ToQDate(*entry.date);
+        QDateEdit& picker = *FControls.date;
+        // The picker cannot hold every date a header can name; one it cannot
+        // show is refused rather than replaced by another.
+        if (date < picker.minimumDate() || date > picker.maximumDate())
+            throw EConvertError("'" + FormatDiaryDate(*entry.date, separator) + "' is not a valid date");
+        picker.setDate(date);
+        ShowDayOfWeek();
+    }
+    if (entry.weather)
+        ShowWeather(*entry.weather);
+    if (entry.conversionError)
+        throw *entry.conversionError;
+}
+
+bool TDiaryEntry::Save(const std::string& path)
+{
+    if (!ConfirmOverwrite(path))
+        return false;
+    const RichDocument document = ComposeDiary(ToYearMonthDay(FControls.date->date()), Weather(),
+                                               ToRichDocument(*FControls.editor->document()), UserDateSeparator());
+    try {
+        WriteDiaryFile(path, document);
+    } catch (const EWriteError& error) {
+        throw CannotCreateFile(path, error);
+    }
+    Load(path);
+    return true;
+}
+
+int TDiaryEntry::Weather() const
+{
+    // The weather value lives in the weather button itself, as its picture's
+    // index did; a button never set holds 0, the sun.
+    return FControls.weather->data().toInt();
+}
+
+void TDiaryEntry::StepWeather()
+{
+    const int value = Weather();
+    const int next = value >= 2 ? 0 : value + 1;
+    ShowWeather(next);
+    static const char* const kHints[] = {"Sun", "Overcast", "Rain"};
+    if (next >= 0 && next <= 2) {
+        const QString hint = QString::fromLatin1(kHints[next]);
+        FControls.weather->setText(hint);
+        FControls.weather->setToolTip(hint);
+    }
+}
+
+void TDiaryEntry::ShowDayOfWeek()
+{
+    static const char* const kDays[] = {"Sun", "Mon", "Tus", "Wed", "Thu", "Fri", "Sat"};
+    const int day = FControls.date->date().dayOfWeek() % 7;
+    FControls.dayOfWeek->setText(QStringLiteral("  %1  ").arg(QString::fromLatin1(kDays[day])));
+}
+
+void TDiaryEntry::ShowWeather(int value)
+{
+    QAction& button = *FControls.weather;
+    button.setData(value);
+    QIcon picture = WeatherIcon(value);
+    if (picture.isNull()) {
+        // A value without a picture shows an empty button, not the hint's text.
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        picture = QIcon(blank);
+    }
+    button.setIcon(picture);
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include <string>
+
+class QAction;
+class QDateEdit;
+class QLabel;
+class QTextEdit;
+
+// Asks "File exists! Want to rewrite?" when a file is at path; true when the
+// caller may write there (the path is free, or the user answered Yes). An
+// empty path or "0" never may.
+bool ConfirmOverwrite(const std::string& path);
+
+// The diary entry of the current picture as the window shows it: the editor
+// holds its text, the date picker its date, the weather button its weather
+// and the weekday label the picker's weekday. It loads and saves the entry by
+// the diary file's rules (caDiaryFile) and asks before overwriting a file.
+// The main window owns one and hands it these controls, which it keeps
+// owning; the entry works on them and never outlives them.
+class TDiaryEntry {
+public:
+    struct Controls {
+        QTextEdit* editor;
+        QDateEdit* date;
+        QAction* weather;
+        QLabel* dayOfWeek;
+    };
+    explicit TDiaryEntry(const Controls& controls);
+
+    // Fills editor, date and weather from the diary file at path, or clears
+    // the editor and keeps date and weather when there is none. An unreadable
+    // file is reported in a warning box and loading goes on; a header field
+    // that cannot be converted is thrown (EConvertError) after the fields
+    // before it and the text were applied.
+    void Load(const std::string& path);
+    // Writes header and editor text to path after the overwrite question and
+    // reads the entry back; false when the user declined (nothing written).
+    // Throws EWriteError "Cannot create file ..." when the file cannot be
+    // written, leaving the old file and the editor as they were.
+    bool Save(const std::string& path);
+
+    // The weather the button holds: 0 sun, 1 overcast, 2 rain, or any value a
+    // header gave it.
+    int Weather() const;
+    // The weather button's click: 2 and above go to 0, others up by one; the
+    // hint names the new weather when it is one of the three.
+    void StepWeather();
+    // The weekday label names the picker's weekday ("  Tus  ").
+    void ShowDayOfWeek();
+
+private:
+    void ShowWeather(int value);
+
+    Controls FControls;
+};

@@ -1,0 +1,120 @@
+#include "SlideShow.h"
+#include "caView.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+// A show over a list of n entries, answering its ticks as the main window
+// does: with a step of the list.
+class SlideShowObject : public ::testing::Test {
+protected:
+    void Fill(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            view.Add("/p/" + std::to_string(i) + ".jpg");
+        view.SetIndex(0);
+    }
+    void Tick() { QMetaObject::invokeMethod(show.findChild<QTimer*>(QStringLiteral("tmrSlide")), "timeout"); }
+
+    TView view{"/app/"};
+    int sequence = 1;
+    TSlideShow show{view, [this] { return sequence; }};
+    QMetaObject::Connection answer =
+        QObject::connect(&show, &TSlideShow::StepRequested, [this](TStep step) { show.Step(step); });
+};
+
+struct TickCase {
+    const char* name;
+    int pictures;
+    int sequence;
+    bool repeat;
+    int startIndex;
+    int ticks;
+    int index;
+    bool running;
+};
+
+void PrintTo(const TickCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SlideShowTicks : public SlideShowObject, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(SlideShowTicks, StepInTheSettingsDirectionAndStopAtTheEnds)
+{
+    const TickCase& c = GetParam();
+    Fill(c.pictures);
+    view.SetIndex(c.startIndex);
+    view.SetRepeat(c.repeat);
+    sequence = c.sequence;
+    show.Start(3000);
+    EXPECT_TRUE(show.IsRunning());
+    EXPECT_TRUE(show.IsTicking());
+    EXPECT_EQ(show.Interval(), 3000);
+    for (int i = 0; i < c.ticks; ++i)
+        Tick();
+    EXPECT_EQ(view.GetIndex(), c.index);
+    EXPECT_EQ(show.IsRunning(), c.running);
+    EXPECT_EQ(show.IsTicking(), c.running);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, SlideShowTicks,
+    ::testing::Values(TickCase{"ForwardsUpToTheLast", 3, 1, false, 0, 2, 2, true},
+                      TickCase{"ForwardsPastTheLastStops", 3, 1, false, 0, 3, 2, false},
+                      TickCase{"BackwardsPastTheFirstStops", 3, 2, false, 2, 3, 0, false},
+                      TickCase{"ForwardsWrapsWithRepeat", 3, 1, true, 0, 4, 1, true},
+                      TickCase{"BackwardsWrapsWithRepeat", 3, 2, true, 0, 2, 1, true},
+                      TickCase{"EmptyListStopsAtTheFirstTick", 0, 1, false, -1, 1, -1, false},
+                      TickCase{"OtherDirectionsDoNothing", 3, 7, false, 1, 2, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SlideShowObject, TheDirectionIsReadAtEveryTick)
+{
+    Fill(5);
+    view.SetIndex(2);
+    show.Start(3000);
+    Tick();
+    sequence = 2;
+    Tick();
+    Tick();
+    EXPECT_EQ(view.GetIndex(), 1);
+}
+
+TEST_F(SlideShowObject, ADelayOfNothingNeverTicksButStops)
+{
+    Fill(3);
+    for (const int delay : {0, -5}) {
+        show.Start(delay);
+        EXPECT_TRUE(show.IsRunning());
+        EXPECT_FALSE(show.IsTicking()) << delay;
+        show.Stop();
+        EXPECT_FALSE(show.IsRunning());
+    }
+}
+
+// A step of the user's at an end stops a running show; every start and stop
+// is announced, changed or not, so the window's buttons always follow.
+TEST_F(SlideShowObject, StepsAtAnEndStopTheShowAndEveryChangeIsAnnounced)
+{
+    Fill(2);
+    QSignalSpy running(&show, &TSlideShow::RunningChanged);
+    show.Start(3000);
+    EXPECT_TRUE(show.Step(TStep::Next));
+    EXPECT_TRUE(show.IsRunning());
+    EXPECT_FALSE(show.Step(TStep::Next));
+    EXPECT_FALSE(show.IsRunning());
+    EXPECT_FALSE(show.Step(TStep::Next));  // already stopped: stopped again
+    ASSERT_EQ(running.count(), 3);
+    EXPECT_EQ(running[0][0].toBool(), true);
+    EXPECT_EQ(running[1][0].toBool(), false);
+    EXPECT_EQ(running[2][0].toBool(), false);
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#pragma once
+#include "ImageControl.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+
+// The main window's controls as a test finds them: by the names they carry,
+// the names the window's design gives them. A name that is not there ends
+// the test program at once, saying which.
+template <class T>
+T* Part(const QObject& window, const char* name)
+{
+    T* part = window.findChild<T*>(QString::fromLatin1(name));
+    if (!part) {
+        std::cerr << "the main window has no " << T::staticMetaObject.className() << " named " << name << "\n";
+        std::abort();
+    }
+    return part;
+}
+
+inline QAction* Command(const QObject& window, const char* name)
+{
+    return Part<QAction>(window, name);
+}
+
+// Status panel 0 to 5.
+inline QLabel* StatusPanel(const QObject& window, int index)
+{
+    return Part<QLabel>(window, ("StatusPanel" + std::to_string(index)).c_str());
+}
+
+inline QString StatusText(const QObject& window, int index)
+{
+    return StatusPanel(window, index)->text();
+}
+
+inline TImageControl* Picture(const QObject& window)
+{
+    return Part<TImageControl>(window, "Image");
+}
+
+inline QTextEdit* Editor(const QObject& window)
+{
+    return Part<QTextEdit>(window, "rcEdit");
+}
