@@ -114,13 +114,14 @@ public:
         FPath.reserve(4096);
         FPath = folder;
         FLastReport = Clock::now();
-        if (!FStop.stop_requested())
-            Enter(AT_FDCWD, folder.c_str(), 0, TLoopCheck::None);
-        else
-            FStopped = true;
-        if (!FStopped && FProgress)
+        Enter(AT_FDCWD, folder.c_str(), 0, TLoopCheck::None);
+        // A stop that came during the last call still counts: the caller
+        // asked for no result.
+        if (FStopped || Stopped())
+            return false;
+        if (FProgress)
             FProgress(FFound);
-        return !FStopped;
+        return true;
     }
 
 private:
@@ -136,9 +137,15 @@ private:
     // Opens, checks, walks and closes one folder whose path is FPath.
     void Enter(int parentFd, const char* name, ino_t listedInode, TLoopCheck check)
     {
+        if (Stopped())
+            return;
         const int fd = FCalls.OpenDir(parentFd, name);
         if (fd < 0)
             return;
+        if (Stopped()) {
+            Close(fd);
+            return;
+        }
         const size_t depth = FFrames.size();
         if (FBuffers.size() <= depth)
             FBuffers.push_back(std::make_unique<char[]>(kBufferSize));
@@ -160,8 +167,21 @@ private:
             Walk(fd, buffer, filled);
             FFrames.pop_back();
         }
+        Close(fd);
+    }
+
+    void Close(int fd)
+    {
         if (FCalls.CloseDir(fd) != 0)
             std::perror("Unable to close directory");
+    }
+
+    // Notes a stop request, so that every level on the way up ends at once.
+    bool Stopped()
+    {
+        if (!FStopped && FStop.stop_requested())
+            FStopped = true;
+        return FStopped;
     }
 
     static bool ListsItselfAs(const char* buffer, long filled, ino_t inode)
@@ -206,16 +226,14 @@ private:
         const size_t length = FPath.size();
         ReportNow();
         unsigned entries = 0;
-        for (; filled > 0; filled = FCalls.ReadEntries(fd, buffer, kBufferSize)) {
+        for (; filled > 0 && !Stopped(); filled = Stopped() ? 0 : FCalls.ReadEntries(fd, buffer, kBufferSize)) {
             for (long offset = 0; offset < filled;) {
                 const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
                 if (!WellFormed(entry, offset, filled))
                     break;
                 offset += entry->d_reclen;
-                if (FStop.stop_requested()) {
-                    FStopped = true;
+                if (Stopped())
                     return;
-                }
                 if (++entries % 256 == 0)
                     ReportNow();
                 const char* name = entry->d_name;
@@ -247,7 +265,7 @@ private:
                     FPath.append(name, nameLength);
                     Enter(fd, name, entry->d_ino, check);
                     FPath.resize(length);
-                    if (FStopped)
+                    if (Stopped())
                         return;
                 } else if (Admitted(name, nameLength, FJpg, FBmp)) {
                     FPath += '/';

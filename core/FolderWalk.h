@@ -35,11 +35,11 @@ public:
 // How a walk is watched and stopped; the defaults walk to the end in silence.
 struct TWalkOptions {
     // A stop request ends the walk before its next entry, wherever it is.
-    std::stop_token stop;
+    std::stop_token stop{};
     // Told the number of pictures added so far, at most once per
     // progressInterval and once more at the end of a walk that was not stopped.
     // Runs on the walking thread.
-    std::function<void(int found)> progress;
+    std::function<void(int found)> progress{};
     std::chrono::milliseconds progressInterval{200};
     // The directory calls; TFolderCalls::Posix() when null.
     TFolderCalls* calls = nullptr;
