@@ -19,7 +19,8 @@
 //    50,501 folders), LoadList and SaveList of a 1,000,000-line list file,
 //    each against its 100,000 case; and the memory the loaded list holds
 //    (malloc's bytes in use, mmapped blocks included, before and after
-//    LoadList) against the list file's size.
+//    LoadList) against the list file's size. Large blocks are always mapped
+//    afresh (a fixed mmap threshold), so both sizes pay for fresh pages alike.
 //
 // --also adds another walk executable taking the folder as its argument
 // (an older build of bench_scan_walk, say) to the whole-process table.
@@ -252,6 +253,50 @@ bool CompareProcesses(const fs::path& root, int rounds, const std::vector<std::p
     return same;
 }
 
+// The walk as the window runs it, on a worker thread with progress reported
+// every 10 ms (the callback stores the count for the window to pick up),
+// against the same walk called directly; alternating, thread start and join
+// included.
+void CompareWorker(const fs::path& tree, int rounds)
+{
+    const TScanFilter filter;
+    std::vector<double> direct, worker;
+    int reports = 0;
+    for (int round = -2; round < rounds; ++round) {  // two warm rounds
+        for (int k = 0; k < 2; ++k) {
+            TStringList found;
+            const auto start = Clock::now();
+            if ((k + round) % 2 != 0) {
+                std::atomic<int> progress = 0;
+                int told = 0;
+                std::jthread thread([&](std::stop_token stop) {
+                    WalkFolder(tree.string(), filter, found,
+                               {.stop = stop,
+                                .progress =
+                                    [&](int n) {
+                                        progress.store(n, std::memory_order_relaxed);
+                                        ++told;
+                                    },
+                                .progressInterval = std::chrono::milliseconds(10)});
+                });
+                thread.join();
+                if (round >= 0) {
+                    worker.push_back(Ms(start));
+                    reports = told;
+                }
+            } else {
+                WalkFolder(tree.string(), filter, found);
+                if (round >= 0)
+                    direct.push_back(Ms(start));
+            }
+        }
+    }
+    const Stats a = Summarise(direct), b = Summarise(worker);
+    std::printf("\nthe walk in one process, %d rounds: direct median %.1f ms (%.1f-%.1f), on a worker thread with "
+                "progress (%d reports) %.1f ms (%.1f-%.1f): %.3f x (target <= 1.05)\n",
+                rounds, a.median, a.low, a.high, reports, b.median, b.low, b.high, b.median / a.median);
+}
+
 // Bytes malloc has handed out, the large blocks it maps on their own included.
 size_t HeapInUse()
 {
@@ -313,6 +358,12 @@ ListFigures MeasureList(const fs::path& work, const fs::path& tree, int lines, i
 
 int main(int argc, char** argv)
 {
+    // Every large block straight from the system and back, in both the
+    // 100,000 and the million case: otherwise malloc raises its threshold
+    // after the first free and serves the smaller case from memory it has
+    // already touched, while the million case always gets fresh pages, and
+    // fresh pages are most of the cost of loading a list.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     int rounds = 15;
     bool million = true;
     std::vector<std::pair<std::string, std::string>> also;
@@ -337,6 +388,7 @@ int main(int argc, char** argv)
     const fs::path tree = work / "tree";
     MakeTree(tree, 50);
     bool ok = CompareProcesses(tree, rounds, also);
+    CompareWorker(tree, rounds);
 
     std::printf("\nlinearity, in one process (medians)\n");
     const auto small = MeasureList(work, tree, 100000, 7);

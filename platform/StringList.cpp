@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 void TStringList::Prefault(void* block, size_t from, size_t to)
 {
@@ -64,55 +65,86 @@ void TStringList::ShrinkToFit()
     FEnds.ShrinkToFit();
 }
 
+// Splits text that arrives in pieces into entries: a line ends at CR, LF or
+// CR LF (also when the CR ends one piece and the LF starts the next), the
+// text after the last line break is an entry when it is not empty, and the
+// first NUL ends the text.
+class TStringList::TSplitter {
+public:
+    explicit TSplitter(size_t size) { FChars.Reserve(size); }
+
+    void Feed(std::string_view piece)
+    {
+        if (FEnded)
+            return;
+        if (const void* nul = std::memchr(piece.data(), '\0', piece.size())) {
+            piece = piece.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - piece.data()));
+            FEnded = true;
+        }
+        const char* const data = piece.data();
+        const size_t size = piece.size();
+        size_t start = 0;
+        if (FAfterCr && size > 0) {
+            FAfterCr = false;
+            if (data[0] == '\n')
+                start = 1;
+        }
+        // The next CR and the next LF at or after start, each searched again
+        // only once passed, so that text without one of them is not searched
+        // to its end for every line.
+        const auto find = [data, size](size_t from, char c) {
+            const void* const hit = from < size ? std::memchr(data + from, c, size - from) : nullptr;
+            return hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : size;
+        };
+        size_t nextCr = find(start, '\r');
+        size_t nextLf = find(start, '\n');
+        while (start < size) {
+            if (nextCr < start)
+                nextCr = find(start, '\r');
+            if (nextLf < start)
+                nextLf = find(start, '\n');
+            const size_t end = std::min(nextCr, nextLf);
+            FChars.Append(data + start, end - start);
+            if (end == size) {
+                FOpenLine = true;  // goes on in the next piece, or is the last line
+                break;
+            }
+            FEnds.PushBack(FChars.Size());
+            FOpenLine = false;
+            start = end + 1;
+            if (data[end] == '\r') {
+                if (start == size)
+                    FAfterCr = true;
+                else if (data[start] == '\n')
+                    ++start;
+            }
+        }
+    }
+
+    void Finish(TStringList& list)
+    {
+        if (FOpenLine)
+            FEnds.PushBack(FChars.Size());
+        // The line breaks took room that the entries do not need.
+        FChars.ShrinkToFit();
+        FEnds.ShrinkToFit();
+        list.FChars = std::move(FChars);
+        list.FEnds = std::move(FEnds);
+    }
+
+private:
+    TBlock<char> FChars;
+    TBlock<size_t> FEnds;
+    bool FAfterCr = false;
+    bool FOpenLine = false;
+    bool FEnded = false;
+};
+
 void TStringList::SetText(std::string_view text)
 {
-    TakeText(text);
-}
-
-void TStringList::TakeText(std::string_view text)
-{
-    const auto nul = text.find('\0');
-    if (nul != std::string_view::npos)
-        text = text.substr(0, nul);
-    TBlock<char> chars;
-    TBlock<size_t> ends;
-    if (text.empty()) {
-        FChars = std::move(chars);
-        FEnds = std::move(ends);
-        return;
-    }
-    chars.Reserve(text.size());
-    const char* const data = text.data();
-    const size_t size = text.size();
-    // The next CR and the next LF at or after start, each searched again only
-    // once passed, so that a text without one of them is not searched to its
-    // end for every line.
-    const auto find = [data, size](size_t from, char c) {
-        const void* const hit = std::memchr(data + from, c, size - from);
-        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : size;
-    };
-    size_t nextCr = find(0, '\r');
-    size_t nextLf = find(0, '\n');
-    size_t start = 0;
-    while (start < size) {
-        if (nextCr < start)
-            nextCr = find(start, '\r');
-        if (nextLf < start)
-            nextLf = find(start, '\n');
-        const size_t end = std::min(nextCr, nextLf);
-        chars.Append(data + start, end - start);
-        ends.PushBack(chars.Size());
-        if (end == size)
-            break;
-        start = end + 1;
-        if (data[end] == '\r' && start < size && data[start] == '\n')
-            ++start;
-    }
-    // The line breaks took room that the entries do not need.
-    chars.ShrinkToFit();
-    ends.ShrinkToFit();
-    FChars = std::move(chars);
-    FEnds = std::move(ends);
+    TSplitter splitter(text.size());
+    splitter.Feed(text);
+    splitter.Finish(*this);
 }
 
 std::string TStringList::Text() const
@@ -135,7 +167,18 @@ std::string TStringList::Text() const
 
 void TStringList::LoadFromFile(const std::string& path)
 {
-    TakeText(ReadWholeFile(path));
+    // Straight from the file's pieces into the list, without a copy of the
+    // whole text in between.
+    std::unique_ptr<TSplitter> splitter;
+    ReadWholeFile(path, [&splitter](std::string_view piece, size_t size) {
+        if (!splitter)
+            splitter = std::make_unique<TSplitter>(size);
+        splitter->Feed(piece);
+    });
+    if (splitter)
+        splitter->Finish(*this);
+    else
+        Clear();
 }
 
 void TStringList::SaveToFile(const std::string& path) const

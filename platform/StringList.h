@@ -146,8 +146,7 @@ private:
     static void Prefault(void* block, size_t from, size_t to);
     void CheckIndex(int index) const;
     size_t Start(size_t i) const { return i == 0 ? 0 : FEnds.Data()[i - 1]; }
-    // Splits text into entries.
-    void TakeText(std::string_view text);
+    class TSplitter;
 
     TBlock<char> FChars;   // every entry's characters, one after another
     TBlock<size_t> FEnds;  // where each entry ends in FChars; it starts where the one before ends

@@ -173,8 +173,9 @@ TEST(View, ScanResultReplacesTheListAndFixesTheIndex)
         view.SetScanResult(found);
         EXPECT_EQ(view.Count(), c.newCount);
         EXPECT_EQ(view.GetIndex(), c.index) << c.oldIndex << " in " << c.newCount;
-        if (c.newCount > 0)
+        if (c.newCount > 0) {
             EXPECT_EQ(view.Strings(c.newCount - 1), "/p/" + std::to_string(c.newCount - 1) + ".jpg");
+        }
     }
 }
 

@@ -34,15 +34,20 @@ TEST_P(StringListRead, SplitsLinesAsTheListFileRules)
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, StringListRead,
-    ::testing::Values(ReadCase{"Empty", "", {}}, ReadCase{"Crlf", "/p/a.jpg\r\n/p/b.jpg\r\n", {"/p/a.jpg", "/p/b.jpg"}},
-                      ReadCase{"LfOnly", "a\nb\n", {"a", "b"}}, ReadCase{"CrOnly", "a\rb\r", {"a", "b"}},
-                      ReadCase{"MixedEndings", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-                      ReadCase{"NoFinalBreak", "a\r\nb", {"a", "b"}},
-                      ReadCase{"BlankLinesAreEntries", "a\r\n\r\n\nb\r\n", {"a", "", "", "b"}},
-                      ReadCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
-                      ReadCase{"NulEndsReading", std::string("a\r\nb\0c\r\nd\r\n", 11), {"a", "b"}},
-                      ReadCase{"LeadingNul", std::string("\0a\r\n", 4), {}},
-                      ReadCase{"EightBitKept", "/p/\xe4\xb8\xad\xff.jpg\r\n", {"/p/\xe4\xb8\xad\xff.jpg"}}),
+    ::testing::Values(
+        ReadCase{"Empty", "", {}}, ReadCase{"Crlf", "/p/a.jpg\r\n/p/b.jpg\r\n", {"/p/a.jpg", "/p/b.jpg"}},
+        ReadCase{"LfOnly", "a\nb\n", {"a", "b"}}, ReadCase{"CrOnly", "a\rb\r", {"a", "b"}},
+        ReadCase{"MixedEndings", "a\r\nb\nc\rd", {"a", "b", "c", "d"}}, ReadCase{"NoFinalBreak", "a\r\nb", {"a", "b"}},
+        ReadCase{"BlankLinesAreEntries", "a\r\n\r\n\nb\r\n", {"a", "", "", "b"}},
+        ReadCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+        ReadCase{"NulEndsReading", std::string("a\r\nb\0c\r\nd\r\n", 11), {"a", "b"}},
+        ReadCase{"LeadingNul", std::string("\0a\r\n", 4), {}},
+        // The file is read in pieces of 64 KiB: a line and a CR LF may be cut between two.
+        ReadCase{"CrLfAcrossPieces", std::string(65535, 'a') + "\r\nb\r\n", {std::string(65535, 'a'), "b"}},
+        ReadCase{"CrEndsFileAtPieceEnd", std::string(65535, 'a') + "\r", {std::string(65535, 'a')}},
+        ReadCase{"LineAcrossPieces", "x\n" + std::string(200000, 'c') + "\nd", {"x", std::string(200000, 'c'), "d"}},
+        ReadCase{"NulInALaterPiece", std::string(70000, 'e') + std::string("\0f\n", 3), {std::string(70000, 'e')}},
+        ReadCase{"EightBitKept", "/p/\xe4\xb8\xad\xff.jpg\r\n", {"/p/\xe4\xb8\xad\xff.jpg"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The list's own operations, one script of steps per case, checked through
