@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -137,7 +138,9 @@ private:
     // Opens, checks, walks and closes one folder whose path is FPath.
     void Enter(int parentFd, const char* name, ino_t listedInode, TLoopCheck check)
     {
-        if (Stopped())
+        // A path the system cannot open by name is no use in the list, and
+        // the limit bounds the depth, the descriptors and the buffers held.
+        if (Stopped() || FPath.size() >= PATH_MAX)
             return;
         const int fd = FCalls.OpenDir(parentFd, name);
         if (fd < 0)

@@ -59,7 +59,8 @@ struct TWalkOptions {
 // one. Hidden entries are walked and listed; "." and ".." are not. Entry types
 // come from the folder's listing, with an attribute query only for links and
 // entries of unknown type; an entry whose attributes cannot be read adds
-// nothing, and so does a folder that cannot be opened. Links are followed,
+// nothing, and so does a folder that cannot be opened, or whose path is too
+// long for the system to open by name (PATH_MAX). Links are followed,
 // but a folder that is already on the way down from folder (same device and
 // inode) is never entered again. A folder that fails to close is reported on
 // standard error ("Unable to close directory: <reason>") and the walk goes on.

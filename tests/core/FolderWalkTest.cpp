@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
@@ -315,6 +317,50 @@ TEST(FolderWalk, FolderMountedBelowItselfIsNotEnteredAgain)
     for (const auto& entry : Entries(found))
         EXPECT_EQ(entry.find("/bound/"), std::string::npos) << entry;
     EXPECT_EQ(calls.Opened, calls.Closed);
+}
+
+// Folders are opened relative to their parent, which knows no length limit;
+// the walk still stops where a path gets too long for the system to open by
+// name, as a walk by full paths did, so that every entry can be opened.
+TEST(FolderWalk, PathsTooLongToOpenAreNotWalked)
+{
+    TempDir dir;
+    const std::string name(100, 'd');
+    int fd = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    size_t length = dir.Path().size();
+    std::vector<int> levels;
+    while (length + 1 + name.size() + 6 < PATH_MAX + 300) {
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+        const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(child, 0);
+        close(openat(child, "p.jpg", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        levels.push_back(fd);
+        fd = child;
+        length += 1 + name.size();
+    }
+    levels.push_back(fd);
+
+    TStringList found;
+    EXPECT_TRUE(WalkFolder(dir.Path(), TScanFilter(), found));
+    ASSERT_GT(found.Count(), 30);
+    for (const auto& entry : Entries(found)) {
+        EXPECT_LT(entry.size(), static_cast<size_t>(PATH_MAX) + 1 + 5);
+        EXPECT_EQ(entry.substr(entry.size() - 6), "/p.jpg");
+    }
+    const std::string deepest = found.Strings(found.Count() - 1);
+    const std::string folder = deepest.substr(0, deepest.size() - 6);
+    EXPECT_LT(folder.size(), static_cast<size_t>(PATH_MAX));
+    EXPECT_GE(folder.size() + 1 + name.size(), static_cast<size_t>(PATH_MAX));  // the next folder down was too long
+
+    // The temporary folder cannot remove what it cannot name: take it down
+    // from the bottom, one descriptor at a time.
+    for (size_t i = levels.size() - 1; i > 0; --i) {
+        unlinkat(levels[i], "p.jpg", 0);
+        close(levels[i]);
+        unlinkat(levels[i - 1], name.c_str(), AT_REMOVEDIR);
+    }
+    close(levels[0]);
 }
 
 class FailingClose : public TFolderCalls {
