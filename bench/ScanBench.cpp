@@ -14,9 +14,10 @@
 //    bfs is a benchmark tool and not a dependency of the program; install it
 //    with `apt-get install bfs` (the line is skipped without it).
 // 2. In one process: the walk on a worker thread with progress reporting
-//    against the same walk called directly, alternating.
-// 3. Linearity: Rescan of a tree ten times larger (1,000,000 pictures in
-//    50,501 folders), LoadList and SaveList of a 1,000,000-line list file,
+//    against the same walk called directly, alternating; wall and processor
+//    time (the latter is what a busy shared machine leaves comparable).
+// 3. Linearity: Rescan of a tree ten times larger (1,000,000 files, 500,000
+//    of them pictures, in 50,501 folders), LoadList and SaveList of a 1,000,000-line list file,
 //    each against its 100,000 case; and the memory the loaded list holds
 //    (malloc's bytes in use, mmapped blocks included, before and after
 //    LoadList) against the list file's size. Large blocks are always mapped
@@ -37,6 +38,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +64,27 @@ double Ms(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+// Processor time of the whole process, every thread included, in ms.
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Wall and processor time of one measured step; on a shared machine the
+// wall time also holds the waits for a turn on a processor, which the
+// processor time leaves out.
+struct Span {
+    Clock::time_point start = Clock::now();
+    double cpuStart = CpuMs();
+    void Stop(std::vector<double>& wall, std::vector<double>& cpu) const
+    {
+        wall.push_back(Ms(start));
+        cpu.push_back(CpuMs() - cpuStart);
+    }
+};
 
 struct Stats {
     double median;
@@ -260,12 +283,12 @@ bool CompareProcesses(const fs::path& root, int rounds, const std::vector<std::p
 void CompareWorker(const fs::path& tree, int rounds)
 {
     const TScanFilter filter;
-    std::vector<double> direct, worker;
+    std::vector<double> direct, directCpu, worker, workerCpu, ignored;
     int reports = 0;
     for (int round = -2; round < rounds; ++round) {  // two warm rounds
         for (int k = 0; k < 2; ++k) {
             TStringList found;
-            const auto start = Clock::now();
+            const Span span;
             if ((k + round) % 2 != 0) {
                 std::atomic<int> progress = 0;
                 int told = 0;
@@ -280,21 +303,24 @@ void CompareWorker(const fs::path& tree, int rounds)
                                 .progressInterval = std::chrono::milliseconds(10)});
                 });
                 thread.join();
-                if (round >= 0) {
-                    worker.push_back(Ms(start));
-                    reports = told;
-                }
+                span.Stop(round >= 0 ? worker : ignored, round >= 0 ? workerCpu : ignored);
+                reports = told;
             } else {
                 WalkFolder(tree.string(), filter, found);
-                if (round >= 0)
-                    direct.push_back(Ms(start));
+                span.Stop(round >= 0 ? direct : ignored, round >= 0 ? directCpu : ignored);
             }
         }
     }
     const Stats a = Summarise(direct), b = Summarise(worker);
-    std::printf("\nthe walk in one process, %d rounds: direct median %.1f ms (%.1f-%.1f), on a worker thread with "
-                "progress (%d reports) %.1f ms (%.1f-%.1f): %.3f x (target <= 1.05)\n",
-                rounds, a.median, a.low, a.high, reports, b.median, b.low, b.high, b.median / a.median);
+    const Stats ac = Summarise(directCpu), bc = Summarise(workerCpu);
+    std::printf("\nthe walk in one process, %d rounds, medians (min-max)\n", rounds);
+    std::printf("  called directly:                         wall %6.1f ms (%.1f-%.1f), processor %6.1f ms\n", a.median,
+                a.low, a.high, ac.median);
+    std::printf(
+        "  on a worker thread, progress every 10 ms: wall %6.1f ms (%.1f-%.1f), processor %6.1f ms, %d reports\n",
+        b.median, b.low, b.high, bc.median, reports);
+    std::printf("  worker / direct: wall %.3f, processor %.3f (target <= 1.05)\n", b.median / a.median,
+                bc.median / ac.median);
 }
 
 // Bytes malloc has handed out, the large blocks it maps on their own included.
@@ -305,9 +331,8 @@ size_t HeapInUse()
 }
 
 struct ListFigures {
-    Stats rescan;
-    Stats load;
-    Stats save;
+    Stats rescan, load, save;           // wall
+    Stats rescanCpu, loadCpu, saveCpu;  // processor
     size_t fileBytes;
     size_t listBytes;
 };
@@ -326,32 +351,44 @@ ListFigures MeasureList(const fs::path& work, const fs::path& tree, int lines, i
         source.SaveList();
     }
     figures.fileBytes = fs::file_size(folder / "ScanFiles.ini");
-    std::vector<double> loads, saves, rescans;
+    std::vector<double> loads, saves, rescans, loadsCpu, savesCpu, rescansCpu;
     for (int run = 0; run < runs; ++run) {
         const size_t before = HeapInUse();
         TView list(appDir);
-        auto start = Clock::now();
+        const Span load;
         list.LoadList();
-        loads.push_back(Ms(start));
+        load.Stop(loads, loadsCpu);
         figures.listBytes = HeapInUse() - before;
         if (list.Count() != lines)
             std::exit(1);
-        start = Clock::now();
+        const Span save;
         list.SaveList();
-        saves.push_back(Ms(start));
+        save.Stop(saves, savesCpu);
     }
     TView view(appDir);
     view.SetScanPath(tree.string());
     view.Rescan();  // warm
     for (int run = 0; run < runs; ++run) {
-        const auto start = Clock::now();
+        const Span rescan;
         view.Rescan();
-        rescans.push_back(Ms(start));
+        rescan.Stop(rescans, rescansCpu);
     }
     figures.rescan = Summarise(rescans);
     figures.load = Summarise(loads);
     figures.save = Summarise(saves);
+    figures.rescanCpu = Summarise(rescansCpu);
+    figures.loadCpu = Summarise(loadsCpu);
+    figures.saveCpu = Summarise(savesCpu);
     return figures;
+}
+
+void PrintList(const char* label, const ListFigures& f)
+{
+    std::printf("  %-9s Rescan %7.1f ms (processor %7.1f), LoadList %6.1f ms (%6.1f), SaveList %6.1f ms (%6.1f); "
+                "file %5.1f MB, list in memory %5.1f MB = %.2f x the file\n",
+                label, f.rescan.median, f.rescanCpu.median, f.load.median, f.loadCpu.median, f.save.median,
+                f.saveCpu.median, static_cast<double>(f.fileBytes) / 1e6, static_cast<double>(f.listBytes) / 1e6,
+                static_cast<double>(f.listBytes) / static_cast<double>(f.fileBytes));
 }
 
 }  // namespace
@@ -372,11 +409,11 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--also" && i + 1 < argc && std::strchr(argv[i + 1], '='))
-            also.emplace_back(std::string(argv[i + 1], std::strchr(argv[i + 1], '=')),
-                              std::strchr(argv[i + 1], '=') + 1),
-                ++i;
-        else if (arg == "--no-million")
+        else if (arg == "--also" && i + 1 < argc && std::strchr(argv[i + 1], '=')) {
+            const char* value = argv[++i];
+            const char* equals = std::strchr(value, '=');
+            also.emplace_back(std::string(value, equals), equals + 1);
+        } else if (arg == "--no-million")
             million = false;
         else if (!arg.empty() && arg[0] != '-')
             work = arg;
@@ -390,25 +427,19 @@ int main(int argc, char** argv)
     bool ok = CompareProcesses(tree, rounds, also);
     CompareWorker(tree, rounds);
 
-    std::printf("\nlinearity, in one process (medians)\n");
+    std::printf("\nlinearity, in one process, medians: wall (processor); SaveList includes the flush to disk\n");
     const auto small = MeasureList(work, tree, 100000, 7);
-    std::printf("  100,000:   Rescan %7.1f ms, LoadList %7.1f ms, SaveList %7.1f ms; list file %5.1f MB, "
-                "list in memory %5.1f MB (%.2f x the file)\n",
-                small.rescan.median, small.load.median, small.save.median, static_cast<double>(small.fileBytes) / 1e6,
-                static_cast<double>(small.listBytes) / 1e6,
-                static_cast<double>(small.listBytes) / static_cast<double>(small.fileBytes));
+    PrintList("100,000:", small);
     if (million) {
         const fs::path bigTree = work / "tree-million";
         MakeTree(bigTree, 500);
-        const auto big = MeasureList(work, bigTree, 1000000, 3);
-        const double memory = static_cast<double>(big.listBytes) / static_cast<double>(big.fileBytes);
-        std::printf("  1,000,000: Rescan %7.1f ms, LoadList %7.1f ms, SaveList %7.1f ms; list file %5.1f MB, "
-                    "list in memory %5.1f MB (%.2f x the file, target <= 2)\n",
-                    big.rescan.median, big.load.median, big.save.median, static_cast<double>(big.fileBytes) / 1e6,
-                    static_cast<double>(big.listBytes) / 1e6, memory);
-        std::printf("  1,000,000 / 100,000: Rescan %.1f, LoadList %.1f, SaveList %.1f (targets <= 11)\n",
-                    big.rescan.median / small.rescan.median, big.load.median / small.load.median,
-                    big.save.median / small.save.median);
+        const auto big = MeasureList(work, bigTree, 1000000, 5);
+        PrintList("1,000,000:", big);
+        std::printf("  1,000,000 / 100,000, wall (processor): Rescan %.1f (%.1f), LoadList %.1f (%.1f), SaveList %.1f "
+                    "(%.1f); targets <= 11; list in memory target <= 2 x the file\n",
+                    big.rescan.median / small.rescan.median, big.rescanCpu.median / small.rescanCpu.median,
+                    big.load.median / small.load.median, big.loadCpu.median / small.loadCpu.median,
+                    big.save.median / small.save.median, big.saveCpu.median / small.saveCpu.median);
     }
     return ok ? 0 : 1;
 }
