@@ -345,9 +345,13 @@ ListFigures MeasureList(const fs::path& work, const fs::path& tree, int lines, i
     const std::string appDir = folder.string() + "/";
     {
         TView source(appDir);
-        for (int i = 0; i < lines; ++i)
-            source.Add(tree.string() + "/year" + std::to_string(i / 2000) + "/day" + std::to_string(i / 20 % 100) +
-                       "/IMG_" + std::to_string(i) + ".jpg");
+        // Lines of one length and one folder in both sizes, so that ten
+        // times the lines are ten times the bytes.
+        char line[64];
+        for (int i = 0; i < lines; ++i) {
+            std::snprintf(line, sizeof line, "/year%03d/day%02d/IMG_%07d.jpg", i / 2000, i / 20 % 100, i);
+            source.Add((work / "tree").string() + line);
+        }
         source.SaveList();
     }
     figures.fileBytes = fs::file_size(folder / "ScanFiles.ini");

@@ -228,7 +228,6 @@ private:
     {
         const size_t length = FPath.size();
         ReportNow();
-        unsigned entries = 0;
         for (; filled > 0 && !Stopped(); filled = Stopped() ? 0 : FCalls.ReadEntries(fd, buffer, kBufferSize)) {
             for (long offset = 0; offset < filled;) {
                 const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
@@ -237,7 +236,9 @@ private:
                 offset += entry->d_reclen;
                 if (Stopped())
                     return;
-                if (++entries % 256 == 0)
+                // And inside a large folder every so often; a clock read
+                // costs about as much as a few entries.
+                if (++FEntries % 256 == 0)
                     ReportNow();
                 const char* name = entry->d_name;
                 if (IsDotOrDotDot(name))
@@ -303,6 +304,7 @@ private:
     std::string FPath;
     std::vector<Frame> FFrames;
     std::vector<std::unique_ptr<char[]>> FBuffers;
+    unsigned FEntries = 0;
     int FFound = 0;
     int FReported = 0;
     Clock::time_point FLastReport;
