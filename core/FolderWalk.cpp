@@ -96,7 +96,8 @@ enum class TLoopCheck {
 // folder the listing calls a folder can still be an ancestor when something
 // is mounted on it (a bind mount of a folder above); a mount shows itself
 // without a query, because the folder's own "." then carries another inode
-// than the parent listed for the name, and only such folders are checked.
+// than the parent listed for the name; such folders, and those whose "." is
+// not among the first entries read, are checked.
 class Walker {
 public:
     Walker(const TScanFilter& filter, TStringList& into, const TWalkOptions& options)
