@@ -147,11 +147,8 @@ void TStringList::SetText(std::string_view text)
     splitter.Finish(*this);
 }
 
-std::string TStringList::Text() const
+void TStringList::WriteText(char* out) const
 {
-    std::string text;
-    text.resize(FChars.Size() + 2 * FEnds.Size());
-    char* out = text.data();
     size_t start = 0;
     for (size_t i = 0; i < FEnds.Size(); ++i) {
         const size_t end = FEnds.Data()[i];
@@ -162,6 +159,13 @@ std::string TStringList::Text() const
         *out++ = '\n';
         start = end;
     }
+}
+
+std::string TStringList::Text() const
+{
+    std::string text;
+    text.resize(FChars.Size() + 2 * FEnds.Size());
+    WriteText(text.data());
     return text;
 }
 
@@ -183,5 +187,13 @@ void TStringList::LoadFromFile(const std::string& path)
 
 void TStringList::SaveToFile(const std::string& path) const
 {
-    WriteFileAtomic(path, Text());
+    // In a block of our own rather than Text(): a string would first fill
+    // the whole size with zeros and fault its pages in one by one.
+    TBlock<char> text;
+    const size_t size = FChars.Size() + 2 * FEnds.Size();
+    text.Reserve(size);
+    if (size > 0)
+        WriteText(text.Data());
+    text.SetSize(size);
+    WriteFileAtomic(path, std::string_view(text.Data(), text.Size()));
 }

@@ -147,6 +147,8 @@ private:
     void CheckIndex(int index) const;
     size_t Start(size_t i) const { return i == 0 ? 0 : FEnds.Data()[i - 1]; }
     class TSplitter;
+    // Every entry followed by CR LF, from out on; room for it all is there.
+    void WriteText(char* out) const;
 
     TBlock<char> FChars;   // every entry's characters, one after another
     TBlock<size_t> FEnds;  // where each entry ends in FChars; it starts where the one before ends
