@@ -439,11 +439,15 @@ int main(int argc, char** argv)
         MakeTree(bigTree, 500);
         const auto big = MeasureList(work, bigTree, 1000000, 5);
         PrintList("1,000,000:", big);
-        std::printf("  1,000,000 / 100,000, wall (processor): Rescan %.1f (%.1f), LoadList %.1f (%.1f), SaveList %.1f "
-                    "(%.1f); targets <= 11; list in memory target <= 2 x the file\n",
-                    big.rescan.median / small.rescan.median, big.rescanCpu.median / small.rescanCpu.median,
-                    big.load.median / small.load.median, big.loadCpu.median / small.loadCpu.median,
-                    big.save.median / small.save.median, big.saveCpu.median / small.saveCpu.median);
+        const auto ratio = [](const Stats& big, const Stats& small) { return big.median / small.median; };
+        const auto best = [](const Stats& big, const Stats& small) { return big.low / small.low; };
+        std::printf(
+            "  1,000,000 / 100,000 (targets <= 11), ratios of wall medians / processor medians / processor minimums:\n"
+            "    Rescan %.1f / %.1f / %.1f, LoadList %.1f / %.1f / %.1f, SaveList %.1f / %.1f / %.1f\n",
+            ratio(big.rescan, small.rescan), ratio(big.rescanCpu, small.rescanCpu),
+            best(big.rescanCpu, small.rescanCpu), ratio(big.load, small.load), ratio(big.loadCpu, small.loadCpu),
+            best(big.loadCpu, small.loadCpu), ratio(big.save, small.save), ratio(big.saveCpu, small.saveCpu),
+            best(big.saveCpu, small.saveCpu));
     }
     return ok ? 0 : 1;
 }
