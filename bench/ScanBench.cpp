@@ -319,8 +319,8 @@ void CompareWorker(const fs::path& tree, int rounds)
     std::printf(
         "  on a worker thread, progress every 10 ms: wall %6.1f ms (%.1f-%.1f), processor %6.1f ms, %d reports\n",
         b.median, b.low, b.high, bc.median, reports);
-    std::printf("  worker / direct: wall %.3f, processor %.3f (target <= 1.05)\n", b.median / a.median,
-                bc.median / ac.median);
+    std::printf("  worker / direct: wall %.3f, processor %.3f, fastest runs' processor %.3f (target <= 1.05)\n",
+                b.median / a.median, bc.median / ac.median, bc.low / ac.low);
 }
 
 // Bytes malloc has handed out, the large blocks it maps on their own included.
