@@ -22,6 +22,8 @@
 //    (malloc's bytes in use, mmapped blocks included, before and after
 //    LoadList) against the list file's size. Large blocks are always mapped
 //    afresh (a fixed mmap threshold), so both sizes pay for fresh pages alike.
+//    The walk's growth is also timed as whole processes beside the floor's
+//    on the same two trees, to tell the kernel's own growth from ours.
 //
 // --also adds another walk executable taking the folder as its argument
 // (an older build of bench_scan_walk, say) to the whole-process table.
@@ -276,6 +278,42 @@ bool CompareProcesses(const fs::path& root, int rounds, const std::vector<std::p
     return same;
 }
 
+// How the walk's cost grows from the small tree to the large one, against how
+// the floor's grows on the same trees in the same run: a large tree also
+// costs the kernel more per entry (more of its caches to go through), and the
+// floor shows how much of the growth is that.
+void CompareGrowth(const fs::path& small, const fs::path& big, int rounds)
+{
+    const std::string here = fs::read_symlink("/proc/self/exe").parent_path().string();
+    struct Line {
+        std::string executable;
+        fs::path tree;
+        std::vector<double> wall, cpu;
+    };
+    std::vector<Line> lines = {{here + "/bench_scan_walk", small, {}, {}},
+                               {here + "/bench_scan_floor", small, {}, {}},
+                               {here + "/bench_scan_walk", big, {}, {}},
+                               {here + "/bench_scan_floor", big, {}, {}}};
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    for (int round = -1; round < rounds; ++round) {  // one warm round
+        for (size_t i = 0; i < lines.size(); ++i) {
+            auto& line = lines[(i + static_cast<size_t>(round + 1)) % lines.size()];
+            const Timing timing = Run({line.executable, line.tree.string()}, devNull);
+            if (round >= 0) {
+                line.wall.push_back(timing.wallMs);
+                line.cpu.push_back(timing.cpuMs);
+            }
+        }
+    }
+    close(devNull);
+    const auto cpu = [&](size_t i) { return Summarise(lines[i].cpu).median; };
+    const auto wall = [&](size_t i) { return Summarise(lines[i].wall).median; };
+    std::printf("  whole processes, %d rounds, user+sys medians: walk %.1f -> %.1f ms (%.1f x), floor %.1f -> %.1f ms "
+                "(%.1f x); walk / floor on the large tree: user+sys %.2f, wall %.2f\n",
+                rounds, cpu(0), cpu(2), cpu(2) / cpu(0), cpu(1), cpu(3), cpu(3) / cpu(1), cpu(2) / cpu(3),
+                wall(2) / wall(3));
+}
+
 // The walk as the window runs it, on a worker thread with progress reported
 // every 10 ms (the callback stores the count for the window to pick up),
 // against the same walk called directly; alternating, thread start and join
@@ -431,12 +469,13 @@ int main(int argc, char** argv)
     bool ok = CompareProcesses(tree, rounds, also);
     CompareWorker(tree, rounds);
 
-    std::printf("\nlinearity, in one process, medians: wall (processor); SaveList includes the flush to disk\n");
+    std::printf("\nlinearity, medians: wall (processor); SaveList includes the flush to disk\n");
     const auto small = MeasureList(work, tree, 100000, 7);
     PrintList("100,000:", small);
     if (million) {
         const fs::path bigTree = work / "tree-million";
         MakeTree(bigTree, 500);
+        CompareGrowth(tree, bigTree, std::max(3, rounds / 4));
         const auto big = MeasureList(work, bigTree, 1000000, 5);
         PrintList("1,000,000:", big);
         const auto ratio = [](const Stats& big, const Stats& small) { return big.median / small.median; };
