@@ -1,15 +1,11 @@
 #include "caView.h"
 
+#include "FolderWalk.h"
 #include "Paths.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <cctype>
-#include <cstdio>
-#include <cstring>
 #include <utility>
-#include <vector>
 
 TView::TView(std::string appDir)
     : FAppDir(std::move(appDir)), FScanPath(FAppDir), FFilter(std::make_unique<TScanFilter>())
@@ -74,107 +70,37 @@ void TView::Rescan()
 {
     Clear();
     ScanDirectory(FScanPath);
+    FixIndexAfterScan();
+}
+
+void TView::SetScanResult(TStringList entries)
+{
+    TStringList::operator=(std::move(entries));
+    FixIndexAfterScan();
+}
+
+void TView::FixIndexAfterScan()
+{
+    // A walk grows the list step by step; what it kept in reserve is not
+    // needed any more.
+    ShrinkToFit();
     if (!IsValidIndex())
         FIndex = Count() > 0 ? 0 : -1;
 }
 
-namespace {
-
-// A folder on the current descent path, so that a link back to an ancestor
-// is not walked again and again.
-struct FolderId {
-    dev_t device;
-    ino_t inode;
-};
-
-bool AdmittedExtension(const std::string& name, const TScanFilter& filter)
-{
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || name.size() - dot != 4)
-        return false;
-    char ext[4];
-    for (int i = 0; i < 3; ++i)
-        ext[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[dot + 1 + static_cast<size_t>(i)])));
-    ext[3] = '\0';
-    const std::string_view lowered(ext, 3);
-    return (filter.GetJpg() && lowered == "jpg") || (filter.GetBmp() && lowered == "bmp");
-}
-
-class Walker {
-public:
-    Walker(TView& view, const TScanFilter& filter) : FView(view), FFilter(filter) {}
-
-    void Walk(const std::string& folder)
-    {
-        DIR* dir = opendir(folder.c_str());
-        if (!dir)
-            return;
-        struct stat self {};
-        if (fstat(dirfd(dir), &self) == 0) {
-            for (const auto& id : FPath) {
-                if (id.device == self.st_dev && id.inode == self.st_ino) {
-                    closedir(dir);
-                    return;
-                }
-            }
-        }
-        FPath.push_back({self.st_dev, self.st_ino});
-        while (const dirent* entry = readdir(dir)) {
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
-            std::string full = folder;
-            full += '/';
-            full += name;
-            bool isDir = false;
-            switch (entry->d_type) {
-            case DT_DIR:
-                isDir = true;
-                break;
-            case DT_REG:
-                break;
-            case DT_LNK:
-            case DT_UNKNOWN: {
-                struct stat st {};
-                if (stat(full.c_str(), &st) != 0)
-                    continue;  // a dangling link or an entry gone meanwhile adds nothing
-                isDir = S_ISDIR(st.st_mode);
-                break;
-            }
-            default:
-                break;  // devices, pipes and sockets are files to the walk
-            }
-            if (isDir)
-                Walk(full);
-            else if (AdmittedExtension(full.substr(full.size() - std::strlen(name)), FFilter))
-                FView.Add(std::move(full));
-        }
-        FPath.pop_back();
-        if (closedir(dir) != 0)
-            std::perror("Unable to close directory");
-    }
-
-private:
-    TView& FView;
-    const TScanFilter& FFilter;
-    std::vector<FolderId> FPath;
-};
-
-} // namespace
-
 void TView::ScanDirectory(const std::string& folder)
 {
-    Walker(*this, *FFilter).Walk(folder);
+    WalkFolder(folder, *FFilter, *this);
 }
 
 std::string TView::GetCurrentDir() const
 {
-    return IsValidIndex() ? DirectoryPart(Strings(FIndex)) : std::string();
+    return IsValidIndex() ? DirectoryPart(StringView(FIndex)) : std::string();
 }
 
 std::string TView::GetCurrentFileName() const
 {
-    return IsValidIndex() ? FileNamePart(Strings(FIndex)) : std::string();
+    return IsValidIndex() ? FileNamePart(StringView(FIndex)) : std::string();
 }
 
 std::string TView::GetCurrentDocName() const

@@ -33,10 +33,17 @@ public:
     std::string ListPath() const { return FAppDir + "ScanFiles.ini"; }
     void LoadList();
     void SaveList() const;
+    // Clears the list, walks the scan folder into it and fixes the index as
+    // SetScanResult does. Synchronous; a window that must stay responsive runs
+    // WalkFolder on a worker thread instead and hands the result over.
     void Rescan();
     // Appends every admitted picture under folder, depth first in the order
-    // the file system lists the entries.
+    // the file system lists the entries (see WalkFolder).
     void ScanDirectory(const std::string& folder);
+    // Takes the entries of a finished walk in place of the list in one step.
+    // The index stays when it is valid in the new list, else becomes 0, or -1
+    // when the list is empty.
+    void SetScanResult(TStringList entries);
 
     std::string GetCurrentDir() const;
     std::string GetCurrentFileName() const;
@@ -48,6 +55,8 @@ public:
     double ZoomRatio(int height, int width) const;
 
 private:
+    void FixIndexAfterScan();
+
     int FIndex = -1;
     std::string FAppDir;
     std::string FScanPath;

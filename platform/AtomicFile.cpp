@@ -71,14 +71,18 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void WriteFileAtomic(const std::string& path, std::string_view data)
 {
     const std::string target = ResolveTarget(path);
     const std::string folder = DirectoryPart(target);
 
-    mode_t mode = 0666 & ~[] { const mode_t m = umask(0); umask(m); return m; }();
+    mode_t mode = 0666 & ~[] {
+        const mode_t m = umask(0);
+        umask(m);
+        return m;
+    }();
     struct stat st {};
     if (stat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
@@ -121,9 +125,10 @@ void WriteFileAtomic(const std::string& path, std::string_view data)
     RemoveStaleTemps(folder, prefix, "");
 }
 
-std::string ReadWholeFile(const std::string& path, unsigned long long maxSize)
+void ReadWholeFile(const std::string& path, const std::function<void(std::string_view, size_t)>& take,
+                   unsigned long long maxSize)
 {
-    const auto fail = [&path](const std::string& reason) -> std::string {
+    const auto fail = [&path](const std::string& reason) {
         throw Exception("Cannot open file \"" + path + "\". " + reason);
     };
     // Non-blocking, so that a pipe or device under a file's name is refused
@@ -141,8 +146,7 @@ std::string ReadWholeFile(const std::string& path, unsigned long long maxSize)
         close(fd);
         return fail("The file is too large");
     }
-    std::string content;
-    content.reserve(static_cast<size_t>(st.st_size));
+    unsigned long long total = 0;
     char buffer[65536];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -155,12 +159,31 @@ std::string ReadWholeFile(const std::string& path, unsigned long long maxSize)
             close(fd);
             return fail(std::strerror(error));
         }
-        if (content.size() + static_cast<size_t>(n) > maxSize) {
+        total += static_cast<unsigned long long>(n);
+        if (total > maxSize) {
             close(fd);
             return fail("The file is too large");
         }
-        content.append(buffer, static_cast<size_t>(n));
+        try {
+            take(std::string_view(buffer, static_cast<size_t>(n)), static_cast<size_t>(st.st_size));
+        } catch (...) {
+            close(fd);
+            throw;
+        }
     }
     close(fd);
+}
+
+std::string ReadWholeFile(const std::string& path, unsigned long long maxSize)
+{
+    std::string content;
+    ReadWholeFile(
+        path,
+        [&content](std::string_view piece, size_t size) {
+            if (content.empty())
+                content.reserve(size);
+            content.append(piece);
+        },
+        maxSize);
     return content;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,3 +23,7 @@ inline constexpr unsigned long long kMaxReadSize = 256ull << 20;
 // <reason>") when it cannot be opened or read, is no regular file (a pipe
 // would block for ever) or is larger than maxSize.
 std::string ReadWholeFile(const std::string& path, unsigned long long maxSize = kMaxReadSize);
+// The same, handing the content to take piece by piece with the file's size
+// when it was opened, for a reader that keeps it in a form of its own.
+void ReadWholeFile(const std::string& path, const std::function<void(std::string_view piece, size_t size)>& take,
+                   unsigned long long maxSize = kMaxReadSize);

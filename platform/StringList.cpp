@@ -3,7 +3,21 @@
 #include "AtomicFile.h"
 #include "Exception.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <memory>
+
+void TStringList::Prefault(void* block, size_t from, size_t to)
+{
+    const size_t page = 4096;
+    auto begin = (reinterpret_cast<uintptr_t>(block) + from + page - 1) / page * page;
+    auto end = (reinterpret_cast<uintptr_t>(block) + to) / page * page;
+    if (end > begin + 16 * page)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+}
 
 void TStringList::CheckIndex(int index) const
 {
@@ -11,58 +25,175 @@ void TStringList::CheckIndex(int index) const
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-const std::string& TStringList::Strings(int index) const
+std::string_view TStringList::StringView(int index) const
 {
     CheckIndex(index);
-    return FItems[static_cast<size_t>(index)];
+    const auto i = static_cast<size_t>(index);
+    const size_t start = Start(i);
+    return std::string_view(FChars.Data() + start, FEnds.Data()[i] - start);
+}
+
+void TStringList::Add(std::string_view item)
+{
+    if (FEnds.Size() >= static_cast<size_t>(INT_MAX))
+        throw Exception("The list is full");
+    FChars.Append(item.data(), item.size());
+    FEnds.PushBack(FChars.Size());
 }
 
 void TStringList::Delete(int index)
 {
     CheckIndex(index);
-    FItems.erase(FItems.begin() + index);
+    const auto i = static_cast<size_t>(index);
+    const size_t start = Start(i);
+    const size_t length = FEnds.Data()[i] - start;
+    FChars.Erase(start, length);
+    FEnds.Erase(i, 1);
+    for (size_t j = i; j < FEnds.Size(); ++j)
+        FEnds.Data()[j] -= length;
 }
+
+void TStringList::Clear()
+{
+    FChars = TBlock<char>();
+    FEnds = TBlock<size_t>();
+}
+
+void TStringList::ShrinkToFit()
+{
+    FChars.ShrinkToFit();
+    FEnds.ShrinkToFit();
+}
+
+// Splits text that arrives in pieces into entries: a line ends at CR, LF or
+// CR LF (also when the CR ends one piece and the LF starts the next), the
+// text after the last line break is an entry when it is not empty, and the
+// first NUL ends the text.
+class TStringList::TSplitter {
+public:
+    explicit TSplitter(size_t size) { FChars.Reserve(size); }
+
+    void Feed(std::string_view piece)
+    {
+        if (FEnded)
+            return;
+        if (const void* nul = std::memchr(piece.data(), '\0', piece.size())) {
+            piece = piece.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - piece.data()));
+            FEnded = true;
+        }
+        const char* const data = piece.data();
+        const size_t size = piece.size();
+        size_t start = 0;
+        if (FAfterCr && size > 0) {
+            FAfterCr = false;
+            if (data[0] == '\n')
+                start = 1;
+        }
+        // The next CR and the next LF at or after start, each searched again
+        // only once passed, so that text without one of them is not searched
+        // to its end for every line.
+        const auto find = [data, size](size_t from, char c) {
+            const void* const hit = from < size ? std::memchr(data + from, c, size - from) : nullptr;
+            return hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : size;
+        };
+        size_t nextCr = find(start, '\r');
+        size_t nextLf = find(start, '\n');
+        while (start < size) {
+            if (nextCr < start)
+                nextCr = find(start, '\r');
+            if (nextLf < start)
+                nextLf = find(start, '\n');
+            const size_t end = std::min(nextCr, nextLf);
+            FChars.Append(data + start, end - start);
+            if (end == size) {
+                FOpenLine = true;  // goes on in the next piece, or is the last line
+                break;
+            }
+            FEnds.PushBack(FChars.Size());
+            FOpenLine = false;
+            start = end + 1;
+            if (data[end] == '\r') {
+                if (start == size)
+                    FAfterCr = true;
+                else if (data[start] == '\n')
+                    ++start;
+            }
+        }
+    }
+
+    void Finish(TStringList& list)
+    {
+        if (FOpenLine)
+            FEnds.PushBack(FChars.Size());
+        // The line breaks took room that the entries do not need.
+        FChars.ShrinkToFit();
+        FEnds.ShrinkToFit();
+        list.FChars = std::move(FChars);
+        list.FEnds = std::move(FEnds);
+    }
+
+private:
+    TBlock<char> FChars;
+    TBlock<size_t> FEnds;
+    bool FAfterCr = false;
+    bool FOpenLine = false;
+    bool FEnded = false;
+};
 
 void TStringList::SetText(std::string_view text)
 {
-    FItems.clear();
-    const auto nul = text.find('\0');
-    if (nul != std::string_view::npos)
-        text = text.substr(0, nul);
+    TSplitter splitter(text.size());
+    splitter.Feed(text);
+    splitter.Finish(*this);
+}
+
+void TStringList::WriteText(char* out) const
+{
     size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            FItems.emplace_back(text.substr(start));
-            break;
-        }
-        FItems.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
-            ++start;
+    for (size_t i = 0; i < FEnds.Size(); ++i) {
+        const size_t end = FEnds.Data()[i];
+        if (end > start)
+            std::memcpy(out, FChars.Data() + start, end - start);
+        out += end - start;
+        *out++ = '\r';
+        *out++ = '\n';
+        start = end;
     }
 }
 
 std::string TStringList::Text() const
 {
-    size_t size = 0;
-    for (const auto& item : FItems)
-        size += item.size() + 2;
     std::string text;
-    text.reserve(size);
-    for (const auto& item : FItems) {
-        text += item;
-        text += "\r\n";
-    }
+    text.resize(FChars.Size() + 2 * FEnds.Size());
+    WriteText(text.data());
     return text;
 }
 
 void TStringList::LoadFromFile(const std::string& path)
 {
-    SetText(ReadWholeFile(path));
+    // Straight from the file's pieces into the list, without a copy of the
+    // whole text in between.
+    std::unique_ptr<TSplitter> splitter;
+    ReadWholeFile(path, [&splitter](std::string_view piece, size_t size) {
+        if (!splitter)
+            splitter = std::make_unique<TSplitter>(size);
+        splitter->Feed(piece);
+    });
+    if (splitter)
+        splitter->Finish(*this);
+    else
+        Clear();
 }
 
 void TStringList::SaveToFile(const std::string& path) const
 {
-    WriteFileAtomic(path, Text());
+    // In a block of our own rather than Text(): a string would first fill
+    // the whole size with zeros and fault its pages in one by one.
+    TBlock<char> text;
+    const size_t size = FChars.Size() + 2 * FEnds.Size();
+    text.Reserve(size);
+    if (size > 0)
+        WriteText(text.Data());
+    text.SetSize(size);
+    WriteFileAtomic(path, std::string_view(text.Data(), text.Size()));
 }

@@ -43,26 +43,27 @@ TEST_P(ViewStep, FollowsTheOutcomeTable)
 }
 
 // count 5: n-1 = 4.
-INSTANTIATE_TEST_SUITE_P(
-    Table, ViewStep,
-    ::testing::Values(
-        StepCase{5, 2, true, false, 3, true}, StepCase{5, 2, true, true, 3, true},
-        StepCase{5, 4, true, false, 4, false}, StepCase{5, 4, true, true, 0, true},
-        StepCase{5, -1, true, false, 0, true}, StepCase{5, -1, true, true, 0, true},
-        StepCase{5, 7, true, false, 4, false}, StepCase{5, 7, true, true, 0, true},
-        StepCase{5, 3, false, false, 2, true}, StepCase{5, 3, false, true, 2, true},
-        StepCase{5, 0, false, false, 0, false}, StepCase{5, 0, false, true, 4, true},
-        StepCase{5, -1, false, false, 0, false}, StepCase{5, -1, false, true, 4, true},
-        StepCase{5, 5, false, false, 4, true}, StepCase{5, 5, false, true, 4, true},
-        StepCase{5, 8, false, false, 0, false}, StepCase{5, 8, false, true, 4, true},
-        StepCase{1, 0, true, true, 0, true}, StepCase{1, 0, false, true, 0, true},
-        StepCase{0, -1, true, true, -1, false}, StepCase{0, -1, false, false, -1, false}),
-    [](const auto& info) {
-        const auto& c = info.param;
-        auto index = [](int i) { return i < 0 ? "Minus" + std::to_string(-i) : std::to_string(i); };
-        return std::string(c.next ? "Next" : "Previous") + "From" + index(c.start) + "Of" + std::to_string(c.count) +
-               (c.repeat ? "Repeat" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(Table, ViewStep,
+                         ::testing::Values(StepCase{5, 2, true, false, 3, true}, StepCase{5, 2, true, true, 3, true},
+                                           StepCase{5, 4, true, false, 4, false}, StepCase{5, 4, true, true, 0, true},
+                                           StepCase{5, -1, true, false, 0, true}, StepCase{5, -1, true, true, 0, true},
+                                           StepCase{5, 7, true, false, 4, false}, StepCase{5, 7, true, true, 0, true},
+                                           StepCase{5, 3, false, false, 2, true}, StepCase{5, 3, false, true, 2, true},
+                                           StepCase{5, 0, false, false, 0, false}, StepCase{5, 0, false, true, 4, true},
+                                           StepCase{5, -1, false, false, 0, false},
+                                           StepCase{5, -1, false, true, 4, true}, StepCase{5, 5, false, false, 4, true},
+                                           StepCase{5, 5, false, true, 4, true}, StepCase{5, 8, false, false, 0, false},
+                                           StepCase{5, 8, false, true, 4, true}, StepCase{1, 0, true, true, 0, true},
+                                           StepCase{1, 0, false, true, 0, true}, StepCase{0, -1, true, true, -1, false},
+                                           StepCase{0, -1, false, false, -1, false}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             auto index = [](int i) {
+                                 return i < 0 ? "Minus" + std::to_string(-i) : std::to_string(i);
+                             };
+                             return std::string(c.next ? "Next" : "Previous") + "From" + index(c.start) + "Of" +
+                                    std::to_string(c.count) + (c.repeat ? "Repeat" : "");
+                         });
 
 TEST(View, SetIndexReplacesWhatDoesNotFit)
 {
@@ -83,7 +84,8 @@ TEST(View, CurrentNamesAndZoom)
     EXPECT_EQ(view.GetCurrentDir(), "");
     EXPECT_EQ(view.GetCurrentFileName(), "");
     EXPECT_EQ(view.GetCurrentDocName(), "");
-    for (const auto& [entry, dir, name, doc] : std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
+    for (const auto& [entry, dir, name, doc] :
+         std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
              {"/p/2002/IMG_0012.jpg", "/p/2002/", "IMG_0012.jpg", "IMG_0012.doc"},
              {"/p/a.b.jpg", "/p/", "a.b.jpg", "a.b.doc"},
              {"/p/README", "/p/", "README", "README.doc"},
@@ -166,4 +168,32 @@ TEST(View, RescanKeepsAValidIndexAndFixesOthers)
     EXPECT_EQ(view.GetIndex(), -1);
 }
 
-} // namespace
+// A walk done on a worker thread hands its list over in one step, with the
+// index rule of Rescan.
+TEST(View, ScanResultReplacesTheListAndFixesTheIndex)
+{
+    struct Case {
+        int oldCount;
+        int oldIndex;
+        int newCount;
+        int index;
+    };
+    for (const auto& c :
+         {Case{12, 7, 10, 7}, Case{12, 9, 5, 0}, Case{3, -1, 4, 0}, Case{3, 2, 0, -1}, Case{0, -1, 0, -1}}) {
+        TView view("/app/");
+        for (int i = 0; i < c.oldCount; ++i)
+            view.Add("old");
+        view.SetIndex(c.oldIndex);
+        TStringList found;
+        for (int i = 0; i < c.newCount; ++i)
+            found.Add("/p/" + std::to_string(i) + ".jpg");
+        view.SetScanResult(found);
+        EXPECT_EQ(view.Count(), c.newCount);
+        EXPECT_EQ(view.GetIndex(), c.index) << c.oldIndex << " in " << c.newCount;
+        if (c.newCount > 0) {
+            EXPECT_EQ(view.Strings(c.newCount - 1), "/p/" + std::to_string(c.newCount - 1) + ".jpg");
+        }
+    }
+}
+
+}  // namespace

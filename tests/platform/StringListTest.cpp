@@ -1,5 +1,5 @@
-#include "Exception.h"
 #include "StringList.h"
+#include "Exception.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -35,17 +35,138 @@ TEST_P(StringListRead, SplitsLinesAsTheListFileRules)
 INSTANTIATE_TEST_SUITE_P(
     Bytes, StringListRead,
     ::testing::Values(
-        ReadCase{"Empty", "", {}},
-        ReadCase{"Crlf", "/p/a.jpg\r\n/p/b.jpg\r\n", {"/p/a.jpg", "/p/b.jpg"}},
-        ReadCase{"LfOnly", "a\nb\n", {"a", "b"}},
-        ReadCase{"CrOnly", "a\rb\r", {"a", "b"}},
-        ReadCase{"MixedEndings", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-        ReadCase{"NoFinalBreak", "a\r\nb", {"a", "b"}},
+        ReadCase{"Empty", "", {}}, ReadCase{"Crlf", "/p/a.jpg\r\n/p/b.jpg\r\n", {"/p/a.jpg", "/p/b.jpg"}},
+        ReadCase{"LfOnly", "a\nb\n", {"a", "b"}}, ReadCase{"CrOnly", "a\rb\r", {"a", "b"}},
+        ReadCase{"MixedEndings", "a\r\nb\nc\rd", {"a", "b", "c", "d"}}, ReadCase{"NoFinalBreak", "a\r\nb", {"a", "b"}},
         ReadCase{"BlankLinesAreEntries", "a\r\n\r\n\nb\r\n", {"a", "", "", "b"}},
         ReadCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
         ReadCase{"NulEndsReading", std::string("a\r\nb\0c\r\nd\r\n", 11), {"a", "b"}},
         ReadCase{"LeadingNul", std::string("\0a\r\n", 4), {}},
+        // The file is read in pieces of 64 KiB: a line and a CR LF may be cut between two.
+        ReadCase{"CrLfAcrossPieces", std::string(65535, 'a') + "\r\nb\r\n", {std::string(65535, 'a'), "b"}},
+        ReadCase{"CrEndsFileAtPieceEnd", std::string(65535, 'a') + "\r", {std::string(65535, 'a')}},
+        ReadCase{"LineAcrossPieces", "x\n" + std::string(200000, 'c') + "\nd", {"x", std::string(200000, 'c'), "d"}},
+        ReadCase{"NulInALaterPiece", std::string(70000, 'e') + std::string("\0f\n", 3), {std::string(70000, 'e')}},
         ReadCase{"EightBitKept", "/p/\xe4\xb8\xad\xff.jpg\r\n", {"/p/\xe4\xb8\xad\xff.jpg"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The list's own operations, one script of steps per case, checked through
+// every reader: Count, Strings, StringView and Text, and again after a round
+// trip through the list file.
+struct Step {
+    enum Kind { Add, Delete, Clear, SetText, Copy, Move } kind;
+    std::string text;
+    int index = 0;
+};
+
+struct OpsCase {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> lines;
+};
+
+class StringListOps : public ::testing::TestWithParam<OpsCase> {};
+
+TEST_P(StringListOps, EveryReaderSeesTheSameEntries)
+{
+    TStringList list;
+    for (const auto& step : GetParam().steps) {
+        switch (step.kind) {
+        case Step::Add:
+            list.Add(step.text);
+            break;
+        case Step::Delete:
+            list.Delete(step.index);
+            break;
+        case Step::Clear:
+            list.Clear();
+            break;
+        case Step::SetText:
+            list.SetText(step.text);
+            break;
+        case Step::Copy: {
+            TStringList copy(list);
+            copy.Add("only in the copy");
+            list = copy;
+            list.Delete(list.Count() - 1);
+            break;
+        }
+        case Step::Move: {
+            TStringList moved(std::move(list));
+            list = std::move(moved);
+            break;
+        }
+        }
+    }
+    const auto& lines = GetParam().lines;
+    ASSERT_EQ(list.Count(), static_cast<int>(lines.size()));
+    std::string text;
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(list.Strings(i), lines[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(list.StringView(i), lines[static_cast<size_t>(i)]) << i;
+        text += lines[static_cast<size_t>(i)] + "\r\n";
+    }
+    EXPECT_EQ(list.Text(), text);
+    EXPECT_THROW(list.Strings(list.Count()), Exception);
+    EXPECT_THROW(list.StringView(-1), Exception);
+
+    TempDir dir;
+    list.SaveToFile(dir.File("list"));
+    EXPECT_EQ(ReadFileBytes(dir.File("list")), text);
+    TStringList back;
+    back.Add("replaced by loading");
+    back.LoadFromFile(dir.File("list"));
+    EXPECT_EQ(Lines(back), lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, StringListOps,
+    ::testing::Values(
+        OpsCase{"Empty", {}, {}},
+        OpsCase{"Adds",
+                {{Step::Add, "/p/a.jpg"}, {Step::Add, "b"}, {Step::Add, "/p/c.jpg"}},
+                {"/p/a.jpg", "b", "/p/c.jpg"}},
+        OpsCase{"EmptyEntries", {{Step::Add, ""}, {Step::Add, "x"}, {Step::Add, ""}}, {"", "x", ""}},
+        OpsCase{"DeleteFirst",
+                {{Step::Add, "aa"}, {Step::Add, "b"}, {Step::Add, "ccc"}, {Step::Delete, "", 0}},
+                {"b", "ccc"}},
+        OpsCase{"DeleteMiddle",
+                {{Step::Add, "aa"}, {Step::Add, "b"}, {Step::Add, "ccc"}, {Step::Delete, "", 1}},
+                {"aa", "ccc"}},
+        OpsCase{"DeleteLast",
+                {{Step::Add, "aa"}, {Step::Add, "b"}, {Step::Add, "ccc"}, {Step::Delete, "", 2}},
+                {"aa", "b"}},
+        OpsCase{"DeleteEmptyEntry", {{Step::Add, ""}, {Step::Add, ""}, {Step::Delete, "", 0}}, {""}},
+        OpsCase{"DeleteAllThenAdd",
+                {{Step::Add, "a"}, {Step::Add, "b"}, {Step::Delete, "", 1}, {Step::Delete, "", 0}, {Step::Add, "c"}},
+                {"c"}},
+        OpsCase{"ClearThenAdd", {{Step::Add, "a"}, {Step::Clear, ""}, {Step::Add, "b"}}, {"b"}},
+        OpsCase{"SetTextReplaces",
+                {{Step::Add, "old"}, {Step::SetText, "x\r\ny\nz"}, {Step::Add, "w"}},
+                {"x", "y", "z", "w"}},
+        OpsCase{"SetTextEndsAtNul", {{Step::SetText, std::string("x\0y", 3)}, {Step::Add, "w"}}, {"x", "w"}},
+        OpsCase{"CopiesAreIndependent",
+                {{Step::Add, "a"}, {Step::Add, "b"}, {Step::Copy, ""}, {Step::Add, "c"}},
+                {"a", "b", "c"}},
+        OpsCase{"MovedListKeepsEntries",
+                {{Step::Add, "a"}, {Step::Move, ""}, {Step::Delete, "", 0}, {Step::Add, "d"}},
+                {"d"}},
+        OpsCase{"ManyEntriesGrowTheBlocks",
+                [] {
+                    std::vector<Step> steps;
+                    for (int i = 0; i < 5000; ++i)
+                        steps.push_back(
+                            {Step::Add, std::string(static_cast<size_t>(i % 300), 'a' + static_cast<char>(i % 26))});
+                    for (int i = 4999; i >= 0; i -= 2)
+                        steps.push_back({Step::Delete, "", i});
+                    return steps;
+                }(),
+                [] {
+                    std::vector<std::string> lines;
+                    for (int i = 0; i < 5000; i += 2)
+                        lines.push_back(std::string(static_cast<size_t>(i % 300), 'a' + static_cast<char>(i % 26)));
+                    return lines;
+                }()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StringList, WritesCrlfAfterEveryLineAndNothingForAnEmptyList)
@@ -96,4 +217,4 @@ TEST(StringList, ErrorsNameTheFileAndIndex)
     EXPECT_EQ(Lines(list), std::vector<std::string>{"b"});
 }
 
-} // namespace
+}  // namespace
