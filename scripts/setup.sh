@@ -10,6 +10,8 @@ packages=(
   libgtest-dev
   fonts-dejavu-core
   xvfb xauth
+  # the install test's validators, and the .deb's dependency scan
+  desktop-file-utils appstream file
 )
 
 missing=()
