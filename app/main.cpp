@@ -1,4 +1,5 @@
 #include "ErrorGuard.h"
+#include "Icons.h"
 #include "Paths.h"
 #include "frmAbout.h"
 #include "frmMain.h"
@@ -13,6 +14,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kApplicationTitle);
+    // The desktop entry names the program by this id (a Wayland shell finds
+    // its icon through it); X11 gets the window icon itself.
+    QApplication::setDesktopFileName(QStringLiteral("org.example.tavrin"));
+    QApplication::setWindowIcon(ApplicationIcon());
     Guarded([] {
         const std::string exePath = ExecutablePath();
         ciMain = new TciMain(exePath);

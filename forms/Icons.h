@@ -1,15 +1,17 @@
 #pragma once
 #include <QIcon>
+#include <QImage>
 
-// The main window's four image lists. Every picture is drawn by us as vector
-// strokes on a 16 x 16 grid and rendered at whatever size and pixel ratio the
-// screen asks for, so it stays sharp on high-DPI screens; a disabled command
-// gets a faded grey version.
+// The main window's four image lists, the About box's picture and the
+// program's own icon. Every picture is an SVG file in the program's resources
+// (forms/icons/), the tool-bar ones drawn on a 16 x 16 grid; each is rendered
+// afresh at whatever size and pixel ratio the screen asks for, so it stays
+// sharp on high-DPI screens, and a disabled command gets a faded grey version.
 enum class TImageList {
-    Tool,    // Set Scan Directory, Scan Files, Option, Visible Doc, About
-    Viewer,  // Previous, Next, Slide Show, Save Picture As, Save Doc, Delete Files
-    Weather, // sun, overcast, rain
-    Edit,    // Bold, Italic, Underline, Font Color, Cut, Copy, Paste
+    Tool,     // Set Scan Directory, Scan Files, Option, Visible Doc, About
+    Viewer,   // Previous, Next, Slide Show, Save Picture As, Save Doc, Delete Files
+    Weather,  // sun, overcast, rain
+    Edit,     // Bold, Italic, Underline, Font Color, Cut, Copy, Paste
 };
 
 // How many pictures the list holds.
@@ -21,3 +23,9 @@ QIcon ListImage(TImageList list, int index);
 // The weather button's picture for a weather value: 0 sun, 1 overcast,
 // 2 rain; a null icon for any other value.
 QIcon WeatherIcon(int weather);
+
+// The About box's picture, 93 x 90 pixels times scale, 24-bit.
+QImage AboutPicture(qreal scale = 1.0);
+
+// The program's icon, the same picture the desktop shows for it.
+QIcon ApplicationIcon();

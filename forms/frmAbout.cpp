@@ -3,12 +3,10 @@
 #include "CentreOverOwner.h"
 #include "ErrorGuard.h"
 #include "FixedDialog.h"
+#include "Icons.h"
 
 #include <QDesktopServices>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -25,38 +23,6 @@ QLabel* AutoLabel(QWidget* parent, const char* name, int left, int top, const QS
     label->setText(text);
     label->adjustSize();
     return label;
-}
-
-// The box's own picture, 93 x 90 and 24-bit: an open diary page under a
-// landscape with the sun, drawn here rather than kept as a file.
-QImage AboutPicture()
-{
-    QImage picture(93, 90, QImage::Format_RGB888);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, 60);
-    sky.setColorAt(0, QColor(70, 130, 200));
-    sky.setColorAt(1, QColor(190, 220, 245));
-    p.fillRect(picture.rect(), sky);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 205, 60));
-    p.drawEllipse(QPointF(70, 18), 10, 10);
-    QPainterPath hills;
-    hills.moveTo(0, 62);
-    hills.cubicTo(20, 44, 40, 48, 55, 58);
-    hills.cubicTo(68, 50, 82, 46, 93, 54);
-    hills.lineTo(93, 90);
-    hills.lineTo(0, 90);
-    p.setBrush(QColor(90, 150, 70));
-    p.drawPath(hills);
-    // The diary: a page with ruled lines lying in the grass.
-    p.setBrush(QColor(250, 248, 235));
-    p.setPen(QPen(QColor(120, 90, 60), 1));
-    p.drawRect(QRectF(14.5, 60.5, 44, 24));
-    p.setPen(QPen(QColor(150, 170, 200), 1));
-    for (int y = 66; y <= 80; y += 5)
-        p.drawLine(QPointF(18, y + 0.5), QPointF(55, y + 0.5));
-    return picture;
 }
 
 } // namespace

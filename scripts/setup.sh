@@ -5,11 +5,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-qpa-plugins qt6-svg-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libgtest-dev
   fonts-dejavu-core
   xvfb xauth
+  # the install test's validators, and the .deb's dependency scan
+  desktop-file-utils appstream file
 )
 
 missing=()
