@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -32,7 +33,7 @@ constexpr std::int64_t kHeaderPrefix = 64 << 10;
 
 // A refresh commits at least this often, so that readers see its progress and
 // a cancelled refresh keeps what it read.
-constexpr auto kCommitInterval = std::chrono::milliseconds(500);
+constexpr auto kCommitInterval = std::chrono::seconds(2);
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
 // SQLite's primary result codes that mean the database itself is unusable.
@@ -66,13 +67,17 @@ const char* const kSchema[] = {
     " tokenize='unicode61 remove_diacritics 2', columnsize=0)",
     "CREATE VIRTUAL TABLE grams USING fts5(body, content='texts', content_rowid='id',"
     " tokenize='trigram', columnsize=0)",
+    // Each character of the text begins a trigram, thanks to two blanks
+    // after the text: substrings of one and two characters are then the
+    // trigrams that begin with them, listed by grams_instances.
+    "CREATE VIRTUAL TABLE grams_instances USING fts5vocab(grams, 'instance')",
     "CREATE TRIGGER texts_insert AFTER INSERT ON texts BEGIN"
     " INSERT INTO words(rowid, body) VALUES(new.id, new.body);"
-    " INSERT INTO grams(rowid, body) SELECT new.id, new.body WHERE new.grams;"
+    " INSERT INTO grams(rowid, body) SELECT new.id, new.body || '  ' WHERE new.grams;"
     " END",
     "CREATE TRIGGER texts_delete AFTER DELETE ON texts BEGIN"
     " INSERT INTO words(words, rowid, body) VALUES('delete', old.id, old.body);"
-    " INSERT INTO grams(grams, rowid, body) SELECT 'delete', old.id, old.body WHERE old.grams;"
+    " INSERT INTO grams(grams, rowid, body) SELECT 'delete', old.id, old.body || '  ' WHERE old.grams;"
     " END",
     "CREATE TRIGGER entries_delete AFTER DELETE ON entries BEGIN"
     " DELETE FROM texts WHERE id = old.id;"
@@ -243,9 +248,11 @@ public:
         Exec(FDelete);
     }
 
-    void Put(const std::string& docPath, const std::string& picturePath, const IndexedFile& file)
+    // known: the index may have a row for docPath already.
+    void Put(const std::string& docPath, const std::string& picturePath, const IndexedFile& file, bool known = true)
     {
-        Forget(docPath);
+        if (known)
+            Forget(docPath);
         const QVariant noInt = QVariant(QMetaType::fromType<int>());
         FInsert.bindValue(0, Text(docPath));
         FInsert.bindValue(1, Text(picturePath));
@@ -373,6 +380,8 @@ std::unique_ptr<DiaryIndex> DiaryIndex::OpenForReading(const QString& databaseNa
         // An in-memory database shares one cache between connections; reading
         // without table locks keeps a writer from ever blocking the reader.
         Exec(db, "PRAGMA read_uncommitted = 1");
+        Exec(db, "PRAGMA mmap_size = 1073741824");
+        Exec(db, "PRAGMA cache_size = -32768");
         bool empty = false;
         const std::string problem = index->SchemaProblem(empty);
         if (!problem.empty() || empty)
@@ -436,7 +445,7 @@ std::string DiaryIndex::SchemaProblem(bool& empty)
             return "belongs to another program";
         if (userVersion != kSchemaVersion)
             return "is of another version";
-        for (const char* table : {"entries", "texts", "words", "grams"})
+        for (const char* table : {"entries", "texts", "words", "grams", "grams_instances"})
             Exec(db, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1String(table)));
         return {};
     } catch (const SqlFailure& failure) {
@@ -574,11 +583,13 @@ RefreshSummary DiaryIndex::RefreshOnce(const std::vector<std::string>& picturePa
     // Every picture's diary file, one stat each; the first picture of a
     // shared diary file keeps it.
     struct Candidate {
+        std::string docPath;
         std::size_t picture;
         FileStamp stamp;
+        bool unchanged = false;
+        bool known = false;  // the index has a row for it
     };
-    std::unordered_map<std::string, Candidate> found;
-    std::vector<std::string> foundOrder;
+    std::vector<Candidate> found;
     {
         FolderStat folders;
         std::string name;
@@ -593,47 +604,64 @@ RefreshSummary DiaryIndex::RefreshOnce(const std::vector<std::string>& picturePa
             const std::string_view folder =
                 slash == std::string_view::npos ? std::string_view() : picture.substr(0, slash + 1);
             const std::string_view file = picture.substr(folder.size());
-            const std::size_t dot = file.rfind('.');
-            name.assign(file.substr(0, dot));
+            name.assign(file.substr(0, file.rfind('.')));
             name += ".doc";
             docPath.assign(folder);
             docPath += name;
-            if (found.count(docPath))
-                continue;
             struct stat st {};
-            if (!folders.Stat(folder, name, docPath, st))
-                continue;
-            found.emplace(docPath, Candidate{i, StampOf(st)});
-            foundOrder.push_back(docPath);
+            if (folders.Stat(folder, name, docPath, st))
+                found.push_back(Candidate{docPath, i, StampOf(st)});
         }
+    }
+    // Views into found, which no longer grows.
+    std::unordered_map<std::string_view, std::size_t> byPath;
+    byPath.reserve(found.size());
+    std::size_t duplicates = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (!byPath.emplace(found[i].docPath, i).second) {
+            found[i].picture = picturePaths.size();  // a later picture of a shared diary file
+            ++duplicates;
+        }
+    }
+    if (duplicates > 0) {
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [&](const Candidate& c) { return c.picture == picturePaths.size(); }),
+                    found.end());
+        byPath.clear();
+        for (std::size_t i = 0; i < found.size(); ++i)
+            byPath.emplace(found[i].docPath, i);
     }
     summary.found = static_cast<int>(found.size());
 
     const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
     std::vector<qlonglong> gone;
     std::vector<std::pair<qlonglong, std::size_t>> moved;  // rows whose diary file now belongs to another picture
-    std::unordered_map<std::string, bool> unchanged;
     {
         QSqlQuery rows = Exec(db, "SELECT id, docPath, picturePath, size, mtime FROM entries");
         while (rows.next()) {
-            const std::string docPath = Utf8(rows.value(1));
-            const auto it = found.find(docPath);
-            if (it == found.end()) {
+            const QByteArray docPath = rows.value(1).toString().toUtf8();
+            const auto it =
+                byPath.find(std::string_view(docPath.constData(), static_cast<std::size_t>(docPath.size())));
+            if (it == byPath.end()) {
                 gone.push_back(rows.value(0).toLongLong());
                 continue;
             }
-            const FileStamp stamp{rows.value(3).toLongLong(), rows.value(4).toLongLong()};
-            if (stamp.size != it->second.stamp.size || stamp.mtime != it->second.stamp.mtime)
+            Candidate& candidate = found[it->second];
+            candidate.known = true;
+            if (rows.value(3).toLongLong() != candidate.stamp.size ||
+                rows.value(4).toLongLong() != candidate.stamp.mtime)
                 continue;
-            unchanged.emplace(docPath, true);
-            if (rows.value(2).toString() != Text(picturePaths[it->second.picture]))
-                moved.emplace_back(rows.value(0).toLongLong(), it->second.picture);
+            candidate.unchanged = true;
+            const QByteArray picture = rows.value(2).toString().toUtf8();
+            if (std::string_view(picture.constData(), static_cast<std::size_t>(picture.size())) !=
+                picturePaths[candidate.picture])
+                moved.emplace_back(rows.value(0).toLongLong(), candidate.picture);
         }
     }
-    std::vector<const std::string*> toRead;
-    for (const std::string& docPath : foundOrder) {
-        if (!unchanged.count(docPath))
-            toRead.push_back(&docPath);
+    std::vector<const Candidate*> toRead;
+    for (const Candidate& candidate : found) {
+        if (!candidate.unchanged)
+            toRead.push_back(&candidate);
     }
     if (gone.empty() && moved.empty() && toRead.empty())
         return summary;
@@ -665,14 +693,14 @@ RefreshSummary DiaryIndex::RefreshOnce(const std::vector<std::string>& picturePa
             summary.cancelled = true;
             break;
         }
-        const std::string& docPath = *toRead[static_cast<std::size_t>(done)];
-        const Candidate& candidate = found.at(docPath);
-        const IndexedFile file = ReadIndexedFile(docPath, candidate.stamp, FDateSeparator);
+        const Candidate& candidate = *toRead[static_cast<std::size_t>(done)];
+        const IndexedFile file = ReadIndexedFile(candidate.docPath, candidate.stamp, FDateSeparator);
         if (file.gone) {
-            writer.Forget(docPath);
+            if (candidate.known)
+                writer.Forget(candidate.docPath);
             continue;
         }
-        writer.Put(docPath, picturePaths[candidate.picture], file);
+        writer.Put(candidate.docPath, picturePaths[candidate.picture], file, candidate.known);
         ++summary.read;
         if (file.text == EntryText::Unreadable)
             ++summary.unreadable;
@@ -742,47 +770,54 @@ FindResult DiaryIndex::Find(const FindQuery& query)
     const std::vector<SearchTerm> terms = ParseSearchText(query.text);
     std::string words;
     std::string grams;
-    std::vector<std::string> scans;
-    for (const SearchTerm& term : terms) {
-        if (term.kind == TermKind::Words)
-            words += (words.empty() ? "" : " ") + Fts5String(term.text);
-        else if (term.kind == TermKind::Substring)
-            grams += (grams.empty() ? "" : " ") + Fts5String(term.text);
-        else
-            scans.push_back(LikeSubstringPattern(term.text));
-    }
-
-    QString sql = QStringLiteral("SELECT id, docPath, picturePath, date, weather, text FROM entries WHERE 1");
+    QString where;
     std::vector<QVariant> values;
+    std::vector<QVariant> later;
+    for (const SearchTerm& term : terms) {
+        if (term.kind == TermKind::Words) {
+            words += (words.empty() ? "" : " ") + Fts5String(term.text);
+        } else if (term.kind == TermKind::Substring && term.folded.size() >= 3) {
+            grams += (grams.empty() ? "" : " ") + Fts5String(term.text);
+        } else if (term.kind == TermKind::Substring) {
+            // Texts holding a trigram that begins with the one or two characters.
+            where += QStringLiteral(" AND id IN (SELECT doc FROM grams_instances WHERE term >= ? AND term <= ?)");
+            const QString folded = QString::fromUcs4(term.folded.data(), static_cast<qsizetype>(term.folded.size()));
+            later.emplace_back(folded);
+            later.emplace_back(folded + QString::fromUcs4(U"\U0010FFFF", 1));
+        } else {
+            where += QStringLiteral(" AND id IN (SELECT id FROM texts WHERE body LIKE ? ESCAPE '\\')");
+            later.emplace_back(Text(LikeSubstringPattern(term.text)));
+        }
+    }
+    values = std::move(later);  // bound in the order of the clauses above
     if (!words.empty()) {
-        sql += QStringLiteral(" AND id IN (SELECT rowid FROM words WHERE words MATCH ?)");
+        where += QStringLiteral(" AND id IN (SELECT rowid FROM words WHERE words MATCH ?)");
         values.emplace_back(Text(words));
     }
     if (!grams.empty()) {
-        sql += QStringLiteral(" AND id IN (SELECT rowid FROM grams WHERE grams MATCH ?)");
+        where += QStringLiteral(" AND id IN (SELECT rowid FROM grams WHERE grams MATCH ?)");
         values.emplace_back(Text(grams));
     }
-    if (!scans.empty()) {
-        sql += QStringLiteral(" AND id IN (SELECT id FROM texts WHERE 1");
-        for (const std::string& pattern : scans) {
-            sql += QStringLiteral(" AND body LIKE ? ESCAPE '\\'");
-            values.emplace_back(Text(pattern));
-        }
-        sql += QStringLiteral(")");
-    }
     if (query.from) {
-        sql += QStringLiteral(" AND date >= ?");
+        where += QStringLiteral(" AND date >= ?");
         values.emplace_back(DateKey(*query.from));
     }
     if (query.to) {
-        sql += QStringLiteral(" AND date <= ?");
+        where += QStringLiteral(" AND date <= ?");
         values.emplace_back(DateKey(*query.to));
     }
     if (query.weather) {
-        sql += QStringLiteral(" AND weather = ?");
+        where += QStringLiteral(" AND weather = ?");
         values.emplace_back(*query.weather);
     }
-    sql += QStringLiteral(" ORDER BY date IS NULL, date, docPath LIMIT ?");
+    // The texts join only the rows shown, not every row that matched.
+    const QString body = terms.empty() ? QStringLiteral("substr(t.body, 1, 4096)") : QStringLiteral("t.body");
+    const QString sql = QStringLiteral("SELECT e.id, e.docPath, e.picturePath, e.date, e.weather, e.text, %1"
+                                       " FROM (SELECT * FROM entries WHERE 1%2"
+                                       " ORDER BY date IS NULL, date, docPath LIMIT ?) AS e"
+                                       " JOIN texts AS t ON t.id = e.id"
+                                       " ORDER BY e.date IS NULL, e.date, e.docPath")
+                            .arg(body, where);
     return Select(sql, values, query.limit, terms);
 }
 
@@ -792,9 +827,12 @@ FindResult DiaryIndex::OnThisDay(unsigned month, unsigned day, int year)
     const bool leapYear = std::chrono::year(year).is_leap();
     // 29 February is remembered on the 28th in the years that lack it.
     const int alsoMonthDay = month == 2 && day == 28 && !leapYear ? 229 : monthDay;
-    const QString sql = QStringLiteral("SELECT id, docPath, picturePath, date, weather, text FROM entries"
-                                       " WHERE monthDay IN (?, ?) AND date / 10000 <> ?"
-                                       " ORDER BY date DESC, docPath LIMIT ?");
+    const QString sql = QStringLiteral("SELECT e.id, e.docPath, e.picturePath, e.date, e.weather, e.text,"
+                                       " substr(t.body, 1, 4096)"
+                                       " FROM (SELECT * FROM entries WHERE monthDay IN (?, ?) AND date / 10000 <> ?"
+                                       " ORDER BY date DESC, docPath LIMIT ?) AS e"
+                                       " JOIN texts AS t ON t.id = e.id"
+                                       " ORDER BY e.date DESC, e.docPath");
     return Select(sql, {monthDay, alsoMonthDay, year}, 100000, {});
 }
 
@@ -815,34 +853,20 @@ FindResult DiaryIndex::Select(const QString& sql, const std::vector<QVariant>& v
             select.bindValue(at++, value);
         select.bindValue(at, limit + 1);
         Exec(select);
-        std::vector<qlonglong> ids;
         while (select.next()) {
             if (static_cast<int>(result.entries.size()) == limit) {
                 result.truncated = true;
                 break;
             }
             FoundEntry entry;
-            ids.push_back(select.value(0).toLongLong());
             entry.docPath = Utf8(select.value(1));
             entry.picturePath = Utf8(select.value(2));
             entry.date = DateOfKey(select.value(3));
             if (!select.value(4).isNull())
                 entry.weather = select.value(4).toInt();
             entry.text = static_cast<EntryText>(select.value(5).toInt());
+            entry.snippet = MakeSnippet(Utf8(select.value(6)), terms);
             result.entries.push_back(std::move(entry));
-        }
-        select.finish();
-
-        // Without terms only the first lines are shown: a few kilobytes of
-        // each text are enough.
-        QSqlQuery body =
-            Prepare(db, terms.empty() ? QStringLiteral("SELECT substr(body, 1, 4096) FROM texts WHERE id = ?")
-                                      : QStringLiteral("SELECT body FROM texts WHERE id = ?"));
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            body.bindValue(0, ids[i]);
-            Exec(body);
-            if (body.next())
-                result.entries[i].snippet = MakeSnippet(body.value(0).toString().toStdString(), terms);
         }
     } catch (const SqlFailure& failure) {
         result.entries.clear();

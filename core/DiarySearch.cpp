@@ -28,21 +28,36 @@ bool IsWordChar(char32_t cp)
     return QChar::isLetterOrNumber(cp) || QChar::isMark(cp) || QChar::category(cp) == QChar::Other_PrivateUse;
 }
 
-// A word character as the words index stores it: lower case, Latin letters
-// without their accents, combining marks gone (0).
-char32_t FoldWordChar(char32_t cp)
+char32_t StripLatinAccent(char32_t cp)
 {
-    if (QChar::isMark(cp))
-        return 0;
-    cp = QChar::toLower(cp);
     while (IsLatin(cp) && QChar::decompositionTag(cp) == QChar::Canonical) {
         const QString parts = QChar::decomposition(cp);
         if (parts.isEmpty())
             break;
-        cp = parts.at(0).isHighSurrogate() && parts.size() > 1 ? QChar::surrogateToUcs4(parts.at(0), parts.at(1))
-                                                               : parts.at(0).unicode();
+        cp = parts.at(0).unicode();  // the base letter, always in the BMP
     }
     return cp;
+}
+
+// A word character as the words index stores it: lower case, Latin letters
+// without their accents, combining marks gone (0).
+char32_t FoldWordChar(char32_t cp)
+{
+    if (cp < 0x80)
+        return cp >= 'A' && cp <= 'Z' ? cp + ('a' - 'A') : cp;
+    if (QChar::isMark(cp))
+        return 0;
+    cp = QChar::toLower(cp);
+    if (!IsLatin(cp))
+        return cp;
+    // Looked up often while marking matches: the Latin blocks, folded once.
+    static const std::vector<char32_t> latin = [] {
+        std::vector<char32_t> table(0x1F00);
+        for (char32_t c = 0; c < 0x1F00; ++c)
+            table[c] = StripLatinAccent(c);
+        return table;
+    }();
+    return latin[cp];
 }
 
 // Substrings of the trigram index ignore case; LIKE ignores the case of ASCII
@@ -276,7 +291,7 @@ std::vector<SearchTerm> ParseSearchText(std::string_view typed)
         if (!spaceless)
             term.words = Words(term.text);
         if (spaceless || term.words.empty()) {
-            term.kind = spaceless && chars.size() >= 3 ? TermKind::Substring : TermKind::Scan;
+            term.kind = spaceless ? TermKind::Substring : TermKind::Scan;
             for (const char32_t c : chars)
                 term.folded += FoldFor(term.kind, c);
         }

@@ -15,15 +15,16 @@
 //   "Café", "e-mail" finds "e-mail" and "e mail");
 // - a term with a character of a script written without spaces (Chinese,
 //   Japanese, Korean, Thai ...) is a substring, found regardless of case;
-// - a term of punctuation alone ("*", "--") is a substring as typed.
+// - a term of punctuation alone ("*", "--") is a substring as typed, found
+//   by reading the stored texts.
 // The rules mirror the index's tokenizers (SQLite FTS5 unicode61 with
 // remove_diacritics 2, and trigram), so that what the database finds is what
 // the snippet marks.
 
 enum class TermKind {
     Words,      // whole words, case and Latin accents ignored
-    Substring,  // three characters or more of a spaceless script: the trigram index
-    Scan,       // shorter substrings and punctuation: a scan of the stored text
+    Substring,  // text of a spaceless script, case ignored: the trigram index
+    Scan,       // punctuation alone, ASCII case ignored: a scan of the stored text
 };
 
 struct SearchTerm {
