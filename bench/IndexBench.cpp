@@ -20,9 +20,13 @@
 #include "DiaryIndex.h"
 #include "Paths.h"
 #include "RtfWriter.h"
+#include "Utf8.h"
 #include "caDiaryFile.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
 
 #include <sys/stat.h>
 
@@ -205,6 +209,41 @@ void WarmCache(const std::vector<std::string>& pictures)
         ReadDiaryFile(ChangeFileExt(picture, ".doc"));
 }
 
+// The archive's two full-text indexes over a table of texts, as DiaryIndex
+// makes them, fed straight from memory.
+void FeedFts5(const std::string& path, const std::vector<std::pair<QString, bool>>& texts)
+{
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::remove(path + suffix);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "floor");
+        db.setDatabaseName(QString::fromStdString(path));
+        db.open();
+        QSqlQuery q(db);
+        q.exec("PRAGMA journal_mode = WAL");
+        q.exec("PRAGMA synchronous = NORMAL");
+        q.exec("CREATE TABLE texts(id INTEGER PRIMARY KEY, body TEXT NOT NULL, grams INTEGER NOT NULL)");
+        q.exec("CREATE VIRTUAL TABLE words USING fts5(body, content='texts', content_rowid='id',"
+               " tokenize='unicode61 remove_diacritics 2', columnsize=0)");
+        q.exec("CREATE VIRTUAL TABLE grams USING fts5(body, content='texts', content_rowid='id',"
+               " tokenize='trigram', columnsize=0)");
+        q.exec("CREATE TRIGGER texts_insert AFTER INSERT ON texts BEGIN"
+               " INSERT INTO words(rowid, body) VALUES(new.id, new.body);"
+               " INSERT INTO grams(rowid, body) SELECT new.id, new.body || '  ' WHERE new.grams; END");
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare("INSERT INTO texts(body, grams) VALUES(?, ?)");
+        for (const auto& [text, spaceless] : texts) {
+            insert.bindValue(0, text);
+            insert.bindValue(1, spaceless ? 1 : 0);
+            insert.exec();
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("floor");
+}
+
 bool Report(const char* what, Timing figure, Timing reference, double target)
 {
     const double wallRatio = figure.wall / reference.wall;
@@ -248,8 +287,23 @@ int main(int argc, char** argv)
                 std::printf("build read %d files\n", summary.read);
         }));
     }
-    if (!builds.empty())
+    if (!builds.empty()) {
         allMet &= Report("first build, 10,000 entries", Median(builds), Median(parses), 2.0);
+        // What SQLite's FTS5 alone costs for the same texts: both indexes of
+        // the archive, fed from memory, no files, one transaction.
+        std::vector<std::pair<QString, bool>> texts;
+        for (const std::string& picture : small) {
+            const std::string body = ParseDiary(ReadDiaryFile(ChangeFileExt(picture, ".doc")), "/").body.PlainText();
+            bool spaceless = false;
+            for (std::size_t at = 0; at < body.size() && !spaceless;)
+                spaceless = IsSpacelessScript(NextCodePoint(body, at));
+            texts.emplace_back(QString::fromStdString(body), spaceless);
+        }
+        std::vector<Timing> floors;
+        for (int run = 0; run < 3; ++run)
+            floors.push_back(Time([&] { FeedFts5((work / "floor.sqlite").string(), texts); }));
+        Report("  FTS5 alone, same texts from memory", Median(floors), Median(parses), 2.0);
+    }
     if (!fs::exists(smallDb)) {
         DiaryIndex index(smallDb, "/");
         index.Refresh(small);
@@ -262,7 +316,13 @@ int main(int argc, char** argv)
         for (const std::string& picture : small)
             docs.push_back(ChangeFileExt(picture, ".doc"));
         std::vector<Timing> refreshes;
+        std::vector<Timing> firstRefreshes;
         std::vector<Timing> stats;
+        const auto check = [](const RefreshSummary& summary) {
+            if (summary.read != 0 || summary.found != 10000)
+                std::printf("refresh read %d of %d files\n", summary.read, summary.found);
+        };
+        index.Refresh(small);
         for (int run = 0; run < 15; ++run) {
             stats.push_back(Time([&] {
                 int found = 0;
@@ -273,13 +333,13 @@ int main(int argc, char** argv)
                 if (found != 10000)
                     std::printf("stat found %d files\n", found);
             }));
-            refreshes.push_back(Time([&] {
-                const RefreshSummary summary = index.Refresh(small);
-                if (summary.read != 0 || summary.found != 10000)
-                    std::printf("refresh read %d of %d files\n", summary.read, summary.found);
-            }));
+            refreshes.push_back(Time([&] { check(index.Refresh(small)); }));
+            // The refresh at start-up also reads the rows from the database.
+            DiaryIndex opened(smallDb, "/");
+            firstRefreshes.push_back(Time([&] { check(opened.Refresh(small)); }));
         }
         allMet &= Report("refresh, 10,000 unchanged entries", Median(refreshes), Median(stats), 1.2);
+        allMet &= Report("  the first one after opening the index", Median(firstRefreshes), Median(stats), 1.2);
     }
 
     // 3. Queries over 100,000 entries.

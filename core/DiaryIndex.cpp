@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,7 +27,7 @@ namespace {
 // "TvDx": tells our databases from any other SQLite file at the same path.
 constexpr int kApplicationId = 0x54764478;
 // Raised whenever the tables change; a database of another version is rebuilt.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Enough of a huge diary file to read its header.
 constexpr std::int64_t kHeaderPrefix = 64 << 10;
@@ -56,9 +57,16 @@ const char* const kSchema[] = {
     " weather INTEGER,"
     " size INTEGER NOT NULL,"
     " mtime INTEGER NOT NULL,"
-    " text INTEGER NOT NULL)",
+    " text INTEGER NOT NULL,"
+    // Hashes that let a refresh compare rows without reading their paths:
+    // of docPath, size and mtime, and of picturePath.
+    " stamp INTEGER NOT NULL,"
+    " pictureHash INTEGER NOT NULL)",
     "CREATE INDEX entries_order ON entries(date IS NULL, date, docPath)",
     "CREATE INDEX entries_monthDay ON entries(monthDay)",
+    // The refresh reads every row's stamp: from this index it reads a few
+    // pages instead of the whole table.
+    "CREATE INDEX entries_stamp ON entries(stamp, pictureHash)",
     // The plain text apart from the small columns, so that filtering and
     // ordering read compact pages. grams marks texts with characters of a
     // spaceless script: only they enter the trigram index.
@@ -129,8 +137,13 @@ QString Text(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A text column read as bytes (CAST AS BLOB) or as text.
 std::string Utf8(const QVariant& value)
 {
+    if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
     return value.toString().toStdString();
 }
 
@@ -149,6 +162,14 @@ std::optional<std::chrono::year_month_day> DateOfKey(const QVariant& value)
                                            std::chrono::month(static_cast<unsigned>(key / 100 % 100)),
                                            std::chrono::day(static_cast<unsigned>(key % 100))};
     return date.ok() ? std::optional(date) : std::nullopt;
+}
+
+// Pages read through a mapping instead of a read call each, and a cache that
+// holds the small tables and the index pages a query walks.
+void ApplySpeedSettings(const QSqlDatabase& db)
+{
+    Exec(db, "PRAGMA mmap_size = 1073741824");
+    Exec(db, "PRAGMA cache_size = -32768");
 }
 
 bool IsDamage(int code)
@@ -179,6 +200,30 @@ FileStamp StampOf(const struct stat& st)
 {
     return FileStamp{static_cast<std::int64_t>(st.st_size),
                      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// FNV-1a: stable from build to build, unlike std::hash, since the hashes
+// are stored.
+std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 0xcbf29ce484222325ull)
+{
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+qlonglong HashOf(std::string_view text)
+{
+    return static_cast<qlonglong>(Fnv1a(text));
+}
+
+qlonglong StampKey(std::string_view docPath, std::int64_t size, std::int64_t mtime)
+{
+    char numbers[16];
+    std::memcpy(numbers, &size, 8);
+    std::memcpy(numbers + 8, &mtime, 8);
+    return static_cast<qlonglong>(Fnv1a(std::string_view(numbers, sizeof numbers), Fnv1a(docPath)));
 }
 
 // What the index keeps of one diary file.
@@ -236,20 +281,24 @@ class RowWriter {
 public:
     explicit RowWriter(const QSqlDatabase& db)
         : FDelete(Prepare(db, "DELETE FROM entries WHERE docPath = ?")),
-          FInsert(Prepare(db, "INSERT INTO entries(docPath, picturePath, date, monthDay, weather, size, mtime, text)"
-                              " VALUES(?, ?, ?, ?, ?, ?, ?, ?)")),
+          FInsert(Prepare(db, "INSERT INTO entries(docPath, picturePath, date, monthDay, weather, size, mtime, text,"
+                              " stamp, pictureHash) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
           FInsertText(Prepare(db, "INSERT INTO texts(id, body, grams) VALUES(?, ?, ?)"))
     {
     }
 
-    void Forget(const std::string& docPath)
+    // Returns whether there was a row.
+    bool Forget(const std::string& docPath)
     {
         FDelete.bindValue(0, Text(docPath));
         Exec(FDelete);
+        return FDelete.numRowsAffected() > 0;
     }
 
     // known: the index may have a row for docPath already.
-    void Put(const std::string& docPath, const std::string& picturePath, const IndexedFile& file, bool known = true)
+    // Returns the row's id.
+    qlonglong Put(const std::string& docPath, const std::string& picturePath, const IndexedFile& file,
+                  bool known = true)
     {
         if (known)
             Forget(docPath);
@@ -259,16 +308,21 @@ public:
         FInsert.bindValue(2, file.date ? QVariant(DateKey(*file.date)) : noInt);
         FInsert.bindValue(3, file.date ? QVariant(DateKey(*file.date) % 10000) : noInt);
         FInsert.bindValue(4, file.weather ? QVariant(*file.weather) : noInt);
-        // An unreadable file gets no stamp, so that the next refresh tries it again.
-        FInsert.bindValue(5,
-                          QVariant(static_cast<qlonglong>(file.text == EntryText::Unreadable ? -1 : file.stamp.size)));
+        // An unreadable file gets a size no file has, so that the next
+        // refresh tries it again.
+        const std::int64_t size = file.text == EntryText::Unreadable ? -1 : file.stamp.size;
+        FInsert.bindValue(5, QVariant(static_cast<qlonglong>(size)));
         FInsert.bindValue(6, QVariant(static_cast<qlonglong>(file.stamp.mtime)));
         FInsert.bindValue(7, static_cast<int>(file.text));
+        FInsert.bindValue(8, StampKey(docPath, size, file.stamp.mtime));
+        FInsert.bindValue(9, HashOf(picturePath));
         Exec(FInsert);
-        FInsertText.bindValue(0, FInsert.lastInsertId());
+        const qlonglong id = FInsert.lastInsertId().toLongLong();
+        FInsertText.bindValue(0, id);
         FInsertText.bindValue(1, Text(file.body));
         FInsertText.bindValue(2, HasSpacelessScript(file.body) ? 1 : 0);
         Exec(FInsertText);
+        return id;
     }
 
 private:
@@ -380,8 +434,7 @@ std::unique_ptr<DiaryIndex> DiaryIndex::OpenForReading(const QString& databaseNa
         // An in-memory database shares one cache between connections; reading
         // without table locks keeps a writer from ever blocking the reader.
         Exec(db, "PRAGMA read_uncommitted = 1");
-        Exec(db, "PRAGMA mmap_size = 1073741824");
-        Exec(db, "PRAGMA cache_size = -32768");
+        ApplySpeedSettings(db);
         bool empty = false;
         const std::string problem = index->SchemaProblem(empty);
         if (!problem.empty() || empty)
@@ -413,6 +466,8 @@ bool DiaryIndex::OpenConnection(const QString& databaseName, bool uri)
 
 void DiaryIndex::CloseConnection()
 {
+    FKnownValid = false;
+    FKnown.clear();
     if (FConnection.isEmpty())
         return;
     {
@@ -460,6 +515,7 @@ std::string DiaryIndex::SchemaProblem(bool& empty)
 void DiaryIndex::CreateSchema()
 {
     const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
+    ApplySpeedSettings(db);
     if (!FInMemory)
         Exec(db, "PRAGMA journal_mode = WAL");
     Exec(db, "PRAGMA synchronous = NORMAL");
@@ -493,8 +549,11 @@ void DiaryIndex::OpenForWriting()
         } else {
             Exec(db, "PRAGMA journal_mode = WAL");
             Exec(db, "PRAGMA synchronous = NORMAL");
-            // Proves the file can be written before a refresh depends on it.
-            Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+            ApplySpeedSettings(db);
+            // Proves the file can be written before a refresh depends on it,
+            // without a commit that would make other connections reload.
+            Exec(db, "BEGIN IMMEDIATE");
+            Exec(db, "ROLLBACK");
         }
     } catch (const SqlFailure& failure) {
         if (empty)
@@ -557,6 +616,7 @@ RefreshSummary DiaryIndex::Refresh(const std::vector<std::string>& picturePaths,
     try {
         return RefreshOnce(picturePaths, progress, cancelled);
     } catch (const SqlFailure& failure) {
+        FKnownValid = false;
         if (!IsDamage(failure.code)) {
             summary.note = "The archive index could not be brought up to date: " + failure.message + ".";
             return summary;
@@ -568,9 +628,30 @@ RefreshSummary DiaryIndex::Refresh(const std::vector<std::string>& picturePaths,
         summary = RefreshOnce(picturePaths, progress, cancelled);
         summary.note = rebuilt + (summary.note.empty() ? "" : " " + summary.note);
     } catch (const SqlFailure& failure) {
+        FKnownValid = false;
         summary.note = "The archive index could not be brought up to date: " + failure.message + ".";
     }
     return summary;
+}
+
+// The rows' stamps as this connection last saw them, read again only when
+// another connection changed the database.
+void DiaryIndex::LoadKnownRows()
+{
+    const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
+    QSqlQuery version = Exec(db, "PRAGMA data_version");
+    const qlonglong dataVersion = version.next() ? version.value(0).toLongLong() : -1;
+    if (FKnownValid && dataVersion == FDataVersion)
+        return;
+    FKnownValid = false;
+    FKnown.clear();
+    QSqlQuery count = Exec(db, "SELECT max(id) FROM entries");
+    FKnown.reserve(count.next() ? static_cast<std::size_t>(count.value(0).toLongLong()) : 0);
+    QSqlQuery rows = Exec(db, "SELECT stamp, id, pictureHash FROM entries INDEXED BY entries_stamp");
+    while (rows.next())
+        FKnown.emplace(rows.value(0).toLongLong(), KnownRow{rows.value(1).toLongLong(), rows.value(2).toLongLong()});
+    FDataVersion = dataVersion;
+    FKnownValid = true;
 }
 
 RefreshSummary DiaryIndex::RefreshOnce(const std::vector<std::string>& picturePaths, const RefreshProgress& progress,
@@ -579,17 +660,24 @@ RefreshSummary DiaryIndex::RefreshOnce(const std::vector<std::string>& picturePa
     RefreshSummary summary;
     summary.candidates = static_cast<int>(picturePaths.size());
     const auto stop = [&] { return cancelled && cancelled(); };
+    LoadKnownRows();
+    const bool emptyIndex = FKnown.empty();
+    for (auto& [stamp, row] : FKnown)
+        row.seen = false;
 
-    // Every picture's diary file, one stat each; the first picture of a
-    // shared diary file keeps it.
-    struct Candidate {
+    // Every picture's diary file, one stat each, compared with the rows at
+    // once through the stamp; the first picture of a shared diary file
+    // keeps it. A row no stamp meets belongs to a file that changed or is
+    // gone: changed files are read and replace their rows, the rest go.
+    struct Change {
         std::string docPath;
         std::size_t picture;
         FileStamp stamp;
-        bool unchanged = false;
-        bool known = false;  // the index has a row for it
     };
-    std::vector<Candidate> found;
+    std::vector<Change> toRead;
+    std::vector<std::pair<qlonglong, std::size_t>> moved;  // rows whose diary file now belongs to another picture
+    std::unordered_set<std::string> changed;
+    int found = 0;
     {
         FolderStat folders;
         std::string name;
@@ -609,75 +697,45 @@ RefreshSummary DiaryIndex::RefreshOnce(const std::vector<std::string>& picturePa
             docPath.assign(folder);
             docPath += name;
             struct stat st {};
-            if (folders.Stat(folder, name, docPath, st))
-                found.push_back(Candidate{docPath, i, StampOf(st)});
-        }
-    }
-    // Views into found, which no longer grows.
-    std::unordered_map<std::string_view, std::size_t> byPath;
-    byPath.reserve(found.size());
-    std::size_t duplicates = 0;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        if (!byPath.emplace(found[i].docPath, i).second) {
-            found[i].picture = picturePaths.size();  // a later picture of a shared diary file
-            ++duplicates;
-        }
-    }
-    if (duplicates > 0) {
-        found.erase(std::remove_if(found.begin(), found.end(),
-                                   [&](const Candidate& c) { return c.picture == picturePaths.size(); }),
-                    found.end());
-        byPath.clear();
-        for (std::size_t i = 0; i < found.size(); ++i)
-            byPath.emplace(found[i].docPath, i);
-    }
-    summary.found = static_cast<int>(found.size());
-
-    const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
-    std::vector<qlonglong> gone;
-    std::vector<std::pair<qlonglong, std::size_t>> moved;  // rows whose diary file now belongs to another picture
-    {
-        QSqlQuery rows = Exec(db, "SELECT id, docPath, picturePath, size, mtime FROM entries");
-        while (rows.next()) {
-            const QByteArray docPath = rows.value(1).toString().toUtf8();
-            const auto it =
-                byPath.find(std::string_view(docPath.constData(), static_cast<std::size_t>(docPath.size())));
-            if (it == byPath.end()) {
-                gone.push_back(rows.value(0).toLongLong());
+            if (!folders.Stat(folder, name, docPath, st))
+                continue;
+            const FileStamp stamp = StampOf(st);
+            const auto known = FKnown.find(StampKey(docPath, stamp.size, stamp.mtime));
+            if (known == FKnown.end()) {
+                if (changed.insert(docPath).second) {
+                    toRead.push_back(Change{docPath, i, stamp});
+                    ++found;
+                }
                 continue;
             }
-            Candidate& candidate = found[it->second];
-            candidate.known = true;
-            if (rows.value(3).toLongLong() != candidate.stamp.size ||
-                rows.value(4).toLongLong() != candidate.stamp.mtime)
+            KnownRow& row = known->second;
+            if (row.seen)
                 continue;
-            candidate.unchanged = true;
-            const QByteArray picture = rows.value(2).toString().toUtf8();
-            if (std::string_view(picture.constData(), static_cast<std::size_t>(picture.size())) !=
-                picturePaths[candidate.picture])
-                moved.emplace_back(rows.value(0).toLongLong(), candidate.picture);
+            row.seen = true;
+            ++found;
+            if (row.pictureHash != HashOf(picture))
+                moved.emplace_back(row.id, i);
         }
     }
-    std::vector<const Candidate*> toRead;
-    for (const Candidate& candidate : found) {
-        if (!candidate.unchanged)
-            toRead.push_back(&candidate);
+    summary.found = found;
+    std::vector<qlonglong> unmet;
+    for (const auto& [stamp, row] : FKnown) {
+        if (!row.seen)
+            unmet.push_back(row.id);
     }
-    if (gone.empty() && moved.empty() && toRead.empty())
+    if (unmet.empty() && moved.empty() && toRead.empty())
         return summary;
 
+    // From here on the rows change; the next refresh reads them again.
+    FKnownValid = false;
+    const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
     Transaction transaction(db);
     {
-        QSqlQuery remove = Prepare(db, "DELETE FROM entries WHERE id = ?");
-        for (const qlonglong id : gone) {
-            remove.bindValue(0, id);
-            Exec(remove);
-        }
-        summary.removed = static_cast<int>(gone.size());
-        QSqlQuery move = Prepare(db, "UPDATE entries SET picturePath = ? WHERE id = ?");
+        QSqlQuery move = Prepare(db, "UPDATE entries SET picturePath = ?, pictureHash = ? WHERE id = ?");
         for (const auto& [id, picture] : moved) {
             move.bindValue(0, Text(picturePaths[picture]));
-            move.bindValue(1, id);
+            move.bindValue(1, HashOf(picturePaths[picture]));
+            move.bindValue(2, id);
             Exec(move);
         }
     }
@@ -693,14 +751,14 @@ RefreshSummary DiaryIndex::RefreshOnce(const std::vector<std::string>& picturePa
             summary.cancelled = true;
             break;
         }
-        const Candidate& candidate = *toRead[static_cast<std::size_t>(done)];
-        const IndexedFile file = ReadIndexedFile(candidate.docPath, candidate.stamp, FDateSeparator);
+        const Change& change = toRead[static_cast<std::size_t>(done)];
+        const IndexedFile file = ReadIndexedFile(change.docPath, change.stamp, FDateSeparator);
         if (file.gone) {
-            if (candidate.known)
-                writer.Forget(candidate.docPath);
+            if (!emptyIndex && writer.Forget(change.docPath))
+                ++summary.removed;
             continue;
         }
-        writer.Put(candidate.docPath, picturePaths[candidate.picture], file, candidate.known);
+        writer.Put(change.docPath, picturePaths[change.picture], file, !emptyIndex);
         ++summary.read;
         if (file.text == EntryText::Unreadable)
             ++summary.unreadable;
@@ -713,6 +771,17 @@ RefreshSummary DiaryIndex::RefreshOnce(const std::vector<std::string>& picturePa
         if (progress && now - lastProgress >= kProgressInterval) {
             progress(done + 1, total);
             lastProgress = now;
+        }
+    }
+    // Rows of changed files were replaced above; what is left of the unmet
+    // ones belongs to files that are gone. A cancelled refresh keeps them,
+    // since some may belong to changed files it did not read.
+    if (!summary.cancelled) {
+        QSqlQuery remove = Prepare(db, "DELETE FROM entries WHERE id = ?");
+        for (const qlonglong id : unmet) {
+            remove.bindValue(0, id);
+            Exec(remove);
+            summary.removed += remove.numRowsAffected() > 0 ? 1 : 0;
         }
     }
     transaction.Commit();
@@ -738,6 +807,7 @@ std::string DiaryIndex::Update(const std::string& docPath, const std::string& pi
             file.gone = true;
         Transaction transaction(db);
         RowWriter writer(db);
+        FKnownValid = false;
         if (file.gone)
             writer.Forget(docPath);
         else
@@ -747,6 +817,7 @@ std::string DiaryIndex::Update(const std::string& docPath, const std::string& pi
             return "The diary file \"" + docPath + "\" could not be read for the archive.";
         return {};
     } catch (const SqlFailure& failure) {
+        FKnownValid = false;
         return "The archive index could not be updated: " + failure.message + ".";
     }
 }
@@ -758,9 +829,11 @@ std::string DiaryIndex::Forget(const std::string& docPath)
     try {
         const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
         RowWriter writer(db);
+        FKnownValid = false;
         writer.Forget(docPath);
         return {};
     } catch (const SqlFailure& failure) {
+        FKnownValid = false;
         return "The archive index could not be updated: " + failure.message + ".";
     }
 }
@@ -810,14 +883,39 @@ FindResult DiaryIndex::Find(const FindQuery& query)
         where += QStringLiteral(" AND weather = ?");
         values.emplace_back(*query.weather);
     }
-    // The texts join only the rows shown, not every row that matched.
-    const QString body = terms.empty() ? QStringLiteral("substr(t.body, 1, 4096)") : QStringLiteral("t.body");
-    const QString sql = QStringLiteral("SELECT e.id, e.docPath, e.picturePath, e.date, e.weather, e.text, %1"
-                                       " FROM (SELECT * FROM entries WHERE 1%2"
+    // Two ways to the first rows in date order: look up every matching row
+    // and sort them, or walk the date index and keep the rows that match.
+    // The first wins for rare words, the second for common ones; the number
+    // of texts the full-text part finds tells which.
+    QString from = QStringLiteral("entries");
+    if (!words.empty() || !grams.empty()) {
+        try {
+            const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
+            QSqlQuery count =
+                Prepare(db, !words.empty() ? QStringLiteral("SELECT count(*) FROM words WHERE words MATCH ?")
+                                           : QStringLiteral("SELECT count(*) FROM grams WHERE grams MATCH ?"));
+            count.bindValue(0, Text(!words.empty() ? words : grams));
+            Exec(count);
+            const double hits = count.next() ? count.value(0).toDouble() : 0;
+            QSqlQuery rows = Exec(db, QStringLiteral("SELECT max(id) FROM entries"));
+            const double total = rows.next() ? rows.value(0).toDouble() : 0;
+            if (hits * hits * 5 >= (std::max(query.limit, 1) + 1.0) * total)
+                from = QStringLiteral("entries INDEXED BY entries_order");
+        } catch (const SqlFailure&) {
+            // Select reports the failure.
+        }
+    }
+    // The texts join only the rows shown, not every row that matched. Texts
+    // come as bytes: they are UTF-8 in the database and in the result.
+    const QString body = terms.empty() ? QStringLiteral("CAST(substr(t.body, 1, 4096) AS BLOB)")
+                                       : QStringLiteral("CAST(t.body AS BLOB)");
+    const QString sql = QStringLiteral("SELECT e.id, CAST(e.docPath AS BLOB), CAST(e.picturePath AS BLOB), e.date,"
+                                       " e.weather, e.text, %1"
+                                       " FROM (SELECT * FROM %2 WHERE 1%3"
                                        " ORDER BY date IS NULL, date, docPath LIMIT ?) AS e"
                                        " JOIN texts AS t ON t.id = e.id"
                                        " ORDER BY e.date IS NULL, e.date, e.docPath")
-                            .arg(body, where);
+                            .arg(body, from, where);
     return Select(sql, values, query.limit, terms);
 }
 
@@ -827,8 +925,8 @@ FindResult DiaryIndex::OnThisDay(unsigned month, unsigned day, int year)
     const bool leapYear = std::chrono::year(year).is_leap();
     // 29 February is remembered on the 28th in the years that lack it.
     const int alsoMonthDay = month == 2 && day == 28 && !leapYear ? 229 : monthDay;
-    const QString sql = QStringLiteral("SELECT e.id, e.docPath, e.picturePath, e.date, e.weather, e.text,"
-                                       " substr(t.body, 1, 4096)"
+    const QString sql = QStringLiteral("SELECT e.id, CAST(e.docPath AS BLOB), CAST(e.picturePath AS BLOB), e.date,"
+                                       " e.weather, e.text, CAST(substr(t.body, 1, 4096) AS BLOB)"
                                        " FROM (SELECT * FROM entries WHERE monthDay IN (?, ?) AND date / 10000 <> ?"
                                        " ORDER BY date DESC, docPath LIMIT ?) AS e"
                                        " JOIN texts AS t ON t.id = e.id"

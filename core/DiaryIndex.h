@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // How much of a diary file the index could take in.
@@ -136,6 +137,7 @@ private:
     void OpenForWriting();
     void Rebuild(const std::string& why);
     void FallBackToMemory(const std::string& why);
+    void LoadKnownRows();
     RefreshSummary RefreshOnce(const std::vector<std::string>& picturePaths, const RefreshProgress& progress,
                                const RefreshCancelled& cancelled);
     FindResult Select(const QString& sql, const std::vector<QVariant>& values, int limit,
@@ -150,4 +152,14 @@ private:
     bool FInMemory = false;
     bool FReader = false;
     int FGeneration = 0;
+
+    // The rows by stamp, kept by the writer between refreshes.
+    struct KnownRow {
+        long long id = 0;
+        long long pictureHash = 0;
+        bool seen = false;
+    };
+    std::unordered_map<long long, KnownRow> FKnown;
+    bool FKnownValid = false;
+    long long FDataVersion = -1;
 };

@@ -25,6 +25,8 @@ bool IsLatin(char32_t cp)
 // characters, and combining marks (which it then drops).
 bool IsWordChar(char32_t cp)
 {
+    if (cp < 0x80)
+        return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9');
     return QChar::isLetterOrNumber(cp) || QChar::isMark(cp) || QChar::category(cp) == QChar::Other_PrivateUse;
 }
 

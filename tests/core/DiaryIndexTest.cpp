@@ -167,6 +167,20 @@ TEST_F(DiaryIndexTest, RefreshReadsOnlyNewAndChangedFilesAndDropsGoneOnes)
     EXPECT_EQ(index.Count(), 0);
 }
 
+TEST_F(DiaryIndexTest, RefreshSeesWhatAnotherConnectionChanged)
+{
+    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "apple");
+    DiaryIndex index(DatabasePath(), "/");
+    ASSERT_EQ(index.Refresh({a}).read, 1);
+    {
+        DiaryIndex other(DatabasePath(), "/");
+        EXPECT_EQ(other.Forget(DocOf(a)), "");
+    }
+    // The row the other connection dropped is read again, not taken as known.
+    EXPECT_EQ(index.Refresh({a}).read, 1);
+    EXPECT_EQ(Docs(Find(index, "apple")), std::vector<std::string>{"a.doc"});
+}
+
 TEST_F(DiaryIndexTest, SharedDiaryFileBelongsToTheFirstPictureInListOrder)
 {
     const std::string jpg = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "shared");
@@ -344,6 +358,15 @@ TEST_F(DiaryIndexTest, FiltersByDateRangeAndWeatherAndOrdersTiesByPath)
     const FindResult limited = index.Find(query);
     EXPECT_EQ(Docs(limited), std::vector<std::string>{"v.doc"});
     EXPECT_TRUE(limited.truncated);
+
+    // Few rows wanted of a word most entries hold: the rows are taken in date
+    // order from the date index instead of being sorted.
+    query = FindQuery{};
+    query.text = "walk";
+    query.limit = 2;
+    const FindResult common = index.Find(query);
+    EXPECT_EQ(Docs(common), (std::vector<std::string>{"x.doc", "y.doc"}));
+    EXPECT_TRUE(common.truncated);
 
     const FindResult undated = Find(index, "walk");
     ASSERT_EQ(undated.entries.size(), 5u);
