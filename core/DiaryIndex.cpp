@@ -50,8 +50,8 @@ const char* const kSchema[] = {
     // header's date, NULL without one; mtime is in nanoseconds.
     "CREATE TABLE entries("
     " id INTEGER PRIMARY KEY,"
-    " docPath TEXT NOT NULL UNIQUE,"
-    " picturePath TEXT NOT NULL,"
+    " docPath BLOB NOT NULL UNIQUE,"
+    " picturePath BLOB NOT NULL,"
     " date INTEGER,"
     " monthDay INTEGER,"
     " weather INTEGER,"
@@ -135,6 +135,14 @@ QSqlQuery Exec(const QSqlDatabase& db, const QString& sql)
 QString Text(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Paths are stored as the bytes the file system knows them by: a name that
+// is not valid UTF-8 (copied from an old FAT drive, say) still leads back
+// to its file.
+QByteArray Bytes(const std::string& path)
+{
+    return QByteArray(path.data(), static_cast<qsizetype>(path.size()));
 }
 
 // A text column read as bytes (CAST AS BLOB) or as text.
@@ -290,7 +298,7 @@ public:
     // Returns whether there was a row.
     bool Forget(const std::string& docPath)
     {
-        FDelete.bindValue(0, Text(docPath));
+        FDelete.bindValue(0, Bytes(docPath));
         Exec(FDelete);
         return FDelete.numRowsAffected() > 0;
     }
@@ -303,8 +311,8 @@ public:
         if (known)
             Forget(docPath);
         const QVariant noInt = QVariant(QMetaType::fromType<int>());
-        FInsert.bindValue(0, Text(docPath));
-        FInsert.bindValue(1, Text(picturePath));
+        FInsert.bindValue(0, Bytes(docPath));
+        FInsert.bindValue(1, Bytes(picturePath));
         FInsert.bindValue(2, file.date ? QVariant(DateKey(*file.date)) : noInt);
         FInsert.bindValue(3, file.date ? QVariant(DateKey(*file.date) % 10000) : noInt);
         FInsert.bindValue(4, file.weather ? QVariant(*file.weather) : noInt);
@@ -733,7 +741,7 @@ RefreshSummary DiaryIndex::RefreshOnce(const std::vector<std::string>& picturePa
     {
         QSqlQuery move = Prepare(db, "UPDATE entries SET picturePath = ?, pictureHash = ? WHERE id = ?");
         for (const auto& [id, picture] : moved) {
-            move.bindValue(0, Text(picturePaths[picture]));
+            move.bindValue(0, Bytes(picturePaths[picture]));
             move.bindValue(1, HashOf(picturePaths[picture]));
             move.bindValue(2, id);
             Exec(move);

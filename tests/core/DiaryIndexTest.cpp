@@ -167,6 +167,21 @@ TEST_F(DiaryIndexTest, RefreshReadsOnlyNewAndChangedFilesAndDropsGoneOnes)
     EXPECT_EQ(index.Count(), 0);
 }
 
+TEST_F(DiaryIndexTest, PathsThatAreNotUtf8LeadBackToTheirFiles)
+{
+    // "café" in Windows-1252, as an old FAT drive may have left it.
+    const std::string picture = WriteEntry(FDir, "caf\xE9/img.jpg", Day(2001, 1, 1), 0, "latin one");
+    DiaryIndex index(DatabasePath(), "/");
+    ASSERT_EQ(index.Refresh({picture}).read, 1);
+    const FindResult result = Find(index, "latin");
+    ASSERT_EQ(result.entries.size(), 1u);
+    EXPECT_EQ(result.entries[0].picturePath, picture);
+    EXPECT_EQ(result.entries[0].docPath, DocOf(picture));
+    EXPECT_EQ(index.Refresh({picture}).read, 0);
+    EXPECT_EQ(index.Forget(DocOf(picture)), "");
+    EXPECT_EQ(index.Count(), 0);
+}
+
 TEST_F(DiaryIndexTest, RefreshSeesWhatAnotherConnectionChanged)
 {
     const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "apple");
@@ -457,20 +472,25 @@ TEST_F(DiaryIndexTest, BadDiaryFilesGiveRowsWithoutTextAndNeverStopTheRefresh)
 
 TEST_F(DiaryIndexTest, UnreadableFileKeepsItsRowAndIsTriedAgain)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads files without read permission";
-    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "secret");
-    ASSERT_EQ(chmod(DocOf(a).c_str(), 0), 0);
+    // A regular file whose read fails with EIO, for root too: the process's
+    // own memory, read at address 0.
+    const std::string a = FDir.File("a.jpg");
+    ASSERT_EQ(symlink("/proc/self/mem", DocOf(a).c_str()), 0);
     DiaryIndex index(DatabasePath(), "/");
     const RefreshSummary summary = index.Refresh({a});
     EXPECT_EQ(summary.unreadable, 1);
     EXPECT_EQ(summary.note, "1 diary file could not be read for the archive.");
     ASSERT_EQ(Find(index, "").entries.size(), 1u);
     EXPECT_EQ(Find(index, "").entries[0].text, EntryText::Unreadable);
+    EXPECT_EQ(index.Refresh({a}).read, 1);  // tried again though nothing changed
 
-    ASSERT_EQ(chmod(DocOf(a).c_str(), 0644), 0);
-    EXPECT_EQ(index.Refresh({a}).read, 1);
+    ASSERT_EQ(unlink(DocOf(a).c_str()), 0);
+    WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "secret");
+    const RefreshSummary readable = index.Refresh({a});
+    EXPECT_EQ(readable.read, 1);
+    EXPECT_EQ(readable.note, "");
     EXPECT_EQ(Docs(Find(index, "secret")), std::vector<std::string>{"a.doc"});
+    EXPECT_EQ(index.Count(), 1);
 }
 
 TEST_F(DiaryIndexTest, FileThatDisappearsWhileIndexedLeavesNoRow)
@@ -657,11 +677,12 @@ TEST(DiaryIndexStore, LockedDatabaseIsReplaced)
 
 TEST(DiaryIndexStore, ReadOnlyFolderFallsBackToMemory)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
-    const std::string folder = dir.MakeDir("ro");
+    std::string folder = dir.MakeDir("ro");
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    // Root writes into read-only folders; no one creates files in /proc.
+    if (geteuid() == 0)
+        folder = "/proc/self";
     DiaryIndex index(folder + "/index.sqlite", "/");
     EXPECT_TRUE(index.InMemory());
     EXPECT_NE(index.Note().find("kept in memory"), std::string::npos) << index.Note();
