@@ -540,6 +540,10 @@ void DiaryIndex::OpenForWriting()
     FDatabaseName = Text(FPath);
     FInMemory = false;
     struct stat st {};
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        FNote = "The archive index is not available: Qt's SQLite driver (libqt6sql6-sqlite) is missing.";
+        return;
+    }
     if (FPath.empty())
         return FallBackToMemory("no path was given");
     if (stat(FPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
@@ -617,27 +621,38 @@ RefreshSummary DiaryIndex::Refresh(const std::vector<std::string>& picturePaths,
                                    const RefreshCancelled& cancelled)
 {
     RefreshSummary summary;
+    const auto fail = [&summary](const std::string& why) {
+        summary.failed = true;
+        summary.note = "The archive index could not be brought up to date: " + why + ".";
+    };
     if (!FOpen || FReader) {
+        summary.failed = true;
         summary.note = FNote.empty() ? "The archive index is not available." : FNote;
         return summary;
     }
     try {
-        return RefreshOnce(picturePaths, progress, cancelled);
-    } catch (const SqlFailure& failure) {
-        FKnownValid = false;
-        if (!IsDamage(failure.code)) {
-            summary.note = "The archive index could not be brought up to date: " + failure.message + ".";
-            return summary;
+        try {
+            return RefreshOnce(picturePaths, progress, cancelled);
+        } catch (const SqlFailure& failure) {
+            FKnownValid = false;
+            if (!IsDamage(failure.code)) {
+                fail(failure.message);
+                return summary;
+            }
         }
-        Rebuild(failure.code == kSqliteReadOnly ? "cannot be written" : "is damaged");
-    }
-    const std::string rebuilt = FNote;
-    try {
-        summary = RefreshOnce(picturePaths, progress, cancelled);
-        summary.note = rebuilt + (summary.note.empty() ? "" : " " + summary.note);
-    } catch (const SqlFailure& failure) {
+        // Damaged under our feet: start again from an empty database.
+        Rebuild("is damaged or cannot be written");
+        const std::string rebuilt = FNote;
+        try {
+            summary = RefreshOnce(picturePaths, progress, cancelled);
+            summary.note = rebuilt + (summary.note.empty() ? "" : " " + summary.note);
+        } catch (const SqlFailure& failure) {
+            FKnownValid = false;
+            fail(failure.message);
+        }
+    } catch (const std::exception& error) {
         FKnownValid = false;
-        summary.note = "The archive index could not be brought up to date: " + failure.message + ".";
+        fail(error.what());
     }
     return summary;
 }
@@ -827,6 +842,9 @@ std::string DiaryIndex::Update(const std::string& docPath, const std::string& pi
     } catch (const SqlFailure& failure) {
         FKnownValid = false;
         return "The archive index could not be updated: " + failure.message + ".";
+    } catch (const std::exception& error) {
+        FKnownValid = false;
+        return "The archive index could not be updated: " + std::string(error.what()) + ".";
     }
 }
 
@@ -843,6 +861,9 @@ std::string DiaryIndex::Forget(const std::string& docPath)
     } catch (const SqlFailure& failure) {
         FKnownValid = false;
         return "The archive index could not be updated: " + failure.message + ".";
+    } catch (const std::exception& error) {
+        FKnownValid = false;
+        return "The archive index could not be updated: " + std::string(error.what()) + ".";
     }
 }
 
@@ -978,6 +999,10 @@ FindResult DiaryIndex::Select(const QString& sql, const std::vector<QVariant>& v
         result.entries.clear();
         result.truncated = false;
         result.note = "The archive cannot be searched: " + failure.message + ".";
+    } catch (const std::exception& error) {
+        result.entries.clear();
+        result.truncated = false;
+        result.note = "The archive cannot be searched: " + std::string(error.what()) + ".";
     }
     return result;
 }

@@ -56,13 +56,14 @@ struct RefreshSummary {
     int removed = 0;     // rows of diary files that are gone
     int unreadable = 0;
     bool cancelled = false;
-    std::string note;  // for the message panel; empty when all went well
+    bool failed = false;  // the database could not be brought up to date
+    std::string note;     // for the message panel; empty when all went well
 };
 
 // Called with (files read, files to read) while a refresh reads diary files.
 using RefreshProgress = std::function<void(int done, int total)>;
-// Polled between files; true ends the refresh early. What was read so far
-// stays in the index.
+// Polled every thousand pictures while looking and before each file read;
+// true ends the refresh early. What was read so far stays in the index.
 using RefreshCancelled = std::function<bool()>;
 
 // The archive index over one database connection: a cache of every diary

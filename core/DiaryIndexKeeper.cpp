@@ -14,10 +14,17 @@ DiaryIndexKeeper::DiaryIndexKeeper(std::string databasePath, std::string dateSep
     auto opened = std::make_shared<std::promise<void>>();
     FOpened = opened->get_future().share();
     Post([this, opened] {
-        FWriter = std::make_unique<DiaryIndex>(FDatabasePath, FDateSeparator);
-        PublishDatabase();
+        try {
+            FWriter = std::make_unique<DiaryIndex>(FDatabasePath, FDateSeparator);
+            PublishDatabase();
+        } catch (const std::exception& error) {
+            // Out of memory, say: queries must not wait for ever.
+            FWriter.reset();
+            Deliver(&DiaryIndexKeeper::NoteRaised,
+                    QStringLiteral("The archive index is not available: %1").arg(QString::fromLocal8Bit(error.what())));
+        }
         opened->set_value();
-        if (!FWriter->Note().empty())
+        if (FWriter && !FWriter->Note().empty())
             Deliver(&DiaryIndexKeeper::NoteRaised, QString::fromStdString(FWriter->Note()));
     });
 }
@@ -67,7 +74,7 @@ void DiaryIndexKeeper::Refresh(std::vector<std::string> picturePaths)
             Deliver(&DiaryIndexKeeper::NoteRaised, QString::fromStdString(summary.note));
         if (summary.read > 0 || summary.removed > 0)
             Deliver(&DiaryIndexKeeper::IndexChanged);
-        Deliver(&DiaryIndexKeeper::RefreshFinished, !summary.cancelled && summary.note.empty(), summary.read,
+        Deliver(&DiaryIndexKeeper::RefreshFinished, !summary.cancelled && !summary.failed, summary.read,
                 summary.removed);
     });
 }
