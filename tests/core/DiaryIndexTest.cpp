@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -241,6 +242,11 @@ struct FindCase {
     std::vector<std::string> marked;  // the marked texts of the first result's snippet
 };
 
+void PrintTo(const FindCase& c, std::ostream* out)
+{
+    *out << "query \"" << c.query << "\"";
+}
+
 class DiaryIndexFind : public ::testing::TestWithParam<FindCase> {
 protected:
     static void SetUpTestSuite()
@@ -396,6 +402,11 @@ struct DayCase {
     int year;
     std::vector<std::string> docs;
 };
+
+void PrintTo(const DayCase& c, std::ostream* out)
+{
+    *out << c.year << "-" << c.month << "-" << c.day;
+}
 
 class DiaryIndexOnThisDay : public DiaryIndexTest, public ::testing::WithParamInterface<DayCase> {};
 
@@ -583,6 +594,11 @@ void WriteForeignDatabase(const std::string& path, int applicationId, int userVe
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+void PrintTo(const DatabaseCase& c, std::ostream* out)
+{
+    *out << c.name;
 }
 
 class DiaryIndexDatabase : public ::testing::TestWithParam<DatabaseCase> {};
