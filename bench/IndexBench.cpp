@@ -5,8 +5,12 @@
 // 1. First build of an index of 10,000 diary entries of about 1 KB of text
 //    (half Western text with accents, half Chinese), against reading and
 //    parsing the same files with the RTF reader alone. Target: at most 2x.
+//    A second line feeds the same plain texts from memory straight into the
+//    same two FTS5 indexes: the floor that SQLite's full-text indexing sets.
 // 2. Refresh of that index with nothing changed, against a stat of every
-//    diary file. Target: at most 1.2x.
+//    diary file. Target: at most 1.2x. Measured on an open index (as after
+//    Scan Files) and as the first refresh of a freshly opened one (as at
+//    start-up, when the rows' stamps are read from the database).
 // 3. Queries over an index of 100,000 such entries: a Latin word, a
 //    three-character Chinese phrase (target: median at most 20 ms each), a
 //    two-character Chinese query, a very common word and the empty query.
@@ -376,8 +380,11 @@ int main(int argc, char** argv)
                     const std::string& word = maker.Word(rank);
                     if (word.find("\xC3\xA9") != std::string::npos) {
                         text = word;
-                        for (std::size_t at; (at = text.find("\xC3\xA9")) != std::string::npos;)
-                            text.replace(at, 2, "e");
+                        for (const auto& [accented, plain] :
+                             {std::pair{"\xC3\xA9", "e"}, std::pair{"\xC3\xA7", "c"}, std::pair{"\xC3\xBC", "u"}}) {
+                            for (std::size_t at; (at = text.find(accented)) != std::string::npos;)
+                                text.replace(at, 2, plain);
+                        }
                     }
                 }
             }
