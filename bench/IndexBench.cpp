@@ -1,0 +1,407 @@
+// The archive index against the work it cannot avoid, in one process.
+//
+//   bench_index [WORK_FOLDER]
+//
+// 1. First build of an index of 10,000 diary entries of about 1 KB of text
+//    (half Western text with accents, half Chinese), against reading and
+//    parsing the same files with the RTF reader alone. Target: at most 2x.
+//    A second line feeds the same plain texts from memory straight into the
+//    same two FTS5 indexes: the floor that SQLite's full-text indexing sets.
+// 2. Refresh of that index with nothing changed, against a stat of every
+//    diary file. Target: at most 1.2x. Measured on an open index (as after
+//    Scan Files) and as the first refresh of a freshly opened one (as at
+//    start-up, when the rows' stamps are read from the database).
+// 3. Queries over an index of 100,000 such entries: a Latin word, a
+//    three-character Chinese phrase (target: median at most 20 ms each), a
+//    two-character Chinese query, a very common word and the empty query.
+//
+// The diary files are made once in WORK_FOLDER (default: a folder in the
+// temporary folder) and kept for the next run. Each figure is the median of
+// runs that alternate with its reference, on a warm cache; both wall time and
+// the process's CPU time are printed, since a busy machine stretches wall
+// times. The exit status is 1 when a target is missed.
+
+#include "DiaryIndex.h"
+#include "Paths.h"
+#include "RtfWriter.h"
+#include "Utf8.h"
+#include "caDiaryFile.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Timing {
+    double wall = 0;  // ms
+    double cpu = 0;   // ms of the process's CPU time
+};
+
+double CpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+Timing Time(const std::function<void()>& work)
+{
+    const double cpu = CpuMs();
+    const auto start = Clock::now();
+    work();
+    return Timing{std::chrono::duration<double, std::milli>(Clock::now() - start).count(), CpuMs() - cpu};
+}
+
+Timing Median(std::vector<Timing> runs)
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (const Timing& t : runs) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return Timing{wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
+
+// Words drawn with a Zipf-like law, as in real text: a few very common
+// words, a long tail of rare ones.
+class TextMaker {
+public:
+    explicit TextMaker(unsigned seed) : FRandom(seed)
+    {
+        static const char* const syllables[] = {"ca", "fé", "ma", "ri", "to", "lé", "su", "no", "vi", "ré", "pa",
+                                                "go", "lu", "ne", "ta", "ço", "mi", "de", "sa", "bo", "ün", "ke"};
+        std::uniform_int_distribution<int> count(1, 3);
+        std::uniform_int_distribution<std::size_t> pick(0, std::size(syllables) - 1);
+        for (int i = 0; i < 5000; ++i) {
+            std::string word;
+            const int n = count(FRandom) + (i > 50 ? 1 : 0);
+            for (int s = 0; s < n; ++s)
+                word += syllables[pick(FRandom)];
+            FWords.push_back(word);
+        }
+        // Common characters of Chinese text.
+        const std::string han =
+            "的一是不了人我在有他这中大来上国个到说们为子和你地出道也时年得就那要下以生会自着去之过家学"
+            "对可里后小么心多天而能好都然没日于起还发成事只作当想看文无开手十用主行方又如前所本见经头"
+            "面公同三已老从动两长知民样现分将外但身些与高意进把法此实回二理美点月明其种声全工己话儿者"
+            "向情部正名定女问力机给等几很业最间新什打便位因重被走电四第门相次东政海口使教西再平真听世";
+        for (std::size_t pos = 0; pos < han.size(); pos += 3)
+            FHan.push_back(han.substr(pos, 3));
+    }
+
+    std::size_t Zipf(std::size_t n)
+    {
+        // Inverse of a 1/x law over [1, n].
+        const double u = std::uniform_real_distribution<double>(0, 1)(FRandom);
+        return std::min(n - 1, static_cast<std::size_t>(std::exp(u * std::log(static_cast<double>(n)))) - 1);
+    }
+
+    const std::string& Word(std::size_t rank) const { return FWords[rank]; }
+
+    // About bytes of text in lines of about 120 bytes.
+    std::string Western(std::size_t bytes)
+    {
+        std::string text;
+        std::size_t line = 0;
+        while (text.size() < bytes) {
+            const std::string& word = FWords[Zipf(FWords.size())];
+            text += word;
+            line += word.size() + 1;
+            if (line > 120) {
+                text += ".\n";
+                line = 0;
+            } else {
+                text += ' ';
+            }
+        }
+        return text;
+    }
+
+    std::string Chinese(std::size_t bytes)
+    {
+        std::string text;
+        std::size_t line = 0;
+        while (text.size() < bytes) {
+            text += FHan[Zipf(FHan.size())];
+            if (++line % 40 == 0)
+                text += "。\n";
+        }
+        return text;
+    }
+
+private:
+    std::mt19937 FRandom;
+    std::vector<std::string> FWords;
+    std::vector<std::string> FHan;
+};
+
+RichDocument Document(const std::string& text)
+{
+    RichDocument document;
+    std::size_t start = 0;
+    int n = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        TextFormat plain;
+        plain.fontName = "Arial";
+        TextFormat bold = plain;
+        bold.bold = true;
+        const std::string line = text.substr(start, end - start);
+        const std::size_t cut = line.find(' ');
+        if (++n % 3 == 0 && cut != std::string::npos)
+            document.paragraphs.push_back(Paragraph{{{line.substr(0, cut), bold}, {line.substr(cut), plain}}});
+        else
+            document.paragraphs.push_back(Paragraph{{{line, plain}}});
+        start = end + 1;
+    }
+    return document;
+}
+
+// count diary files in folders of 100 under root; returns the picture paths
+// in list order, and leaves the first Chinese entry's text in chineseText.
+std::vector<std::string> MakeDiaries(const fs::path& root, int count, std::string& chineseText)
+{
+    std::vector<std::string> pictures;
+    TextMaker maker(42);
+    std::mt19937 random(7);
+    const bool exists = fs::exists(root / "done");
+    for (int i = 0; i < count; ++i) {
+        const fs::path folder = root / ("day" + std::to_string(i / 100));
+        const std::string picture = (folder / ("IMG_" + std::to_string(i) + ".jpg")).string();
+        pictures.push_back(picture);
+        const bool chinese = i % 2 == 1;
+        const std::string text = chinese ? maker.Chinese(1000) : maker.Western(1000);
+        if (chinese && chineseText.empty())
+            chineseText = text;
+        if (exists)
+            continue;
+        if (i % 100 == 0)
+            fs::create_directories(folder);
+        const auto date = std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{11000 + i % 7000}}};
+        std::ofstream(ChangeFileExt(picture, ".doc"), std::ios::binary)
+            << WriteRtf(ComposeDiary(date, i % 3, Document(text), "/"));
+    }
+    std::ofstream(root / "done") << "ok";
+    return pictures;
+}
+
+void WarmCache(const std::vector<std::string>& pictures)
+{
+    for (const std::string& picture : pictures)
+        ReadDiaryFile(ChangeFileExt(picture, ".doc"));
+}
+
+// The archive's two full-text indexes over a table of texts, as DiaryIndex
+// makes them, fed straight from memory.
+void FeedFts5(const std::string& path, const std::vector<std::pair<QString, bool>>& texts)
+{
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::remove(path + suffix);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "floor");
+        db.setDatabaseName(QString::fromStdString(path));
+        db.open();
+        QSqlQuery q(db);
+        q.exec("PRAGMA journal_mode = WAL");
+        q.exec("PRAGMA synchronous = NORMAL");
+        q.exec("CREATE TABLE texts(id INTEGER PRIMARY KEY, body TEXT NOT NULL, grams INTEGER NOT NULL)");
+        q.exec("CREATE VIRTUAL TABLE words USING fts5(body, content='texts', content_rowid='id',"
+               " tokenize='unicode61 remove_diacritics 2', columnsize=0)");
+        q.exec("CREATE VIRTUAL TABLE grams USING fts5(body, content='texts', content_rowid='id',"
+               " tokenize='trigram', columnsize=0)");
+        q.exec("CREATE TRIGGER texts_insert AFTER INSERT ON texts BEGIN"
+               " INSERT INTO words(rowid, body) VALUES(new.id, new.body);"
+               " INSERT INTO grams(rowid, body) SELECT new.id, new.body || '  ' WHERE new.grams; END");
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare("INSERT INTO texts(body, grams) VALUES(?, ?)");
+        for (const auto& [text, spaceless] : texts) {
+            insert.bindValue(0, text);
+            insert.bindValue(1, spaceless ? 1 : 0);
+            insert.exec();
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("floor");
+}
+
+bool Report(const char* what, Timing figure, Timing reference, double target)
+{
+    const double wallRatio = figure.wall / reference.wall;
+    const double cpuRatio = figure.cpu / reference.cpu;
+    const bool met = wallRatio <= target || cpuRatio <= target;
+    std::printf("%-44s %9.1f ms (cpu %9.1f)   reference %9.1f ms (cpu %9.1f)   ratio %.2f (cpu %.2f)  target %.1f %s\n",
+                what, figure.wall, figure.cpu, reference.wall, reference.cpu, wallRatio, cpuRatio, target,
+                met ? "met" : "MISSED");
+    return met;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "tavrin-bench-index";
+    // A second argument runs one part alone: build, refresh or query.
+    const std::string only = argc > 2 ? argv[2] : "";
+    fs::create_directories(work);
+    bool allMet = true;
+
+    // 1. First build of 10,000 entries against reading and parsing them.
+    std::string chinese;
+    const std::vector<std::string> small = MakeDiaries(work / "small", 10000, chinese);
+    WarmCache(small);
+    const std::string smallDb = (work / "small.sqlite").string();
+    std::vector<Timing> builds;
+    std::vector<Timing> parses;
+    for (int run = 0; run < 3 && (only.empty() || only == "build"); ++run) {
+        parses.push_back(Time([&] {
+            for (const std::string& picture : small)
+                ParseDiary(ReadDiaryFile(ChangeFileExt(picture, ".doc")), "/");
+        }));
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(smallDb + suffix);
+        builds.push_back(Time([&] {
+            DiaryIndex index(smallDb, "/");
+            const RefreshSummary summary = index.Refresh(small);
+            if (summary.read != 10000)
+                std::printf("build read %d files\n", summary.read);
+        }));
+    }
+    if (!builds.empty()) {
+        allMet &= Report("first build, 10,000 entries", Median(builds), Median(parses), 2.0);
+        // What SQLite's FTS5 alone costs for the same texts: both indexes of
+        // the archive, fed from memory, no files, one transaction.
+        std::vector<std::pair<QString, bool>> texts;
+        for (const std::string& picture : small) {
+            const std::string body = ParseDiary(ReadDiaryFile(ChangeFileExt(picture, ".doc")), "/").body.PlainText();
+            bool spaceless = false;
+            for (std::size_t at = 0; at < body.size() && !spaceless;)
+                spaceless = IsSpacelessScript(NextCodePoint(body, at));
+            texts.emplace_back(QString::fromStdString(body), spaceless);
+        }
+        std::vector<Timing> floors;
+        for (int run = 0; run < 3; ++run)
+            floors.push_back(Time([&] { FeedFts5((work / "floor.sqlite").string(), texts); }));
+        Report("  FTS5 alone, same texts from memory", Median(floors), Median(parses), 2.0);
+    }
+    if (!fs::exists(smallDb)) {
+        DiaryIndex index(smallDb, "/");
+        index.Refresh(small);
+    }
+
+    // 2. Refresh with nothing changed against a stat of every diary file.
+    if (only.empty() || only == "refresh") {
+        DiaryIndex index(smallDb, "/");
+        std::vector<std::string> docs;
+        for (const std::string& picture : small)
+            docs.push_back(ChangeFileExt(picture, ".doc"));
+        std::vector<Timing> refreshes;
+        std::vector<Timing> firstRefreshes;
+        std::vector<Timing> stats;
+        const auto check = [](const RefreshSummary& summary) {
+            if (summary.read != 0 || summary.found != 10000)
+                std::printf("refresh read %d of %d files\n", summary.read, summary.found);
+        };
+        index.Refresh(small);
+        for (int run = 0; run < 15; ++run) {
+            stats.push_back(Time([&] {
+                int found = 0;
+                for (const std::string& doc : docs) {
+                    struct stat st {};
+                    found += stat(doc.c_str(), &st) == 0 ? 1 : 0;
+                }
+                if (found != 10000)
+                    std::printf("stat found %d files\n", found);
+            }));
+            refreshes.push_back(Time([&] { check(index.Refresh(small)); }));
+            // The refresh at start-up also reads the rows from the database.
+            DiaryIndex opened(smallDb, "/");
+            firstRefreshes.push_back(Time([&] { check(opened.Refresh(small)); }));
+        }
+        allMet &= Report("refresh, 10,000 unchanged entries", Median(refreshes), Median(stats), 1.2);
+        allMet &= Report("  the first one after opening the index", Median(firstRefreshes), Median(stats), 1.2);
+    }
+
+    // 3. Queries over 100,000 entries.
+    if (!only.empty() && only != "query")
+        return allMet ? 0 : 1;
+    std::string unused;
+    const std::vector<std::string> large = MakeDiaries(work / "large", 100000, unused);
+    const std::string largeDb = (work / "large.sqlite").string();
+    {
+        DiaryIndex writer(largeDb, "/");
+        const auto built = Time([&] { writer.Refresh(large); });
+        std::printf("index of 100,000 entries ready in %.1f s (%.1f MB)\n", built.wall / 1000,
+                    static_cast<double>(fs::file_size(largeDb)) / 1e6);
+        const std::unique_ptr<DiaryIndex> reader = DiaryIndex::OpenForReading(writer.DatabaseName());
+        TextMaker maker(42);
+        struct QueryCase {
+            const char* what;
+            std::string text;
+            bool targeted;
+        };
+        const QueryCase cases[] = {
+            {"Latin word", maker.Word(200), true},
+            {"Latin word, no accents typed", "", true},
+            {"three Chinese characters", chinese.substr(30, 9), true},
+            {"two Chinese characters", chinese.substr(30, 6), false},
+            {"very common Latin word", maker.Word(1), false},
+            {"no text (every entry, first lines)", "", false},
+        };
+        for (const QueryCase& c : cases) {
+            std::string text = c.text;
+            if (std::string(c.what) == "Latin word, no accents typed") {
+                // The same word with its accents left off: a word that has one.
+                for (std::size_t rank = 100; rank < 1000 && text.empty(); ++rank) {
+                    const std::string& word = maker.Word(rank);
+                    if (word.find("\xC3\xA9") != std::string::npos) {
+                        text = word;
+                        for (const auto& [accented, plain] :
+                             {std::pair{"\xC3\xA9", "e"}, std::pair{"\xC3\xA7", "c"}, std::pair{"\xC3\xBC", "u"}}) {
+                            for (std::size_t at; (at = text.find(accented)) != std::string::npos;)
+                                text.replace(at, 2, plain);
+                        }
+                    }
+                }
+            }
+            FindQuery query;
+            query.text = text;
+            FindResult result;
+            std::vector<Timing> runs;
+            for (int run = 0; run < 31; ++run)
+                runs.push_back(Time([&] { result = reader->Find(query); }));
+            const Timing median = Median(runs);
+            const bool met = !c.targeted || median.wall <= 20 || median.cpu <= 20;
+            allMet &= met;
+            std::printf("query %-38s %-14s %8.2f ms (cpu %8.2f)  %4zu shown%s  %s\n", c.what,
+                        ("\"" + text + "\"").c_str(), median.wall, median.cpu, result.entries.size(),
+                        result.truncated ? "+" : " ",
+                        c.targeted ? (met ? "target 20 ms met" : "target 20 ms MISSED") : "");
+        }
+    }
+    return allMet ? 0 : 1;
+}

@@ -1,0 +1,166 @@
+#pragma once
+#include "DiarySearch.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// How much of a diary file the index could take in.
+enum class EntryText {
+    Read,        // header and text indexed
+    TooLarge,    // above kMaxIndexedDiarySize: header only, no text
+    Binary,      // not RTF and not text: no text
+    Unreadable,  // could not be opened or read: no header, no text; tried again at every refresh
+};
+
+// Diary files above this size keep their header in the index but not their
+// text: no person writes 16 MiB of diary, and reading hundreds of megabytes
+// at every change would stall the refresh.
+inline constexpr std::int64_t kMaxIndexedDiarySize = 16ll << 20;
+
+struct FindQuery {
+    std::string text;                                 // as typed; empty finds every entry
+    std::optional<std::chrono::year_month_day> from;  // inclusive
+    std::optional<std::chrono::year_month_day> to;    // inclusive
+    std::optional<int> weather;                       // none = any
+    int limit = 500;                                  // the most entries returned
+};
+
+struct FoundEntry {
+    std::string docPath;
+    std::string picturePath;
+    std::optional<std::chrono::year_month_day> date;
+    std::optional<int> weather;
+    EntryText text = EntryText::Read;
+    Snippet snippet;  // one line; its marks are byte ranges (Utf16Spans converts them)
+};
+
+struct FindResult {
+    std::vector<FoundEntry> entries;  // by date (entries without one last), then by path
+    bool truncated = false;           // more entries matched than the limit
+    std::string note;                 // why the search could not run; empty when it did
+};
+
+struct RefreshSummary {
+    int candidates = 0;  // pictures looked at
+    int found = 0;       // diary files among them
+    int read = 0;        // diary files read because they were new or changed
+    int removed = 0;     // rows of diary files that are gone
+    int unreadable = 0;
+    bool cancelled = false;
+    bool failed = false;  // the database could not be brought up to date
+    std::string note;     // for the message panel; empty when all went well
+};
+
+// Called with (files read, files to read) while a refresh reads diary files.
+using RefreshProgress = std::function<void(int done, int total)>;
+// Polled every thousand pictures while looking and before each file read;
+// true ends the refresh early. What was read so far stays in the index.
+using RefreshCancelled = std::function<bool()>;
+
+// The archive index over one database connection: a cache of every diary
+// file's header and plain text, kept in SQLite with two FTS5 indexes (whole
+// words with case and accents folded, and trigrams for substrings of
+// Chinese and Japanese text). The diary files stay the only store of the
+// user's words; nothing here writes to them, and the database may be thrown
+// away and rebuilt at any time.
+//
+// Opening never fails: a missing, locked, corrupt or foreign database is
+// rebuilt, and a path where no database can live (a folder, a read-only
+// folder) gives an in-memory database for the run; Note() says which. No
+// method throws; failures come back as notes.
+//
+// A connection belongs to the thread that created the object. One object
+// writes (the refresh worker); others may read the same database at the same
+// time through OpenForReading.
+class DiaryIndex {
+public:
+    // Opens the database at path for writing, repairing it as needed.
+    // dateSeparator is the user's date separator for reading diary headers.
+    DiaryIndex(const std::string& path, std::string dateSeparator);
+    ~DiaryIndex();
+    DiaryIndex(const DiaryIndex&) = delete;
+    DiaryIndex& operator=(const DiaryIndex&) = delete;
+
+    // A second connection to the database a writer opened (its
+    // DatabaseName()), for queries only; it never repairs or rebuilds.
+    static std::unique_ptr<DiaryIndex> OpenForReading(const QString& databaseName);
+
+    // What opening had to do, for the message panel; empty when nothing.
+    const std::string& Note() const { return FNote; }
+    // The database actually used: the path given, or an in-memory database's
+    // URI after a fall-back.
+    const QString& DatabaseName() const { return FDatabaseName; }
+    bool InMemory() const { return FInMemory; }
+    // Whether the connection can be used at all.
+    bool IsOpen() const { return FOpen; }
+    // Raised each time the database is thrown away and made anew, so that
+    // readers know to reconnect.
+    int Generation() const { return FGeneration; }
+
+    // Brings the index in line with the diary files of the pictures, in list
+    // order: a picture's diary file is its path with the extension replaced
+    // by ".doc", and a diary file two pictures share belongs to the first.
+    // Looks at each candidate once (one stat) and reads only new and changed
+    // files; rows of diary files no picture leads to any more are removed.
+    RefreshSummary Refresh(const std::vector<std::string>& picturePaths, const RefreshProgress& progress = {},
+                           const RefreshCancelled& cancelled = {});
+
+    // Reads one diary file again at once (after Save Doc); a file that does
+    // not exist is forgotten. Returns a note, empty when all went well.
+    std::string Update(const std::string& docPath, const std::string& picturePath);
+    // Drops one diary file's row (after Delete).
+    std::string Forget(const std::string& docPath);
+
+    FindResult Find(const FindQuery& query);
+    // Entries whose header date falls on month/day in a year other than year,
+    // newest year first. On 28 February of a year without 29 February, the
+    // entries of 29 February show too.
+    FindResult OnThisDay(unsigned month, unsigned day, int year);
+
+    // Rows in the index, for tests and figures.
+    int Count();
+
+private:
+    DiaryIndex() = default;
+    bool OpenConnection(const QString& databaseName, bool uri);
+    void CloseConnection();
+    void CreateSchema();
+    std::string SchemaProblem(bool& empty);
+    void OpenForWriting();
+    void Rebuild(const std::string& why);
+    void FallBackToMemory(const std::string& why);
+    void LoadKnownRows();
+    RefreshSummary RefreshOnce(const std::vector<std::string>& picturePaths, const RefreshProgress& progress,
+                               const RefreshCancelled& cancelled);
+    FindResult Select(const QString& sql, const std::vector<QVariant>& values, int limit,
+                      const std::vector<SearchTerm>& terms);
+
+    QString FConnection;
+    QString FDatabaseName;
+    std::string FPath;
+    std::string FDateSeparator;
+    std::string FNote;
+    bool FOpen = false;
+    bool FInMemory = false;
+    bool FReader = false;
+    int FGeneration = 0;
+
+    // The rows by stamp, kept by the writer between refreshes.
+    struct KnownRow {
+        long long id = 0;
+        long long pictureHash = 0;
+        bool seen = false;
+    };
+    std::unordered_map<long long, KnownRow> FKnown;
+    bool FKnownValid = false;
+    long long FDataVersion = -1;
+};

@@ -1,0 +1,82 @@
+#pragma once
+#include "DiaryIndex.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Keeps the archive index fresh without the window ever waiting for it. It
+// owns a worker thread holding the writing DiaryIndex: refreshes, updates
+// after Save Doc and forgets after Delete run there in the order asked, and a
+// new refresh cancels one still running. Queries run on the calling thread
+// over a connection of their own, so a refresh never blocks typing.
+//
+// The signals arrive through the keeper's own thread's event loop. Destroying
+// the keeper cancels what runs and waits for the worker to end.
+class DiaryIndexKeeper : public QObject {
+    Q_OBJECT
+public:
+    // databasePath: the database file (QStandardPaths::CacheLocation in the
+    // program, a temporary folder in tests); dateSeparator: the user's date
+    // separator, for reading diary headers.
+    DiaryIndexKeeper(std::string databasePath, std::string dateSeparator, QObject* parent = nullptr);
+    ~DiaryIndexKeeper() override;
+
+    // Brings the index in line with a snapshot of the picture list (full
+    // paths in list order); supersedes a refresh still running.
+    void Refresh(std::vector<std::string> picturePaths);
+    // After Save Doc: reads the diary file again.
+    void Update(std::string docPath, std::string picturePath);
+    // After Delete: drops the diary file's row.
+    void Forget(std::string docPath);
+    // Ends a running refresh; what it read so far stays.
+    void Cancel();
+
+    // Queries; call them on the thread that created the keeper. They wait
+    // only for the database to be opened (milliseconds), never for a refresh.
+    FindResult Find(const FindQuery& query);
+    FindResult OnThisDay(unsigned month, unsigned day, int year);
+
+    // Runs every job asked so far and returns; for tests and an orderly end.
+    void WaitForIdle();
+
+signals:
+    // Files read and files to read while a refresh reads, at most a few
+    // times a second.
+    void ProgressChanged(int done, int total);
+    // A refresh ended: completed is false when it was cancelled or failed.
+    void RefreshFinished(bool completed, int read, int removed);
+    // The index changed (a refresh wrote rows, an update or a forget ran):
+    // a shown result list may be stale.
+    void IndexChanged();
+    // A short text for the message panel.
+    void NoteRaised(const QString& note);
+
+private:
+    template <typename Job>
+    void Post(Job job);
+    template <typename Signal, typename... Args>
+    void Deliver(Signal signal, Args... args);
+    DiaryIndex* Reader();
+    void PublishDatabase();  // on the worker, after the writer opened or rebuilt
+
+    QThread FThread;
+    QObject* FWorker = nullptr;           // lives on FThread; runs the jobs
+    std::unique_ptr<DiaryIndex> FWriter;  // created, used and destroyed on FThread
+    std::unique_ptr<DiaryIndex> FReader;  // on the keeper's thread
+    int FReaderGeneration = -1;
+    std::shared_future<void> FOpened;
+    QMutex FDatabaseLock;         // guards the two below, set by the worker
+    QString FDatabaseName;        // what the writer uses; empty when nothing
+    int FDatabaseGeneration = 0;  // the writer's DiaryIndex::Generation()
+    std::atomic<unsigned> FRefreshNumber{0};
+    std::atomic<bool> FClosing{false};
+    std::string FDatabasePath;
+    std::string FDateSeparator;
+};

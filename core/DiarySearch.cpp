@@ -1,0 +1,422 @@
+#include "DiarySearch.h"
+
+#include "Utf8.h"
+
+#include <QChar>
+#include <QString>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+
+namespace {
+
+// Characters a snippet keeps around its first match, and the most it shows.
+constexpr int kContextBefore = 30;
+constexpr int kSnippetLength = 100;
+constexpr std::string_view kEllipsis = "\u2026";
+
+bool IsLatin(char32_t cp)
+{
+    return (cp >= 0x00C0 && cp <= 0x024F) || (cp >= 0x1E00 && cp <= 0x1EFF);
+}
+
+// The characters unicode61 keeps in a token: letters, digits, private use
+// characters, and combining marks (which it then drops).
+bool IsWordChar(char32_t cp)
+{
+    if (cp < 0x80)
+        return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9');
+    return QChar::isLetterOrNumber(cp) || QChar::isMark(cp) || QChar::category(cp) == QChar::Other_PrivateUse;
+}
+
+char32_t StripLatinAccent(char32_t cp)
+{
+    while (IsLatin(cp) && QChar::decompositionTag(cp) == QChar::Canonical) {
+        const QString parts = QChar::decomposition(cp);
+        if (parts.isEmpty())
+            break;
+        cp = parts.at(0).unicode();  // the base letter, always in the BMP
+    }
+    return cp;
+}
+
+// A word character as the words index stores it: lower case, Latin letters
+// without their accents, combining marks gone (0).
+char32_t FoldWordChar(char32_t cp)
+{
+    if (cp < 0x80)
+        return cp >= 'A' && cp <= 'Z' ? cp + ('a' - 'A') : cp;
+    if (QChar::isMark(cp))
+        return 0;
+    cp = QChar::toLower(cp);
+    if (!IsLatin(cp))
+        return cp;
+    // Looked up often while marking matches: the Latin blocks, folded once.
+    static const std::vector<char32_t> latin = [] {
+        std::vector<char32_t> table(0x1F00);
+        for (char32_t c = 0; c < 0x1F00; ++c)
+            table[c] = StripLatinAccent(c);
+        return table;
+    }();
+    return latin[cp];
+}
+
+// Substrings of the trigram index ignore case; LIKE ignores the case of ASCII
+// letters only.
+char32_t FoldSubstringChar(char32_t cp)
+{
+    return QChar::toLower(cp);
+}
+
+char32_t FoldScanChar(char32_t cp)
+{
+    return cp >= 'A' && cp <= 'Z' ? cp + ('a' - 'A') : cp;
+}
+
+char32_t FoldFor(TermKind kind, char32_t cp)
+{
+    return kind == TermKind::Substring ? FoldSubstringChar(cp) : FoldScanChar(cp);
+}
+
+struct Token {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::u32string folded;
+};
+
+// Reads the next word at or after pos, up to end; false when there is none.
+bool NextToken(std::string_view text, std::size_t& pos, std::size_t end, Token& token)
+{
+    while (pos < end) {
+        const std::size_t start = pos;
+        const char32_t cp = NextCodePoint(text, pos);
+        if (!IsWordChar(cp))
+            continue;
+        token.start = start;
+        token.folded.clear();
+        if (const char32_t folded = FoldWordChar(cp))
+            token.folded += folded;
+        token.end = pos;
+        while (pos < end) {
+            std::size_t next = pos;
+            const char32_t more = NextCodePoint(text, next);
+            if (!IsWordChar(more))
+                break;
+            if (const char32_t folded = FoldWordChar(more))
+                token.folded += folded;
+            pos = token.end = next;
+        }
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::u32string> Words(std::string_view text)
+{
+    std::vector<std::u32string> words;
+    std::size_t pos = 0;
+    Token token;
+    while (NextToken(text, pos, text.size(), token)) {
+        if (!token.folded.empty())
+            words.push_back(token.folded);
+    }
+    return words;
+}
+
+using MatchSink = bool (*)(void* context, TextSpan span);  // returns false to stop
+
+// Calls sink with every match of term in text[begin, end) in order.
+void ForEachMatch(std::string_view text, std::size_t begin, std::size_t end, const SearchTerm& term, void* context,
+                  MatchSink sink)
+{
+    if (term.kind == TermKind::Words) {
+        const std::size_t count = term.words.size();
+        if (count == 0)
+            return;
+        std::deque<Token> window;
+        std::size_t pos = begin;
+        Token token;
+        while (NextToken(text, pos, end, token)) {
+            if (token.folded.empty())
+                continue;
+            window.push_back(token);
+            if (window.size() > count)
+                window.pop_front();
+            if (window.size() < count)
+                continue;
+            bool same = true;
+            for (std::size_t i = 0; i < count && same; ++i)
+                same = window[i].folded == term.words[i];
+            if (same) {
+                const TextSpan span{static_cast<int>(window.front().start),
+                                    static_cast<int>(window.back().end - window.front().start)};
+                if (!sink(context, span))
+                    return;
+                window.clear();
+            }
+        }
+        return;
+    }
+    if (term.folded.empty())
+        return;
+    std::size_t pos = begin;
+    while (pos < end) {
+        const std::size_t start = pos;
+        std::size_t probe = pos;
+        std::size_t matched = 0;
+        while (matched < term.folded.size() && probe < end &&
+               FoldFor(term.kind, NextCodePoint(text, probe)) == term.folded[matched])
+            ++matched;
+        if (matched == term.folded.size()) {
+            if (!sink(context, TextSpan{static_cast<int>(start), static_cast<int>(probe - start)}))
+                return;
+            pos = probe;
+            continue;
+        }
+        NextCodePoint(text, pos);
+    }
+}
+
+std::optional<TextSpan> FirstMatch(std::string_view text, const SearchTerm& term)
+{
+    std::optional<TextSpan> first;
+    ForEachMatch(text, 0, text.size(), term, &first, [](void* context, TextSpan span) {
+        *static_cast<std::optional<TextSpan>*>(context) = span;
+        return false;
+    });
+    return first;
+}
+
+bool IsLineBreakAt(std::string_view text, std::size_t pos, std::size_t& length)
+{
+    if (text[pos] == '\n' || text[pos] == '\r') {
+        length = 1;
+        return true;
+    }
+    if (text.substr(pos, 3) == "\u2028") {
+        length = 3;
+        return true;
+    }
+    return false;
+}
+
+std::size_t LineStart(std::string_view text, std::size_t pos)
+{
+    for (std::size_t i = pos; i > 0; --i) {
+        std::size_t length = 0;
+        if (text[i - 1] == '\n' || text[i - 1] == '\r')
+            return i;
+        if (i >= 3 && IsLineBreakAt(text, i - 3, length) && length == 3)
+            return i;
+    }
+    return 0;
+}
+
+std::size_t LineEnd(std::string_view text, std::size_t pos)
+{
+    std::size_t length = 0;
+    while (pos < text.size() && !IsLineBreakAt(text, pos, length))
+        ++pos;
+    return pos;
+}
+
+// Moves pos back by up to count characters, not before floor.
+std::size_t BackChars(std::string_view text, std::size_t pos, int count, std::size_t floor)
+{
+    while (count-- > 0 && pos > floor) {
+        --pos;
+        while (pos > floor && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80)
+            --pos;
+    }
+    return pos;
+}
+
+std::size_t ForwardChars(std::string_view text, std::size_t pos, int count, std::size_t ceiling)
+{
+    while (count-- > 0 && pos < ceiling)
+        NextCodePoint(text, pos);
+    return std::min(pos, ceiling);
+}
+
+bool IsBlank(std::string_view text)
+{
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool IsSpacelessScript(char32_t cp)
+{
+    return (cp >= 0x0E00 && cp <= 0x0EFF)        // Thai, Lao
+           || (cp >= 0x1000 && cp <= 0x109F)     // Myanmar
+           || (cp >= 0x1100 && cp <= 0x11FF)     // Hangul Jamo
+           || (cp >= 0x1780 && cp <= 0x17FF)     // Khmer
+           || (cp >= 0x2E80 && cp <= 0x2FDF)     // CJK radicals, Kangxi radicals
+           || (cp >= 0x3040 && cp <= 0x31FF)     // Kana, Bopomofo, Hangul compatibility Jamo
+           || (cp >= 0x3400 && cp <= 0x4DBF)     // CJK extension A
+           || (cp >= 0x4E00 && cp <= 0x9FFF)     // CJK unified ideographs
+           || (cp >= 0xA960 && cp <= 0xA97F)     // Hangul Jamo extension A
+           || (cp >= 0xAC00 && cp <= 0xD7FF)     // Hangul syllables, Jamo extension B
+           || (cp >= 0xF900 && cp <= 0xFAFF)     // CJK compatibility ideographs
+           || (cp >= 0xFF66 && cp <= 0xFFDC)     // half-width Katakana and Hangul
+           || (cp >= 0x20000 && cp <= 0x3FFFF);  // CJK extensions B and later
+}
+
+std::vector<SearchTerm> ParseSearchText(std::string_view typed)
+{
+    std::vector<SearchTerm> terms;
+    std::size_t pos = 0;
+    while (pos < typed.size()) {
+        std::size_t start = pos;
+        char32_t cp = NextCodePoint(typed, pos);
+        if (QChar::isSpace(cp))
+            continue;
+        std::size_t end = pos;
+        while (pos < typed.size()) {
+            std::size_t next = pos;
+            cp = NextCodePoint(typed, next);
+            if (QChar::isSpace(cp))
+                break;
+            pos = end = next;
+        }
+        SearchTerm term;
+        term.text = std::string(typed.substr(start, end - start));
+
+        std::u32string chars;
+        bool spaceless = false;
+        for (std::size_t at = 0; at < term.text.size();) {
+            const char32_t c = NextCodePoint(term.text, at);
+            chars += c;
+            spaceless = spaceless || IsSpacelessScript(c);
+        }
+        if (!spaceless)
+            term.words = Words(term.text);
+        if (spaceless || term.words.empty()) {
+            term.kind = spaceless ? TermKind::Substring : TermKind::Scan;
+            for (const char32_t c : chars)
+                term.folded += FoldFor(term.kind, c);
+        }
+        terms.push_back(std::move(term));
+    }
+    return terms;
+}
+
+std::string Fts5String(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string LikeSubstringPattern(std::string_view text)
+{
+    std::string pattern = "%";
+    for (const char c : text) {
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    return pattern;
+}
+
+Snippet MakeSnippet(std::string_view body, const std::vector<SearchTerm>& terms)
+{
+    std::optional<TextSpan> first;
+    for (const SearchTerm& term : terms) {
+        const std::optional<TextSpan> match = FirstMatch(body, term);
+        if (match && (!first || match->start < first->start))
+            first = match;
+    }
+
+    std::size_t lineStart = 0;
+    std::size_t lineEnd = 0;
+    if (first) {
+        lineStart = LineStart(body, static_cast<std::size_t>(first->start));
+        lineEnd = LineEnd(body, static_cast<std::size_t>(first->start));
+    } else {
+        // The first line with something on it.
+        std::size_t pos = 0;
+        do {
+            lineStart = pos;
+            lineEnd = LineEnd(body, pos);
+            std::size_t length = 0;
+            pos = lineEnd < body.size() && IsLineBreakAt(body, lineEnd, length) ? lineEnd + length : body.size();
+        } while (IsBlank(body.substr(lineStart, lineEnd - lineStart)) && pos < body.size());
+    }
+
+    const std::size_t anchor = first ? static_cast<std::size_t>(first->start) : lineStart;
+    std::size_t from = BackChars(body, anchor, kContextBefore, lineStart);
+    std::size_t to = ForwardChars(body, from, kSnippetLength, lineEnd);
+    if (to == lineEnd)
+        from = BackChars(body, lineEnd, kSnippetLength, lineStart);
+    if (first && static_cast<std::size_t>(first->start + first->length) > to && first->start >= 0)
+        to = std::min(lineEnd, static_cast<std::size_t>(first->start + first->length));
+
+    Snippet snippet;
+    if (from > lineStart)
+        snippet.text += kEllipsis;
+    const int shift = static_cast<int>(snippet.text.size()) - static_cast<int>(from);
+    for (std::size_t i = from; i < to; ++i) {
+        const unsigned char c = static_cast<unsigned char>(body[i]);
+        snippet.text += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+    }
+    if (to < lineEnd)
+        snippet.text += kEllipsis;
+
+    if (!first)
+        return snippet;
+    struct Collect {
+        std::size_t from, to;
+        int shift;
+        std::vector<TextSpan>* marks;
+    } collect{from, to, shift, &snippet.marks};
+    for (const SearchTerm& term : terms) {
+        ForEachMatch(body, lineStart, lineEnd, term, &collect, [](void* context, TextSpan span) {
+            auto& c = *static_cast<Collect*>(context);
+            if (static_cast<std::size_t>(span.start) >= c.to)
+                return false;
+            if (static_cast<std::size_t>(span.start) >= c.from &&
+                static_cast<std::size_t>(span.start + span.length) <= c.to)
+                c.marks->push_back(TextSpan{span.start + c.shift, span.length});
+            return true;
+        });
+    }
+    std::sort(snippet.marks.begin(), snippet.marks.end(),
+              [](const TextSpan& a, const TextSpan& b) { return a.start < b.start; });
+    std::vector<TextSpan> merged;
+    for (const TextSpan& span : snippet.marks) {
+        if (!merged.empty() && span.start <= merged.back().start + merged.back().length) {
+            const int end = std::max(merged.back().start + merged.back().length, span.start + span.length);
+            merged.back().length = end - merged.back().start;
+        } else {
+            merged.push_back(span);
+        }
+    }
+    snippet.marks = std::move(merged);
+    return snippet;
+}
+
+std::vector<TextSpan> Utf16Spans(std::string_view text, const std::vector<TextSpan>& utf8Spans)
+{
+    std::vector<TextSpan> spans;
+    std::size_t pos = 0;
+    int units = 0;
+    const auto unitsAt = [&](std::size_t target) {
+        while (pos < target && pos < text.size())
+            units += NextCodePoint(text, pos) >= 0x10000 ? 2 : 1;
+        return units;
+    };
+    for (const TextSpan& span : utf8Spans) {
+        const int start = unitsAt(static_cast<std::size_t>(span.start));
+        const int end = unitsAt(static_cast<std::size_t>(span.start + span.length));
+        spans.push_back(TextSpan{start, end - start});
+    }
+    return spans;
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a person types into the archive's search box, taken apart the way the
+// index searches it, and the one line of an entry shown for a result with the
+// matches marked.
+//
+// The typed text is split at white space into terms; an entry must hold every
+// term. A term is searched as the text typed, never as query syntax:
+// - a term with letters or digits of a script written with spaces between
+//   words (Latin, Greek, Cyrillic ...) is a sequence of whole words, found
+//   regardless of case and of the accents on Latin letters ("cafe" finds
+//   "Café", "e-mail" finds "e-mail" and "e mail");
+// - a term with a character of a script written without spaces (Chinese,
+//   Japanese, Korean, Thai ...) is a substring, found regardless of case;
+// - a term of punctuation alone ("*", "--") is a substring as typed, found
+//   by reading the stored texts.
+// The rules mirror the index's tokenizers (SQLite FTS5 unicode61 with
+// remove_diacritics 2, and trigram), so that what the database finds is what
+// the snippet marks.
+
+enum class TermKind {
+    Words,      // whole words, case and Latin accents ignored
+    Substring,  // text of a spaceless script, case ignored: the trigram index
+    Scan,       // punctuation alone, ASCII case ignored: a scan of the stored text
+};
+
+struct SearchTerm {
+    std::string text;  // as typed
+    TermKind kind = TermKind::Words;
+    std::vector<std::u32string> words;  // folded words of a Words term
+    std::u32string folded;              // the folded text of a Substring or Scan term
+};
+
+// A range of bytes in a UTF-8 text, always on character boundaries.
+struct TextSpan {
+    int start = 0;
+    int length = 0;
+
+    bool operator==(const TextSpan&) const = default;
+};
+
+// The terms of the typed text; none for blank text.
+std::vector<SearchTerm> ParseSearchText(std::string_view typed);
+
+// The term as one FTS5 string (in double quotes, quotes inside doubled), so
+// that FTS5 reads operators, stars, colons and brackets as plain characters.
+std::string Fts5String(std::string_view text);
+
+// The term as a LIKE pattern with "\" as the escape character.
+std::string LikeSubstringPattern(std::string_view text);
+
+// True for a character of a script written without spaces between words.
+bool IsSpacelessScript(char32_t cp);
+
+struct Snippet {
+    std::string text;             // one line, UTF-8, no control characters
+    std::vector<TextSpan> marks;  // matches in text, sorted, not overlapping
+};
+
+// One line of an entry for the result list: the line holding the first match
+// of any term, cut around that match when it is long, with every match inside
+// it marked; the first line without marks when there are no terms or none of
+// them matches.
+Snippet MakeSnippet(std::string_view body, const std::vector<SearchTerm>& terms);
+
+// The marks of a snippet as ranges of UTF-16 code units, the currency of
+// QString and QTextCursor.
+std::vector<TextSpan> Utf16Spans(std::string_view text, const std::vector<TextSpan>& utf8Spans);

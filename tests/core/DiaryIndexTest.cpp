@@ -1,0 +1,786 @@
+#include "DiaryIndex.h"
+#include "DiaryIndexKeeper.h"
+#include "Paths.h"
+#include "RtfWriter.h"
+#include "TempDir.h"
+#include "caDiaryFile.h"
+
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono;
+
+year_month_day Day(int y, unsigned m, unsigned d)
+{
+    return year_month_day{year(y), month(m), day(d)};
+}
+
+RichDocument Body(std::string_view text)
+{
+    RichDocument document;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        TextFormat format;
+        format.fontName = "Arial";
+        document.paragraphs.push_back(Paragraph{{TextRun{std::string(text.substr(start, end - start)), format}}});
+        start = end + 1;
+    }
+    return document;
+}
+
+// A picture path whose diary file holds the entry; the picture itself need
+// not exist, the index only looks at diary files.
+std::string WriteEntry(const TempDir& dir, const std::string& picture, year_month_day date, int weather,
+                       std::string_view text)
+{
+    // The bytes WriteDiaryFile writes, without its flush to disk: the bigger
+    // fixtures write hundreds of entries.
+    const std::string picturePath = dir.File(picture);
+    dir.Write(ChangeFileExt(picture, ".doc"), WriteRtf(ComposeDiary(date, weather, Body(text), "/")));
+    return picturePath;
+}
+
+std::string DocOf(const std::string& picture)
+{
+    return ChangeFileExt(picture, ".doc");
+}
+
+// Moves a file's modification time, so that a rewrite within the same clock
+// tick still counts as a change.
+void Touch(const std::string& path, int secondsAhead)
+{
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + secondsAhead, st.st_mtim.tv_nsec}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::vector<std::string> Docs(const FindResult& result)
+{
+    std::vector<std::string> docs;
+    for (const FoundEntry& entry : result.entries)
+        docs.push_back(FileNamePart(entry.docPath));
+    return docs;
+}
+
+std::vector<std::string> Marked(const Snippet& snippet)
+{
+    std::vector<std::string> marked;
+    for (const TextSpan& span : snippet.marks)
+        marked.push_back(
+            snippet.text.substr(static_cast<std::size_t>(span.start), static_cast<std::size_t>(span.length)));
+    return marked;
+}
+
+FindResult Find(DiaryIndex& index, std::string text)
+{
+    FindQuery query;
+    query.text = std::move(text);
+    return index.Find(query);
+}
+
+class DiaryIndexTest : public ::testing::Test {
+protected:
+    TempDir FDir;
+    std::string DatabasePath() const { return FDir.File("cache/index.sqlite"); }
+    void SetUp() override { std::filesystem::create_directories(FDir.File("cache")); }
+};
+
+TEST_F(DiaryIndexTest, BuildsFromThePictureListAndFindsEveryEntryInDateOrder)
+{
+    const std::string a = WriteEntry(FDir, "pics/2003/a.jpg", Day(2003, 5, 1), 2, "Second\nmore");
+    const std::string b = WriteEntry(FDir, "pics/2002/b.jpg", Day(2002, 12, 14), 1, "\n  \nFirst entry");
+    const std::string none = FDir.File("pics/c.jpg");  // no diary file
+
+    DiaryIndex index(DatabasePath(), "/");
+    EXPECT_EQ(index.Note(), "");
+    EXPECT_FALSE(index.InMemory());
+    const RefreshSummary summary = index.Refresh({a, b, none});
+    EXPECT_EQ(summary.candidates, 3);
+    EXPECT_EQ(summary.found, 2);
+    EXPECT_EQ(summary.read, 2);
+    EXPECT_EQ(summary.note, "");
+
+    const FindResult all = Find(index, "");
+    ASSERT_EQ(all.entries.size(), 2u);
+    EXPECT_EQ(all.note, "");
+    const FoundEntry& first = all.entries[0];
+    EXPECT_EQ(first.docPath, DocOf(b));
+    EXPECT_EQ(first.picturePath, b);
+    EXPECT_EQ(first.date, Day(2002, 12, 14));
+    EXPECT_EQ(first.weather, 1);
+    EXPECT_EQ(first.text, EntryText::Read);
+    EXPECT_EQ(first.snippet.text, "First entry");  // the first line with something on it
+    EXPECT_TRUE(first.snippet.marks.empty());
+    EXPECT_EQ(all.entries[1].docPath, DocOf(a));
+    EXPECT_EQ(all.entries[1].weather, 2);
+    EXPECT_EQ(all.entries[1].snippet.text, "Second");
+
+    // The index survives its connection: a new one finds the same rows.
+    DiaryIndex again(DatabasePath(), "/");
+    EXPECT_EQ(again.Note(), "");
+    EXPECT_EQ(again.Count(), 2);
+}
+
+TEST_F(DiaryIndexTest, RefreshReadsOnlyNewAndChangedFilesAndDropsGoneOnes)
+{
+    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "apple");
+    const std::string b = WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), 0, "banana");
+    const std::string c = WriteEntry(FDir, "c.jpg", Day(2001, 1, 3), 0, "cherry");
+    DiaryIndex index(DatabasePath(), "/");
+    ASSERT_EQ(index.Refresh({a, b, c}).read, 3);
+
+    RefreshSummary same = index.Refresh({a, b, c});
+    EXPECT_EQ(same.found, 3);
+    EXPECT_EQ(same.read, 0);
+    EXPECT_EQ(same.removed, 0);
+
+    WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), 0, "blueberry");
+    Touch(DocOf(b), 10);
+    ASSERT_EQ(unlink(DocOf(c).c_str()), 0);
+    const RefreshSummary changed = index.Refresh({a, b, c});
+    EXPECT_EQ(changed.read, 1);
+    EXPECT_EQ(changed.removed, 1);
+    EXPECT_TRUE(Find(index, "banana").entries.empty());
+    EXPECT_EQ(Docs(Find(index, "blueberry")), std::vector<std::string>{"b.doc"});
+    EXPECT_TRUE(Find(index, "cherry").entries.empty());
+
+    // A picture taken off the list takes its entry along, though the file stays.
+    EXPECT_EQ(index.Refresh({b}).removed, 1);
+    EXPECT_EQ(Docs(Find(index, "")), std::vector<std::string>{"b.doc"});
+    EXPECT_EQ(index.Refresh({}).removed, 1);
+    EXPECT_EQ(index.Count(), 0);
+}
+
+TEST_F(DiaryIndexTest, PathsThatAreNotUtf8LeadBackToTheirFiles)
+{
+    // "café" in Windows-1252, as an old FAT drive may have left it.
+    const std::string picture = WriteEntry(FDir, "caf\xE9/img.jpg", Day(2001, 1, 1), 0, "latin one");
+    DiaryIndex index(DatabasePath(), "/");
+    ASSERT_EQ(index.Refresh({picture}).read, 1);
+    const FindResult result = Find(index, "latin");
+    ASSERT_EQ(result.entries.size(), 1u);
+    EXPECT_EQ(result.entries[0].picturePath, picture);
+    EXPECT_EQ(result.entries[0].docPath, DocOf(picture));
+    EXPECT_EQ(index.Refresh({picture}).read, 0);
+    EXPECT_EQ(index.Forget(DocOf(picture)), "");
+    EXPECT_EQ(index.Count(), 0);
+}
+
+TEST_F(DiaryIndexTest, RefreshSeesWhatAnotherConnectionChanged)
+{
+    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "apple");
+    DiaryIndex index(DatabasePath(), "/");
+    ASSERT_EQ(index.Refresh({a}).read, 1);
+    {
+        DiaryIndex other(DatabasePath(), "/");
+        EXPECT_EQ(other.Forget(DocOf(a)), "");
+    }
+    // The row the other connection dropped is read again, not taken as known.
+    EXPECT_EQ(index.Refresh({a}).read, 1);
+    EXPECT_EQ(Docs(Find(index, "apple")), std::vector<std::string>{"a.doc"});
+}
+
+TEST_F(DiaryIndexTest, SharedDiaryFileBelongsToTheFirstPictureInListOrder)
+{
+    const std::string jpg = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "shared");
+    const std::string bmp = FDir.File("a.bmp");
+    DiaryIndex index(DatabasePath(), "/");
+    EXPECT_EQ(index.Refresh({jpg, bmp}).found, 1);
+    ASSERT_EQ(Find(index, "shared").entries.size(), 1u);
+    EXPECT_EQ(Find(index, "shared").entries[0].picturePath, jpg);
+
+    const RefreshSummary reordered = index.Refresh({bmp, jpg});
+    EXPECT_EQ(reordered.read, 0);  // the file did not change, only its owner
+    EXPECT_EQ(Find(index, "shared").entries[0].picturePath, bmp);
+}
+
+TEST_F(DiaryIndexTest, UpdateAndForgetChangeOneRowAtOnce)
+{
+    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "before");
+    DiaryIndex index(DatabasePath(), "/");
+    index.Refresh({a});
+
+    WriteEntry(FDir, "a.jpg", Day(2004, 2, 3), 1, "after");
+    EXPECT_EQ(index.Update(DocOf(a), a), "");
+    const FindResult updated = Find(index, "after");
+    ASSERT_EQ(updated.entries.size(), 1u);
+    EXPECT_EQ(updated.entries[0].date, Day(2004, 2, 3));
+    EXPECT_TRUE(Find(index, "before").entries.empty());
+
+    const std::string b = WriteEntry(FDir, "b.jpg", Day(2001, 1, 1), 0, "new entry");
+    EXPECT_EQ(index.Update(DocOf(b), b), "");
+    EXPECT_EQ(index.Count(), 2);
+
+    EXPECT_EQ(index.Forget(DocOf(a)), "");
+    EXPECT_EQ(Docs(Find(index, "")), std::vector<std::string>{"b.doc"});
+    // Updating a file that is gone forgets it too.
+    ASSERT_EQ(unlink(DocOf(b).c_str()), 0);
+    EXPECT_EQ(index.Update(DocOf(b), b), "");
+    EXPECT_EQ(index.Count(), 0);
+}
+
+struct FindCase {
+    const char* query;
+    std::vector<std::string> docs;    // file names, in result order
+    std::vector<std::string> marked;  // the marked texts of the first result's snippet
+};
+
+void PrintTo(const FindCase& c, std::ostream* out)
+{
+    *out << "query \"" << c.query << "\"";
+}
+
+class DiaryIndexFind : public ::testing::TestWithParam<FindCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        FSuiteDir = new TempDir();
+        std::vector<std::string> pictures{
+            WriteEntry(*FSuiteDir, "cafe.jpg", Day(2001, 1, 1), 0, "Un Café au lait en été.\nOn the Rue de l'Église"),
+            WriteEntry(*FSuiteDir, "cjk.jpg", Day(2001, 1, 2), 0, "我们今天去公园散步。\n天气很好，ＡＢＣ"),
+            WriteEntry(*FSuiteDir, "jp.jpg", Day(2001, 1, 3), 0, "東京タワーに行きました"),
+            WriteEntry(*FSuiteDir, "syntax.jpg", Day(2001, 1, 4), 0,
+                       "He said \"NEAR\" AND (maybe) OR NOT x*y: a-b ^start col:umn 100%_done"),
+            WriteEntry(*FSuiteDir, "other.jpg", Day(2001, 1, 5), 0, "Nothing to see, near a cafeteria"),
+            WriteEntry(*FSuiteDir, "emoji.jpg", Day(2001, 1, 6), 0, "\U0001F600 smile 今天"),
+        };
+        FIndex = new DiaryIndex(FSuiteDir->File("index.sqlite"), "/");
+        FIndex->Refresh(pictures);
+    }
+    static void TearDownTestSuite()
+    {
+        delete FIndex;
+        delete FSuiteDir;
+    }
+    static TempDir* FSuiteDir;
+    static DiaryIndex* FIndex;
+};
+
+TempDir* DiaryIndexFind::FSuiteDir = nullptr;
+DiaryIndex* DiaryIndexFind::FIndex = nullptr;
+
+TEST_P(DiaryIndexFind, FindsTheTypedTextAndMarksIt)
+{
+    const FindCase& c = GetParam();
+    const FindResult result = Find(*FIndex, c.query);
+    EXPECT_EQ(result.note, "");
+    EXPECT_EQ(Docs(result), c.docs);
+    if (!result.entries.empty()) {
+        EXPECT_EQ(Marked(result.entries[0].snippet), c.marked) << result.entries[0].snippet.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, DiaryIndexFind,
+    ::testing::Values(
+        // Western words regardless of case and accents, whole words only.
+        FindCase{"cafe", {"cafe.doc"}, {"Café"}}, FindCase{"ÉTÉ", {"cafe.doc"}, {"été"}},
+        FindCase{"CAFÉ   au", {"cafe.doc"}, {"Café", "au"}}, FindCase{"eglise", {"cafe.doc"}, {"Église"}},
+        FindCase{"l'église", {"cafe.doc"}, {"l'Église"}}, FindCase{"caf", {}, {}}, FindCase{"cafe missing", {}, {}},
+        // Chinese and Japanese substrings of two and of three or more characters.
+        FindCase{"今天", {"cjk.doc", "emoji.doc"}, {"今天"}}, FindCase{"今天去", {"cjk.doc"}, {"今天去"}},
+        FindCase{"公园散步", {"cjk.doc"}, {"公园散步"}}, FindCase{"天气", {"cjk.doc"}, {"天气"}},
+        FindCase{"タワー", {"jp.doc"}, {"タワー"}}, FindCase{"京", {"jp.doc"}, {"京"}},
+        FindCase{"今天 公园", {"cjk.doc"}, {"今天", "公园"}}, FindCase{"去今天", {}, {}},
+        // Query syntax is text.
+        FindCase{"\"NEAR\"", {"syntax.doc", "other.doc"}, {"NEAR"}}, FindCase{"AND", {"syntax.doc"}, {"AND"}},
+        FindCase{"OR NOT", {"syntax.doc"}, {"OR", "NOT"}}, FindCase{"x*y:", {"syntax.doc"}, {"x*y"}},
+        FindCase{"(maybe", {"syntax.doc"}, {"maybe"}}, FindCase{"^start", {"syntax.doc"}, {"start"}},
+        FindCase{"a-b", {"syntax.doc"}, {"a-b"}}, FindCase{"col:umn", {"syntax.doc"}, {"col:umn"}},
+        FindCase{"*", {"syntax.doc"}, {"*"}}, FindCase{"\"", {"syntax.doc"}, {"\"", "\""}},
+        FindCase{"%_", {"syntax.doc"}, {"%_"}}, FindCase{"%", {"syntax.doc"}, {"%"}},
+        FindCase{"_", {"syntax.doc"}, {"_"}}, FindCase{")", {"syntax.doc"}, {")"}},
+        FindCase{"\U0001F600", {"emoji.doc"}, {"\U0001F600"}}));
+
+TEST(DiarySearch, QuotesTermsForFts5AndEscapesLikePatterns)
+{
+    EXPECT_EQ(Fts5String("a\"b"), "\"a\"\"b\"");
+    EXPECT_EQ(Fts5String("NEAR(x"), "\"NEAR(x\"");
+    EXPECT_EQ(LikeSubstringPattern("5%_\\"), "%5\\%\\_\\\\%");
+}
+
+TEST(DiarySearch, SnippetOfALongLineIsCutAroundTheFirstMatch)
+{
+    std::string line;
+    for (int i = 0; i < 40; ++i)
+        line += "word" + std::to_string(i) + " ";
+    const std::string body = "first line\n" + line + "Résumé at the end " + line + "\nlast";
+    const Snippet snippet = MakeSnippet(body, ParseSearchText("resume"));
+    EXPECT_EQ(snippet.text.rfind("\u2026", 0), 0u) << snippet.text;  // starts with an ellipsis
+    EXPECT_NE(snippet.text.find("word39 Résumé at the end"), std::string::npos);
+    EXPECT_EQ(snippet.text.size() - snippet.text.rfind("\u2026"), 3u);  // and ends with one
+    EXPECT_EQ(Marked(snippet), std::vector<std::string>{"Résumé"});
+    EXPECT_LT(snippet.text.size(), 140u);
+
+    // Tabs and other control characters turn into spaces, keeping the marks in place.
+    const Snippet tabs = MakeSnippet("a\tb\x01 café", ParseSearchText("CAFE"));
+    EXPECT_EQ(tabs.text, "a b  café");
+    EXPECT_EQ(Marked(tabs), std::vector<std::string>{"café"});
+}
+
+TEST(DiarySearch, MarksConvertToUtf16Positions)
+{
+    const std::string text = "\U0001F600 été 今天";
+    const Snippet snippet = MakeSnippet(text, ParseSearchText("ete 今天"));
+    ASSERT_EQ(Marked(snippet), (std::vector<std::string>{"été", "今天"}));
+    const std::vector<TextSpan> spans = Utf16Spans(snippet.text, snippet.marks);
+    const QString shown = QString::fromStdString(snippet.text);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_EQ(shown.mid(spans[0].start, spans[0].length), QStringLiteral("été"));
+    EXPECT_EQ(shown.mid(spans[1].start, spans[1].length), QString::fromUtf8("今天"));
+}
+
+TEST_F(DiaryIndexTest, FiltersByDateRangeAndWeatherAndOrdersTiesByPath)
+{
+    const std::vector<std::string> pictures{WriteEntry(FDir, "d/z.jpg", Day(2002, 3, 1), 0, "walk"),
+                                            WriteEntry(FDir, "d/y.jpg", Day(2002, 3, 1), 1, "walk"),
+                                            WriteEntry(FDir, "d/x.jpg", Day(2002, 2, 28), 2, "walk"),
+                                            WriteEntry(FDir, "d/w.jpg", Day(2002, 3, 2), 1, "walk"),
+                                            WriteEntry(FDir, "d/v.jpg", Day(2001, 1, 1), 0, "run")};
+    // A header whose date cannot be read: the text counts, the date does not.
+    WriteDiaryFile(FDir.File("d/u.doc"), Body("2002/02/30||1||\nwalk"));
+    std::vector<std::string> all = pictures;
+    all.push_back(FDir.File("d/u.jpg"));
+    DiaryIndex index(DatabasePath(), "/");
+    index.Refresh(all);
+
+    FindQuery query;
+    query.text = "walk";
+    EXPECT_EQ(Docs(index.Find(query)), (std::vector<std::string>{"x.doc", "y.doc", "z.doc", "w.doc", "u.doc"}));
+    query.from = Day(2002, 3, 1);
+    query.to = Day(2002, 3, 1);
+    EXPECT_EQ(Docs(index.Find(query)), (std::vector<std::string>{"y.doc", "z.doc"}));
+    query.weather = 1;
+    EXPECT_EQ(Docs(index.Find(query)), std::vector<std::string>{"y.doc"});
+    query = FindQuery{};
+    query.weather = 2;
+    EXPECT_EQ(Docs(index.Find(query)), std::vector<std::string>{"x.doc"});
+    query = FindQuery{};
+    query.to = Day(2002, 2, 28);
+    EXPECT_EQ(Docs(index.Find(query)), (std::vector<std::string>{"v.doc", "x.doc"}));
+    query.limit = 1;
+    const FindResult limited = index.Find(query);
+    EXPECT_EQ(Docs(limited), std::vector<std::string>{"v.doc"});
+    EXPECT_TRUE(limited.truncated);
+
+    // Few rows wanted of a word most entries hold: the rows are taken in date
+    // order from the date index instead of being sorted.
+    query = FindQuery{};
+    query.text = "walk";
+    query.limit = 2;
+    const FindResult common = index.Find(query);
+    EXPECT_EQ(Docs(common), (std::vector<std::string>{"x.doc", "y.doc"}));
+    EXPECT_TRUE(common.truncated);
+
+    const FindResult undated = Find(index, "walk");
+    ASSERT_EQ(undated.entries.size(), 5u);
+    EXPECT_FALSE(undated.entries.back().date.has_value());
+    EXPECT_FALSE(undated.entries.back().weather.has_value());
+    EXPECT_EQ(undated.entries.back().snippet.text, "walk");
+}
+
+struct DayCase {
+    unsigned month;
+    unsigned day;
+    int year;
+    std::vector<std::string> docs;
+};
+
+void PrintTo(const DayCase& c, std::ostream* out)
+{
+    *out << c.year << "-" << c.month << "-" << c.day;
+}
+
+class DiaryIndexOnThisDay : public DiaryIndexTest, public ::testing::WithParamInterface<DayCase> {};
+
+TEST_P(DiaryIndexOnThisDay, ShowsOtherYearsNewestFirst)
+{
+    const std::vector<std::string> pictures{
+        WriteEntry(FDir, "a2000.jpg", Day(2000, 2, 29), 0, "leap"),
+        WriteEntry(FDir, "b2004.jpg", Day(2004, 2, 29), 0, "leap"),
+        WriteEntry(FDir, "c2004.jpg", Day(2004, 2, 28), 0, "eve"),
+        WriteEntry(FDir, "d2001.jpg", Day(2001, 2, 28), 0, "plain"),
+        WriteEntry(FDir, "e2003.jpg", Day(2003, 3, 1), 0, "march"),
+        WriteEntry(FDir, "f2005.jpg", Day(2005, 2, 28), 0, "this year"),
+    };
+    DiaryIndex index(DatabasePath(), "/");
+    index.Refresh(pictures);
+    const DayCase& c = GetParam();
+    EXPECT_EQ(Docs(index.OnThisDay(c.month, c.day, c.year)), c.docs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LeapDays, DiaryIndexOnThisDay,
+    ::testing::Values(DayCase{2, 28, 2005, {"b2004.doc", "c2004.doc", "d2001.doc", "a2000.doc"}},  // no 29th in 2005
+                      DayCase{2, 28, 2008, {"f2005.doc", "c2004.doc", "d2001.doc"}},               // 2008 has one
+                      DayCase{2, 29, 2008, {"b2004.doc", "a2000.doc"}}, DayCase{2, 29, 2004, {"a2000.doc"}},
+                      DayCase{3, 1, 2005, {"e2003.doc"}}, DayCase{3, 1, 2003, {}}));
+
+TEST_F(DiaryIndexTest, BadDiaryFilesGiveRowsWithoutTextAndNeverStopTheRefresh)
+{
+    std::vector<std::string> pictures;
+    const auto add = [&](const std::string& name, std::string_view bytes) {
+        FDir.Write(name + ".doc", bytes);
+        pictures.push_back(FDir.File(name + ".jpg"));
+    };
+    add("plain", "2003/04/05||2||\nJust typed text, no RTF at all\n");
+    add("empty", "");
+    add("binary", std::string("\x7F"
+                              "ELF\x02\x01\x01\0\0\0 binary words",
+                              24));
+    add("nohead", "{\\rtf1\\ansi no header here\\par the zebra}");
+    const std::string good = WriteEntry(FDir, "good.jpg", Day(2001, 1, 1), 0, "fine");
+    pictures.push_back(good);
+    // Enormous: a sparse file of RTF whose header is still read, its text not.
+    const std::string huge = WriteEntry(FDir, "huge.jpg", Day(2009, 9, 9), 1, "hidden words");
+    ASSERT_EQ(truncate(DocOf(huge).c_str(), kMaxIndexedDiarySize + 1), 0);
+    pictures.push_back(huge);
+
+    DiaryIndex index(DatabasePath(), "/");
+    const RefreshSummary summary = index.Refresh(pictures);
+    EXPECT_EQ(summary.found, 6);
+    EXPECT_EQ(summary.read, 6);
+    EXPECT_EQ(summary.note, "");
+
+    EXPECT_EQ(Docs(Find(index, "typed")), std::vector<std::string>{"plain.doc"});
+    EXPECT_EQ(Find(index, "typed").entries[0].date, Day(2003, 4, 5));
+    EXPECT_TRUE(Find(index, "binary").entries.empty());
+    EXPECT_TRUE(Find(index, "hidden").entries.empty());
+    EXPECT_EQ(Docs(Find(index, "zebra")), std::vector<std::string>{"nohead.doc"});
+
+    std::map<std::string, FoundEntry> rows;
+    for (FoundEntry& entry : Find(index, "").entries)
+        rows[FileNamePart(entry.docPath)] = entry;
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows["binary.doc"].text, EntryText::Binary);
+    EXPECT_EQ(rows["huge.doc"].text, EntryText::TooLarge);
+    EXPECT_EQ(rows["huge.doc"].date, Day(2009, 9, 9));
+    EXPECT_EQ(rows["huge.doc"].weather, 1);
+    EXPECT_EQ(rows["empty.doc"].text, EntryText::Read);
+    EXPECT_FALSE(rows["empty.doc"].date.has_value());
+    EXPECT_EQ(rows["empty.doc"].snippet.text, "");
+
+    // None of them is read again while it stays as it is.
+    EXPECT_EQ(index.Refresh(pictures).read, 0);
+}
+
+TEST_F(DiaryIndexTest, UnreadableFileKeepsItsRowAndIsTriedAgain)
+{
+    // A regular file whose read fails with EIO, for root too: the process's
+    // own memory, read at address 0.
+    const std::string a = FDir.File("a.jpg");
+    ASSERT_EQ(symlink("/proc/self/mem", DocOf(a).c_str()), 0);
+    DiaryIndex index(DatabasePath(), "/");
+    const RefreshSummary summary = index.Refresh({a});
+    EXPECT_EQ(summary.unreadable, 1);
+    EXPECT_EQ(summary.note, "1 diary file could not be read for the archive.");
+    ASSERT_EQ(Find(index, "").entries.size(), 1u);
+    EXPECT_EQ(Find(index, "").entries[0].text, EntryText::Unreadable);
+    EXPECT_EQ(index.Refresh({a}).read, 1);  // tried again though nothing changed
+
+    ASSERT_EQ(unlink(DocOf(a).c_str()), 0);
+    WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "secret");
+    const RefreshSummary readable = index.Refresh({a});
+    EXPECT_EQ(readable.read, 1);
+    EXPECT_EQ(readable.note, "");
+    EXPECT_EQ(Docs(Find(index, "secret")), std::vector<std::string>{"a.doc"});
+    EXPECT_EQ(index.Count(), 1);
+}
+
+TEST_F(DiaryIndexTest, FileThatDisappearsWhileIndexedLeavesNoRow)
+{
+    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "first");
+    const std::string b = WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), 0, "second");
+    DiaryIndex index(DatabasePath(), "/");
+    // The cancel poll runs once in the stat loop, then before each read:
+    // the second poll comes after b's stat and before its read.
+    int polls = 0;
+    bool removed = false;
+    const RefreshSummary summary = index.Refresh({a, b}, {}, [&] {
+        if (++polls == 2)
+            removed = unlink(DocOf(b).c_str()) == 0;
+        return false;
+    });
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(summary.found, 2);
+    EXPECT_EQ(summary.note, "");
+    EXPECT_EQ(Docs(Find(index, "")), std::vector<std::string>{"a.doc"});
+}
+
+TEST_F(DiaryIndexTest, CancelKeepsWhatWasReadAndTheNextRefreshGoesOn)
+{
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 5; ++i)
+        pictures.push_back(WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1), 0, "text"));
+    DiaryIndex index(DatabasePath(), "/");
+    int polls = 0;
+    const RefreshSummary cancelled = index.Refresh(pictures, {}, [&] { return ++polls > 3; });
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(cancelled.read, 2);  // one poll in the stat loop, then one before each read
+    EXPECT_EQ(index.Count(), 2);
+    EXPECT_EQ(index.Refresh(pictures).read, 3);
+}
+
+TEST_F(DiaryIndexTest, AMillionPicturesWithoutEntriesCostOneStatEach)
+{
+    std::vector<std::string> pictures;
+    pictures.reserve(1000000);
+    for (int folder = 0; folder < 100; ++folder) {
+        const std::string dir = FDir.MakeDir("f" + std::to_string(folder));
+        for (int i = 0; i < 10000; ++i)
+            pictures.push_back(dir + "/IMG_" + std::to_string(i) + ".jpg");
+    }
+    DiaryIndex index(DatabasePath(), "/");
+    int progressCalls = 0;
+    const RefreshSummary summary = index.Refresh(pictures, [&](int, int) { ++progressCalls; });
+    EXPECT_EQ(summary.candidates, 1000000);
+    EXPECT_EQ(summary.found, 0);
+    EXPECT_EQ(progressCalls, 0);
+    EXPECT_EQ(index.Count(), 0);
+}
+
+TEST_F(DiaryIndexTest, ProgressIsReportedAFewTimesASecondAtMost)
+{
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 200; ++i)
+        pictures.push_back(WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1), 0, "text"));
+    DiaryIndex index(DatabasePath(), "/");
+    std::vector<std::pair<int, int>> calls;
+    const auto start = steady_clock::now();
+    index.Refresh(pictures, [&](int done, int total) { calls.emplace_back(done, total); });
+    const auto seconds = duration<double>(steady_clock::now() - start).count();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front(), std::make_pair(0, 200));
+    EXPECT_EQ(calls.back(), std::make_pair(200, 200));
+    EXPECT_LE(static_cast<double>(calls.size()), 2 + seconds * 4 + 1);
+}
+
+// Database files the index must throw away or avoid.
+struct DatabaseCase {
+    const char* name;
+    std::function<std::string(const TempDir&)> prepare;  // returns the database path
+    bool inMemory;
+    const char* note;  // a part of the expected note; "" when none
+};
+
+void WriteForeignDatabase(const std::string& path, int applicationId, int userVersion)
+{
+    const QString name = QStringLiteral("foreign");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QString::fromStdString(path));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("CREATE TABLE notes(x)"));
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA application_id = %1").arg(applicationId)));
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version = %1").arg(userVersion)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void PrintTo(const DatabaseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DiaryIndexDatabase : public ::testing::TestWithParam<DatabaseCase> {};
+
+TEST_P(DiaryIndexDatabase, IsRebuiltOrReplacedAndTheIndexWorks)
+{
+    TempDir dir;
+    const std::string path = GetParam().prepare(dir);
+    const std::string picture = WriteEntry(dir, "pics/a.jpg", Day(2001, 1, 1), 0, "still found");
+    DiaryIndex index(path, "/");
+    EXPECT_TRUE(index.IsOpen());
+    EXPECT_EQ(index.InMemory(), GetParam().inMemory);
+    if (*GetParam().note)
+        EXPECT_NE(index.Note().find(GetParam().note), std::string::npos) << index.Note();
+    else
+        EXPECT_EQ(index.Note(), "");
+    const RefreshSummary summary = index.Refresh({picture});
+    EXPECT_EQ(summary.read, 1);
+    EXPECT_EQ(Docs(Find(index, "found")), std::vector<std::string>{"a.doc"});
+    // A reader sees what the writer wrote, whichever database it became.
+    const std::unique_ptr<DiaryIndex> reader = DiaryIndex::OpenForReading(index.DatabaseName());
+    EXPECT_EQ(reader->Note(), "");
+    EXPECT_EQ(Docs(Find(*reader, "found")), std::vector<std::string>{"a.doc"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DiaryIndexDatabase,
+    ::testing::Values(
+        DatabaseCase{"Missing", [](const TempDir& d) { return d.File("index.sqlite"); }, false, ""},
+        DatabaseCase{"Garbage", [](const TempDir& d) { return d.Write("index.sqlite", std::string(10000, 'x')); },
+                     false, "is damaged; it is rebuilt"},
+        DatabaseCase{"Empty", [](const TempDir& d) { return d.Write("index.sqlite", ""); }, false, ""},
+        DatabaseCase{"ForeignVersion",
+                     [](const TempDir& d) {
+                         WriteForeignDatabase(d.File("index.sqlite"), 0x54764478, 99);
+                         return d.File("index.sqlite");
+                     },
+                     false, "is of another version; it is rebuilt"},
+        DatabaseCase{"OtherProgram",
+                     [](const TempDir& d) {
+                         WriteForeignDatabase(d.File("index.sqlite"), 0, 1);
+                         return d.File("index.sqlite");
+                     },
+                     false, "belongs to another program"},
+        DatabaseCase{"DamagedPages",
+                     [](const TempDir& d) {
+                         const std::string path = d.File("index.sqlite");
+                         {
+                             DiaryIndex index(path, "/");
+                         }
+                         // Keep the header page, wreck the rest.
+                         std::string bytes = ReadFileBytes(path);
+                         for (std::size_t i = 4096; i < bytes.size(); ++i)
+                             bytes[i] = static_cast<char>(i * 7);
+                         return d.Write("index.sqlite", bytes);
+                     },
+                     false, "rebuilt"},
+        DatabaseCase{"Folder", [](const TempDir& d) { return d.MakeDir("index.sqlite"); }, true, "it is a folder"},
+        DatabaseCase{"UnderAFile", [](const TempDir& d) { return d.Write("file", "x") + "/index.sqlite"; }, true,
+                     "kept in memory for this run"}),
+    [](const ::testing::TestParamInfo<DatabaseCase>& info) { return std::string(info.param.name); });
+
+TEST(DiaryIndexStore, LockedDatabaseIsReplaced)
+{
+    TempDir dir;
+    const std::string path = dir.File("index.sqlite");
+    {
+        DiaryIndex first(path, "/");
+    }
+    // Another process's exclusive lock, as a rollback-journal connection holds it.
+    const QString name = QStringLiteral("locker");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QString::fromStdString(path));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("PRAGMA journal_mode = DELETE"));
+        ASSERT_TRUE(query.exec("PRAGMA locking_mode = EXCLUSIVE"));
+        ASSERT_TRUE(query.exec("BEGIN EXCLUSIVE"));
+        ASSERT_TRUE(query.exec("DELETE FROM entries"));
+
+        const std::string picture = WriteEntry(dir, "a.jpg", Day(2001, 1, 1), 0, "words");
+        DiaryIndex index(path, "/");
+        EXPECT_NE(index.Note().find("is locked"), std::string::npos) << index.Note();
+        EXPECT_EQ(index.Refresh({picture}).read, 1);
+        EXPECT_EQ(index.Count(), 1);
+        query.exec("ROLLBACK");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST(DiaryIndexStore, ReadOnlyFolderFallsBackToMemory)
+{
+    TempDir dir;
+    std::string folder = dir.MakeDir("ro");
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    // Root writes into read-only folders; no one creates files in /proc.
+    if (geteuid() == 0)
+        folder = "/proc/self";
+    DiaryIndex index(folder + "/index.sqlite", "/");
+    EXPECT_TRUE(index.InMemory());
+    EXPECT_NE(index.Note().find("kept in memory"), std::string::npos) << index.Note();
+}
+
+class DiaryIndexKeeperTest : public DiaryIndexTest {};
+
+TEST_F(DiaryIndexKeeperTest, RefreshesOnItsThreadAndAnswersQueriesOnTheCallers)
+{
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 50; ++i)
+        pictures.push_back(
+            WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1 + i % 28), 0, i == 7 ? "needle" : "hay"));
+    DiaryIndexKeeper keeper(DatabasePath(), "/");
+    QSignalSpy finished(&keeper, &DiaryIndexKeeper::RefreshFinished);
+    QSignalSpy changed(&keeper, &DiaryIndexKeeper::IndexChanged);
+    QSignalSpy notes(&keeper, &DiaryIndexKeeper::NoteRaised);
+    keeper.Refresh(pictures);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished.at(0).at(0).toBool(), true);
+    EXPECT_EQ(finished.at(0).at(1).toInt(), 50);
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(notes.size(), 0);
+
+    FindQuery query;
+    query.text = "needle";
+    EXPECT_EQ(Docs(keeper.Find(query)), std::vector<std::string>{"p7.doc"});
+
+    WriteEntry(FDir, "p8.jpg", Day(2001, 1, 1), 0, "needle too");
+    keeper.Update(DocOf(pictures[8]), pictures[8]);
+    keeper.Forget(DocOf(pictures[7]));
+    keeper.WaitForIdle();
+    EXPECT_EQ(Docs(keeper.Find(query)), std::vector<std::string>{"p8.doc"});
+    EXPECT_EQ(Docs(keeper.OnThisDay(1, 9, 2002)), std::vector<std::string>{"p36.doc"});
+}
+
+TEST_F(DiaryIndexKeeperTest, NewRefreshSupersedesARunningOneAndClosingCancels)
+{
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 300; ++i)
+        pictures.push_back(WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1), 0, "text"));
+    {
+        DiaryIndexKeeper keeper(DatabasePath(), "/");
+        QSignalSpy finished(&keeper, &DiaryIndexKeeper::RefreshFinished);
+        keeper.Refresh(pictures);
+        keeper.Refresh(pictures);
+        keeper.WaitForIdle();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(finished.size(), 2);
+        // The first gave way (at once or part way); the second finished the job.
+        EXPECT_EQ(finished.at(1).at(0).toBool(), true);
+        EXPECT_EQ(finished.at(0).at(1).toInt() + finished.at(1).at(1).toInt(), 300);
+        FindQuery query;
+        query.limit = 1000;
+        EXPECT_EQ(keeper.Find(query).entries.size(), 300u);
+    }
+    {
+        // Closing in the middle of a first build leaves a usable database.
+        std::filesystem::remove(DatabasePath());
+        DiaryIndexKeeper keeper(DatabasePath(), "/");
+        keeper.Refresh(pictures);
+    }
+    DiaryIndex index(DatabasePath(), "/");
+    EXPECT_EQ(index.Note(), "");
+    EXPECT_EQ(index.Refresh(pictures).found, 300);
+    EXPECT_EQ(index.Count(), 300);
+}
+
+TEST_F(DiaryIndexKeeperTest, ADatabaseThatIsAFolderGivesANoteAndStillWorks)
+{
+    FDir.MakeDir("cache/index.sqlite");
+    const std::string picture = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "memory");
+    DiaryIndexKeeper keeper(DatabasePath(), "/");
+    QSignalSpy notes(&keeper, &DiaryIndexKeeper::NoteRaised);
+    keeper.Refresh({picture});
+    keeper.WaitForIdle();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.at(0).at(0).toString().contains("in memory"));
+    FindQuery query;
+    query.text = "memory";
+    EXPECT_EQ(Docs(keeper.Find(query)), std::vector<std::string>{"a.doc"});
+}
+
+}  // namespace
