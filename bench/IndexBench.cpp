@@ -213,7 +213,7 @@ void WarmCache(const std::vector<std::string>& pictures)
         ReadDiaryFile(ChangeFileExt(picture, ".doc"));
 }
 
-// The archive's two full-text indexes over a table of texts, as DiaryIndex
+// The archive's two full-text indexes over a table of texts, as TDiaryIndex
 // makes them, fed straight from memory.
 void FeedFts5(const std::string& path, const std::vector<std::pair<QString, bool>>& texts)
 {
@@ -285,7 +285,7 @@ int main(int argc, char** argv)
         for (const char* suffix : {"", "-wal", "-shm"})
             fs::remove(smallDb + suffix);
         builds.push_back(Time([&] {
-            DiaryIndex index(smallDb, "/");
+            TDiaryIndex index(smallDb, "/");
             const RefreshSummary summary = index.Refresh(small);
             if (summary.read != 10000)
                 std::printf("build read %d files\n", summary.read);
@@ -309,13 +309,13 @@ int main(int argc, char** argv)
         Report("  FTS5 alone, same texts from memory", Median(floors), Median(parses), 2.0);
     }
     if (!fs::exists(smallDb)) {
-        DiaryIndex index(smallDb, "/");
+        TDiaryIndex index(smallDb, "/");
         index.Refresh(small);
     }
 
     // 2. Refresh with nothing changed against a stat of every diary file.
     if (only.empty() || only == "refresh") {
-        DiaryIndex index(smallDb, "/");
+        TDiaryIndex index(smallDb, "/");
         std::vector<std::string> docs;
         for (const std::string& picture : small)
             docs.push_back(ChangeFileExt(picture, ".doc"));
@@ -339,7 +339,7 @@ int main(int argc, char** argv)
             }));
             refreshes.push_back(Time([&] { check(index.Refresh(small)); }));
             // The refresh at start-up also reads the rows from the database.
-            DiaryIndex opened(smallDb, "/");
+            TDiaryIndex opened(smallDb, "/");
             firstRefreshes.push_back(Time([&] { check(opened.Refresh(small)); }));
         }
         allMet &= Report("refresh, 10,000 unchanged entries", Median(refreshes), Median(stats), 1.2);
@@ -353,11 +353,11 @@ int main(int argc, char** argv)
     const std::vector<std::string> large = MakeDiaries(work / "large", 100000, unused);
     const std::string largeDb = (work / "large.sqlite").string();
     {
-        DiaryIndex writer(largeDb, "/");
+        TDiaryIndex writer(largeDb, "/");
         const auto built = Time([&] { writer.Refresh(large); });
         std::printf("index of 100,000 entries ready in %.1f s (%.1f MB)\n", built.wall / 1000,
                     static_cast<double>(fs::file_size(largeDb)) / 1e6);
-        const std::unique_ptr<DiaryIndex> reader = DiaryIndex::OpenForReading(writer.DatabaseName());
+        const std::unique_ptr<TDiaryIndex> reader = TDiaryIndex::OpenForReading(writer.DatabaseName());
         TextMaker maker(42);
         struct QueryCase {
             const char* what;

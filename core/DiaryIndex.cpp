@@ -417,20 +417,20 @@ std::string Plural(int count, const char* one, const char* many)
 
 }  // namespace
 
-DiaryIndex::DiaryIndex(const std::string& path, std::string dateSeparator)
+TDiaryIndex::TDiaryIndex(const std::string& path, std::string dateSeparator)
     : FPath(path), FDateSeparator(std::move(dateSeparator))
 {
     OpenForWriting();
 }
 
-DiaryIndex::~DiaryIndex()
+TDiaryIndex::~TDiaryIndex()
 {
     CloseConnection();
 }
 
-std::unique_ptr<DiaryIndex> DiaryIndex::OpenForReading(const QString& databaseName)
+std::unique_ptr<TDiaryIndex> TDiaryIndex::OpenForReading(const QString& databaseName)
 {
-    std::unique_ptr<DiaryIndex> index(new DiaryIndex());
+    std::unique_ptr<TDiaryIndex> index(new TDiaryIndex());
     index->FReader = true;
     index->FDatabaseName = databaseName;
     index->FInMemory = databaseName.startsWith(QLatin1String("file:"));
@@ -454,7 +454,7 @@ std::unique_ptr<DiaryIndex> DiaryIndex::OpenForReading(const QString& databaseNa
     return index;
 }
 
-bool DiaryIndex::OpenConnection(const QString& databaseName, bool uri)
+bool TDiaryIndex::OpenConnection(const QString& databaseName, bool uri)
 {
     CloseConnection();
     FConnection = NewConnectionName();
@@ -472,7 +472,7 @@ bool DiaryIndex::OpenConnection(const QString& databaseName, bool uri)
     return FOpen;
 }
 
-void DiaryIndex::CloseConnection()
+void TDiaryIndex::CloseConnection()
 {
     FKnownValid = false;
     FKnown.clear();
@@ -489,7 +489,7 @@ void DiaryIndex::CloseConnection()
 
 // Why the open database cannot be used as it is, or "" when it can; empty
 // is set for a database with nothing in it yet.
-std::string DiaryIndex::SchemaProblem(bool& empty)
+std::string TDiaryIndex::SchemaProblem(bool& empty)
 {
     empty = false;
     const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
@@ -520,7 +520,7 @@ std::string DiaryIndex::SchemaProblem(bool& empty)
     }
 }
 
-void DiaryIndex::CreateSchema()
+void TDiaryIndex::CreateSchema()
 {
     const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
     ApplySpeedSettings(db);
@@ -535,7 +535,7 @@ void DiaryIndex::CreateSchema()
     transaction.Commit();
 }
 
-void DiaryIndex::OpenForWriting()
+void TDiaryIndex::OpenForWriting()
 {
     FDatabaseName = Text(FPath);
     FInMemory = false;
@@ -575,7 +575,7 @@ void DiaryIndex::OpenForWriting()
     }
 }
 
-void DiaryIndex::Rebuild(const std::string& why)
+void TDiaryIndex::Rebuild(const std::string& why)
 {
     CloseConnection();
     ++FGeneration;
@@ -598,7 +598,7 @@ void DiaryIndex::Rebuild(const std::string& why)
     }
 }
 
-void DiaryIndex::FallBackToMemory(const std::string& why)
+void TDiaryIndex::FallBackToMemory(const std::string& why)
 {
     CloseConnection();
     ++FGeneration;
@@ -617,7 +617,7 @@ void DiaryIndex::FallBackToMemory(const std::string& why)
     }
 }
 
-RefreshSummary DiaryIndex::Refresh(const std::vector<std::string>& picturePaths, const RefreshProgress& progress,
+RefreshSummary TDiaryIndex::Refresh(const std::vector<std::string>& picturePaths, const RefreshProgress& progress,
                                    const RefreshCancelled& cancelled)
 {
     RefreshSummary summary;
@@ -659,7 +659,7 @@ RefreshSummary DiaryIndex::Refresh(const std::vector<std::string>& picturePaths,
 
 // The rows' stamps as this connection last saw them, read again only when
 // another connection changed the database.
-void DiaryIndex::LoadKnownRows()
+void TDiaryIndex::LoadKnownRows()
 {
     const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
     QSqlQuery version = Exec(db, "PRAGMA data_version");
@@ -677,7 +677,7 @@ void DiaryIndex::LoadKnownRows()
     FKnownValid = true;
 }
 
-RefreshSummary DiaryIndex::RefreshOnce(const std::vector<std::string>& picturePaths, const RefreshProgress& progress,
+RefreshSummary TDiaryIndex::RefreshOnce(const std::vector<std::string>& picturePaths, const RefreshProgress& progress,
                                        const RefreshCancelled& cancelled)
 {
     RefreshSummary summary;
@@ -815,7 +815,7 @@ RefreshSummary DiaryIndex::RefreshOnce(const std::vector<std::string>& picturePa
     return summary;
 }
 
-std::string DiaryIndex::Update(const std::string& docPath, const std::string& picturePath)
+std::string TDiaryIndex::Update(const std::string& docPath, const std::string& picturePath)
 {
     if (!FOpen || FReader)
         return FNote.empty() ? "The archive index is not available." : FNote;
@@ -848,7 +848,7 @@ std::string DiaryIndex::Update(const std::string& docPath, const std::string& pi
     }
 }
 
-std::string DiaryIndex::Forget(const std::string& docPath)
+std::string TDiaryIndex::Forget(const std::string& docPath)
 {
     if (!FOpen || FReader)
         return FNote.empty() ? "The archive index is not available." : FNote;
@@ -867,7 +867,7 @@ std::string DiaryIndex::Forget(const std::string& docPath)
     }
 }
 
-FindResult DiaryIndex::Find(const FindQuery& query)
+FindResult TDiaryIndex::Find(const FindQuery& query)
 {
     const std::vector<SearchTerm> terms = ParseSearchText(query.text);
     std::string words;
@@ -948,7 +948,7 @@ FindResult DiaryIndex::Find(const FindQuery& query)
     return Select(sql, values, query.limit, terms);
 }
 
-FindResult DiaryIndex::OnThisDay(unsigned month, unsigned day, int year)
+FindResult TDiaryIndex::OnThisDay(unsigned month, unsigned day, int year)
 {
     const int monthDay = static_cast<int>(month * 100 + day);
     const bool leapYear = std::chrono::year(year).is_leap();
@@ -963,7 +963,7 @@ FindResult DiaryIndex::OnThisDay(unsigned month, unsigned day, int year)
     return Select(sql, {monthDay, alsoMonthDay, year}, 100000, {});
 }
 
-FindResult DiaryIndex::Select(const QString& sql, const std::vector<QVariant>& values, int limit,
+FindResult TDiaryIndex::Select(const QString& sql, const std::vector<QVariant>& values, int limit,
                               const std::vector<SearchTerm>& terms)
 {
     FindResult result;
@@ -1007,7 +1007,7 @@ FindResult DiaryIndex::Select(const QString& sql, const std::vector<QVariant>& v
     return result;
 }
 
-int DiaryIndex::Count()
+int TDiaryIndex::Count()
 {
     if (!FOpen)
         return 0;

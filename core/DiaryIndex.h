@@ -81,18 +81,18 @@ using RefreshCancelled = std::function<bool()>;
 // A connection belongs to the thread that created the object. One object
 // writes (the refresh worker); others may read the same database at the same
 // time through OpenForReading.
-class DiaryIndex {
+class TDiaryIndex {
 public:
     // Opens the database at path for writing, repairing it as needed.
     // dateSeparator is the user's date separator for reading diary headers.
-    DiaryIndex(const std::string& path, std::string dateSeparator);
-    ~DiaryIndex();
-    DiaryIndex(const DiaryIndex&) = delete;
-    DiaryIndex& operator=(const DiaryIndex&) = delete;
+    TDiaryIndex(const std::string& path, std::string dateSeparator);
+    ~TDiaryIndex();
+    TDiaryIndex(const TDiaryIndex&) = delete;
+    TDiaryIndex& operator=(const TDiaryIndex&) = delete;
 
     // A second connection to the database a writer opened (its
     // DatabaseName()), for queries only; it never repairs or rebuilds.
-    static std::unique_ptr<DiaryIndex> OpenForReading(const QString& databaseName);
+    static std::unique_ptr<TDiaryIndex> OpenForReading(const QString& databaseName);
 
     // What opening had to do, for the message panel; empty when nothing.
     const std::string& Note() const { return FNote; }
@@ -130,7 +130,7 @@ public:
     int Count();
 
 private:
-    DiaryIndex() = default;
+    TDiaryIndex() = default;
     bool OpenConnection(const QString& databaseName, bool uri);
     void CloseConnection();
     void CreateSchema();

@@ -2,7 +2,7 @@
 
 #include <QMetaObject>
 
-DiaryIndexKeeper::DiaryIndexKeeper(std::string databasePath, std::string dateSeparator, QObject* parent)
+TDiaryIndexKeeper::TDiaryIndexKeeper(std::string databasePath, std::string dateSeparator, QObject* parent)
     : QObject(parent), FDatabasePath(std::move(databasePath)), FDateSeparator(std::move(dateSeparator))
 {
     FThread.setObjectName(QStringLiteral("DiaryIndex"));
@@ -15,21 +15,21 @@ DiaryIndexKeeper::DiaryIndexKeeper(std::string databasePath, std::string dateSep
     FOpened = opened->get_future().share();
     Post([this, opened] {
         try {
-            FWriter = std::make_unique<DiaryIndex>(FDatabasePath, FDateSeparator);
+            FWriter = std::make_unique<TDiaryIndex>(FDatabasePath, FDateSeparator);
             PublishDatabase();
         } catch (const std::exception& error) {
             // Out of memory, say: queries must not wait for ever.
             FWriter.reset();
-            Deliver(&DiaryIndexKeeper::NoteRaised,
+            Deliver(&TDiaryIndexKeeper::NoteRaised,
                     QStringLiteral("The archive index is not available: %1").arg(QString::fromLocal8Bit(error.what())));
         }
         opened->set_value();
         if (FWriter && !FWriter->Note().empty())
-            Deliver(&DiaryIndexKeeper::NoteRaised, QString::fromStdString(FWriter->Note()));
+            Deliver(&TDiaryIndexKeeper::NoteRaised, QString::fromStdString(FWriter->Note()));
     });
 }
 
-DiaryIndexKeeper::~DiaryIndexKeeper()
+TDiaryIndexKeeper::~TDiaryIndexKeeper()
 {
     FClosing = true;
     // Jobs still queued see FClosing and return at once; the last one closes
@@ -42,7 +42,7 @@ DiaryIndexKeeper::~DiaryIndexKeeper()
 }
 
 template <typename Job>
-void DiaryIndexKeeper::Post(Job job)
+void TDiaryIndexKeeper::Post(Job job)
 {
     QMetaObject::invokeMethod(FWorker, std::move(job), Qt::QueuedConnection);
 }
@@ -51,77 +51,77 @@ void DiaryIndexKeeper::Post(Job job)
 // connected right after construction misses nothing and a keeper destroyed
 // with deliveries pending simply drops them.
 template <typename Signal, typename... Args>
-void DiaryIndexKeeper::Deliver(Signal signal, Args... args)
+void TDiaryIndexKeeper::Deliver(Signal signal, Args... args)
 {
     QMetaObject::invokeMethod(
         this, [this, signal, args...] { (this->*signal)(args...); }, Qt::QueuedConnection);
 }
 
-void DiaryIndexKeeper::Refresh(std::vector<std::string> picturePaths)
+void TDiaryIndexKeeper::Refresh(std::vector<std::string> picturePaths)
 {
     const unsigned number = ++FRefreshNumber;
     Post([this, number, paths = std::move(picturePaths)] {
         const auto cancelled = [this, number] { return FClosing || FRefreshNumber != number; };
         if (cancelled() || !FWriter) {
-            Deliver(&DiaryIndexKeeper::RefreshFinished, false, 0, 0);
+            Deliver(&TDiaryIndexKeeper::RefreshFinished, false, 0, 0);
             return;
         }
         const RefreshSummary summary = FWriter->Refresh(
-            paths, [this](int done, int total) { Deliver(&DiaryIndexKeeper::ProgressChanged, done, total); },
+            paths, [this](int done, int total) { Deliver(&TDiaryIndexKeeper::ProgressChanged, done, total); },
             cancelled);
         PublishDatabase();
         if (!summary.note.empty())
-            Deliver(&DiaryIndexKeeper::NoteRaised, QString::fromStdString(summary.note));
+            Deliver(&TDiaryIndexKeeper::NoteRaised, QString::fromStdString(summary.note));
         if (summary.read > 0 || summary.removed > 0)
-            Deliver(&DiaryIndexKeeper::IndexChanged);
-        Deliver(&DiaryIndexKeeper::RefreshFinished, !summary.cancelled && !summary.failed, summary.read,
+            Deliver(&TDiaryIndexKeeper::IndexChanged);
+        Deliver(&TDiaryIndexKeeper::RefreshFinished, !summary.cancelled && !summary.failed, summary.read,
                 summary.removed);
     });
 }
 
-void DiaryIndexKeeper::Update(std::string docPath, std::string picturePath)
+void TDiaryIndexKeeper::Update(std::string docPath, std::string picturePath)
 {
     Post([this, docPath = std::move(docPath), picturePath = std::move(picturePath)] {
         if (FClosing || !FWriter)
             return;
         const std::string note = FWriter->Update(docPath, picturePath);
         if (!note.empty())
-            Deliver(&DiaryIndexKeeper::NoteRaised, QString::fromStdString(note));
-        Deliver(&DiaryIndexKeeper::IndexChanged);
+            Deliver(&TDiaryIndexKeeper::NoteRaised, QString::fromStdString(note));
+        Deliver(&TDiaryIndexKeeper::IndexChanged);
     });
 }
 
-void DiaryIndexKeeper::Forget(std::string docPath)
+void TDiaryIndexKeeper::Forget(std::string docPath)
 {
     Post([this, docPath = std::move(docPath)] {
         if (FClosing || !FWriter)
             return;
         const std::string note = FWriter->Forget(docPath);
         if (!note.empty())
-            Deliver(&DiaryIndexKeeper::NoteRaised, QString::fromStdString(note));
-        Deliver(&DiaryIndexKeeper::IndexChanged);
+            Deliver(&TDiaryIndexKeeper::NoteRaised, QString::fromStdString(note));
+        Deliver(&TDiaryIndexKeeper::IndexChanged);
     });
 }
 
-void DiaryIndexKeeper::Cancel()
+void TDiaryIndexKeeper::Cancel()
 {
     ++FRefreshNumber;
 }
 
-void DiaryIndexKeeper::WaitForIdle()
+void TDiaryIndexKeeper::WaitForIdle()
 {
     QMetaObject::invokeMethod(
         FWorker, [] {}, Qt::BlockingQueuedConnection);
 }
 
-void DiaryIndexKeeper::PublishDatabase()
+void TDiaryIndexKeeper::PublishDatabase()
 {
     const QMutexLocker lock(&FDatabaseLock);
     FDatabaseName = FWriter->IsOpen() ? FWriter->DatabaseName() : QString();
     FDatabaseGeneration = FWriter->Generation();
 }
 
-DiaryIndex* DiaryIndexKeeper::Reader()
+TDiaryIndex* TDiaryIndexKeeper::Reader()
 {
     FOpened.wait();
     QString name;
@@ -137,27 +137,27 @@ DiaryIndex* DiaryIndexKeeper::Reader()
     // reader's connection would still see the old one.
     if (!FReader || generation != FReaderGeneration || !FReader->IsOpen()) {
         FReader.reset();
-        FReader = DiaryIndex::OpenForReading(name);
+        FReader = TDiaryIndex::OpenForReading(name);
         FReaderGeneration = generation;
     }
     return FReader.get();
 }
 
-FindResult DiaryIndexKeeper::Find(const FindQuery& query)
+FindResult TDiaryIndexKeeper::Find(const FindQuery& query)
 {
     if (QThread::currentThread() != thread())
         return FindResult{{}, false, "The archive can only be searched from the window's thread."};
-    DiaryIndex* reader = Reader();
+    TDiaryIndex* reader = Reader();
     if (!reader)
         return FindResult{{}, false, "The archive index is not available."};
     return reader->Find(query);
 }
 
-FindResult DiaryIndexKeeper::OnThisDay(unsigned month, unsigned day, int year)
+FindResult TDiaryIndexKeeper::OnThisDay(unsigned month, unsigned day, int year)
 {
     if (QThread::currentThread() != thread())
         return FindResult{{}, false, "The archive can only be searched from the window's thread."};
-    DiaryIndex* reader = Reader();
+    TDiaryIndex* reader = Reader();
     if (!reader)
         return FindResult{{}, false, "The archive index is not available."};
     return reader->OnThisDay(month, day, year);

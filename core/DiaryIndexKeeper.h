@@ -12,21 +12,21 @@
 #include <vector>
 
 // Keeps the archive index fresh without the window ever waiting for it. It
-// owns a worker thread holding the writing DiaryIndex: refreshes, updates
+// owns a worker thread holding the writing TDiaryIndex: refreshes, updates
 // after Save Doc and forgets after Delete run there in the order asked, and a
 // new refresh cancels one still running. Queries run on the calling thread
 // over a connection of their own, so a refresh never blocks typing.
 //
 // The signals arrive through the keeper's own thread's event loop. Destroying
 // the keeper cancels what runs and waits for the worker to end.
-class DiaryIndexKeeper : public QObject {
+class TDiaryIndexKeeper : public QObject {
     Q_OBJECT
 public:
     // databasePath: the database file (QStandardPaths::CacheLocation in the
     // program, a temporary folder in tests); dateSeparator: the user's date
     // separator, for reading diary headers.
-    DiaryIndexKeeper(std::string databasePath, std::string dateSeparator, QObject* parent = nullptr);
-    ~DiaryIndexKeeper() override;
+    TDiaryIndexKeeper(std::string databasePath, std::string dateSeparator, QObject* parent = nullptr);
+    ~TDiaryIndexKeeper() override;
 
     // Brings the index in line with a snapshot of the picture list (full
     // paths in list order); supersedes a refresh still running.
@@ -63,18 +63,18 @@ private:
     void Post(Job job);
     template <typename Signal, typename... Args>
     void Deliver(Signal signal, Args... args);
-    DiaryIndex* Reader();
+    TDiaryIndex* Reader();
     void PublishDatabase();  // on the worker, after the writer opened or rebuilt
 
     QThread FThread;
     QObject* FWorker = nullptr;           // lives on FThread; runs the jobs
-    std::unique_ptr<DiaryIndex> FWriter;  // created, used and destroyed on FThread
-    std::unique_ptr<DiaryIndex> FReader;  // on the keeper's thread
+    std::unique_ptr<TDiaryIndex> FWriter;  // created, used and destroyed on FThread
+    std::unique_ptr<TDiaryIndex> FReader;  // on the keeper's thread
     int FReaderGeneration = -1;
     std::shared_future<void> FOpened;
     QMutex FDatabaseLock;         // guards the two below, set by the worker
     QString FDatabaseName;        // what the writer uses; empty when nothing
-    int FDatabaseGeneration = 0;  // the writer's DiaryIndex::Generation()
+    int FDatabaseGeneration = 0;  // the writer's TDiaryIndex::Generation()
     std::atomic<unsigned> FRefreshNumber{0};
     std::atomic<bool> FClosing{false};
     std::string FDatabasePath;

@@ -88,7 +88,7 @@ std::vector<std::string> Marked(const Snippet& snippet)
     return marked;
 }
 
-FindResult Find(DiaryIndex& index, std::string text)
+FindResult Find(TDiaryIndex& index, std::string text)
 {
     FindQuery query;
     query.text = std::move(text);
@@ -108,7 +108,7 @@ TEST_F(DiaryIndexTest, BuildsFromThePictureListAndFindsEveryEntryInDateOrder)
     const std::string b = WriteEntry(FDir, "pics/2002/b.jpg", Day(2002, 12, 14), 1, "\n  \nFirst entry");
     const std::string none = FDir.File("pics/c.jpg");  // no diary file
 
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     EXPECT_EQ(index.Note(), "");
     EXPECT_FALSE(index.InMemory());
     const RefreshSummary summary = index.Refresh({a, b, none});
@@ -133,7 +133,7 @@ TEST_F(DiaryIndexTest, BuildsFromThePictureListAndFindsEveryEntryInDateOrder)
     EXPECT_EQ(all.entries[1].snippet.text, "Second");
 
     // The index survives its connection: a new one finds the same rows.
-    DiaryIndex again(DatabasePath(), "/");
+    TDiaryIndex again(DatabasePath(), "/");
     EXPECT_EQ(again.Note(), "");
     EXPECT_EQ(again.Count(), 2);
 }
@@ -143,7 +143,7 @@ TEST_F(DiaryIndexTest, RefreshReadsOnlyNewAndChangedFilesAndDropsGoneOnes)
     const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "apple");
     const std::string b = WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), 0, "banana");
     const std::string c = WriteEntry(FDir, "c.jpg", Day(2001, 1, 3), 0, "cherry");
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     ASSERT_EQ(index.Refresh({a, b, c}).read, 3);
 
     RefreshSummary same = index.Refresh({a, b, c});
@@ -172,7 +172,7 @@ TEST_F(DiaryIndexTest, PathsThatAreNotUtf8LeadBackToTheirFiles)
 {
     // "café" in Windows-1252, as an old FAT drive may have left it.
     const std::string picture = WriteEntry(FDir, "caf\xE9/img.jpg", Day(2001, 1, 1), 0, "latin one");
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     ASSERT_EQ(index.Refresh({picture}).read, 1);
     const FindResult result = Find(index, "latin");
     ASSERT_EQ(result.entries.size(), 1u);
@@ -186,10 +186,10 @@ TEST_F(DiaryIndexTest, PathsThatAreNotUtf8LeadBackToTheirFiles)
 TEST_F(DiaryIndexTest, RefreshSeesWhatAnotherConnectionChanged)
 {
     const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "apple");
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     ASSERT_EQ(index.Refresh({a}).read, 1);
     {
-        DiaryIndex other(DatabasePath(), "/");
+        TDiaryIndex other(DatabasePath(), "/");
         EXPECT_EQ(other.Forget(DocOf(a)), "");
     }
     // The row the other connection dropped is read again, not taken as known.
@@ -201,7 +201,7 @@ TEST_F(DiaryIndexTest, SharedDiaryFileBelongsToTheFirstPictureInListOrder)
 {
     const std::string jpg = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "shared");
     const std::string bmp = FDir.File("a.bmp");
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     EXPECT_EQ(index.Refresh({jpg, bmp}).found, 1);
     ASSERT_EQ(Find(index, "shared").entries.size(), 1u);
     EXPECT_EQ(Find(index, "shared").entries[0].picturePath, jpg);
@@ -214,7 +214,7 @@ TEST_F(DiaryIndexTest, SharedDiaryFileBelongsToTheFirstPictureInListOrder)
 TEST_F(DiaryIndexTest, UpdateAndForgetChangeOneRowAtOnce)
 {
     const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "before");
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     index.Refresh({a});
 
     WriteEntry(FDir, "a.jpg", Day(2004, 2, 3), 1, "after");
@@ -261,7 +261,7 @@ protected:
             WriteEntry(*FSuiteDir, "other.jpg", Day(2001, 1, 5), 0, "Nothing to see, near a cafeteria"),
             WriteEntry(*FSuiteDir, "emoji.jpg", Day(2001, 1, 6), 0, "\U0001F600 smile 今天"),
         };
-        FIndex = new DiaryIndex(FSuiteDir->File("index.sqlite"), "/");
+        FIndex = new TDiaryIndex(FSuiteDir->File("index.sqlite"), "/");
         FIndex->Refresh(pictures);
     }
     static void TearDownTestSuite()
@@ -270,11 +270,11 @@ protected:
         delete FSuiteDir;
     }
     static TempDir* FSuiteDir;
-    static DiaryIndex* FIndex;
+    static TDiaryIndex* FIndex;
 };
 
 TempDir* DiaryIndexFind::FSuiteDir = nullptr;
-DiaryIndex* DiaryIndexFind::FIndex = nullptr;
+TDiaryIndex* DiaryIndexFind::FIndex = nullptr;
 
 TEST_P(DiaryIndexFind, FindsTheTypedTextAndMarksIt)
 {
@@ -358,7 +358,7 @@ TEST_F(DiaryIndexTest, FiltersByDateRangeAndWeatherAndOrdersTiesByPath)
     WriteDiaryFile(FDir.File("d/u.doc"), Body("2002/02/30||1||\nwalk"));
     std::vector<std::string> all = pictures;
     all.push_back(FDir.File("d/u.jpg"));
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     index.Refresh(all);
 
     FindQuery query;
@@ -420,7 +420,7 @@ TEST_P(DiaryIndexOnThisDay, ShowsOtherYearsNewestFirst)
         WriteEntry(FDir, "e2003.jpg", Day(2003, 3, 1), 0, "march"),
         WriteEntry(FDir, "f2005.jpg", Day(2005, 2, 28), 0, "this year"),
     };
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     index.Refresh(pictures);
     const DayCase& c = GetParam();
     EXPECT_EQ(Docs(index.OnThisDay(c.month, c.day, c.year)), c.docs);
@@ -453,7 +453,7 @@ TEST_F(DiaryIndexTest, BadDiaryFilesGiveRowsWithoutTextAndNeverStopTheRefresh)
     ASSERT_EQ(truncate(DocOf(huge).c_str(), kMaxIndexedDiarySize + 1), 0);
     pictures.push_back(huge);
 
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     const RefreshSummary summary = index.Refresh(pictures);
     EXPECT_EQ(summary.found, 6);
     EXPECT_EQ(summary.read, 6);
@@ -487,7 +487,7 @@ TEST_F(DiaryIndexTest, UnreadableFileKeepsItsRowAndIsTriedAgain)
     // own memory, read at address 0.
     const std::string a = FDir.File("a.jpg");
     ASSERT_EQ(symlink("/proc/self/mem", DocOf(a).c_str()), 0);
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     const RefreshSummary summary = index.Refresh({a});
     EXPECT_EQ(summary.unreadable, 1);
     EXPECT_EQ(summary.note, "1 diary file could not be read for the archive.");
@@ -508,7 +508,7 @@ TEST_F(DiaryIndexTest, FileThatDisappearsWhileIndexedLeavesNoRow)
 {
     const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "first");
     const std::string b = WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), 0, "second");
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     // The cancel poll runs once in the stat loop, then before each read:
     // the second poll comes after b's stat and before its read.
     int polls = 0;
@@ -529,7 +529,7 @@ TEST_F(DiaryIndexTest, CancelKeepsWhatWasReadAndTheNextRefreshGoesOn)
     std::vector<std::string> pictures;
     for (int i = 0; i < 5; ++i)
         pictures.push_back(WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1), 0, "text"));
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     int polls = 0;
     const RefreshSummary cancelled = index.Refresh(pictures, {}, [&] { return ++polls > 3; });
     EXPECT_TRUE(cancelled.cancelled);
@@ -547,7 +547,7 @@ TEST_F(DiaryIndexTest, AMillionPicturesWithoutEntriesCostOneStatEach)
         for (int i = 0; i < 10000; ++i)
             pictures.push_back(dir + "/IMG_" + std::to_string(i) + ".jpg");
     }
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     int progressCalls = 0;
     const RefreshSummary summary = index.Refresh(pictures, [&](int, int) { ++progressCalls; });
     EXPECT_EQ(summary.candidates, 1000000);
@@ -561,7 +561,7 @@ TEST_F(DiaryIndexTest, ProgressIsReportedAFewTimesASecondAtMost)
     std::vector<std::string> pictures;
     for (int i = 0; i < 200; ++i)
         pictures.push_back(WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1), 0, "text"));
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     std::vector<std::pair<int, int>> calls;
     const auto start = steady_clock::now();
     index.Refresh(pictures, [&](int done, int total) { calls.emplace_back(done, total); });
@@ -608,7 +608,7 @@ TEST_P(DiaryIndexDatabase, IsRebuiltOrReplacedAndTheIndexWorks)
     TempDir dir;
     const std::string path = GetParam().prepare(dir);
     const std::string picture = WriteEntry(dir, "pics/a.jpg", Day(2001, 1, 1), 0, "still found");
-    DiaryIndex index(path, "/");
+    TDiaryIndex index(path, "/");
     EXPECT_TRUE(index.IsOpen());
     EXPECT_EQ(index.InMemory(), GetParam().inMemory);
     if (*GetParam().note)
@@ -619,7 +619,7 @@ TEST_P(DiaryIndexDatabase, IsRebuiltOrReplacedAndTheIndexWorks)
     EXPECT_EQ(summary.read, 1);
     EXPECT_EQ(Docs(Find(index, "found")), std::vector<std::string>{"a.doc"});
     // A reader sees what the writer wrote, whichever database it became.
-    const std::unique_ptr<DiaryIndex> reader = DiaryIndex::OpenForReading(index.DatabaseName());
+    const std::unique_ptr<TDiaryIndex> reader = TDiaryIndex::OpenForReading(index.DatabaseName());
     EXPECT_EQ(reader->Note(), "");
     EXPECT_EQ(Docs(Find(*reader, "found")), std::vector<std::string>{"a.doc"});
 }
@@ -647,7 +647,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const TempDir& d) {
                          const std::string path = d.File("index.sqlite");
                          {
-                             DiaryIndex index(path, "/");
+                             TDiaryIndex index(path, "/");
                          }
                          // Keep the header page, wreck the rest.
                          std::string bytes = ReadFileBytes(path);
@@ -666,7 +666,7 @@ TEST(DiaryIndexStore, LockedDatabaseIsReplaced)
     TempDir dir;
     const std::string path = dir.File("index.sqlite");
     {
-        DiaryIndex first(path, "/");
+        TDiaryIndex first(path, "/");
     }
     // Another process's exclusive lock, as a rollback-journal connection holds it.
     const QString name = QStringLiteral("locker");
@@ -681,7 +681,7 @@ TEST(DiaryIndexStore, LockedDatabaseIsReplaced)
         ASSERT_TRUE(query.exec("DELETE FROM entries"));
 
         const std::string picture = WriteEntry(dir, "a.jpg", Day(2001, 1, 1), 0, "words");
-        DiaryIndex index(path, "/");
+        TDiaryIndex index(path, "/");
         EXPECT_NE(index.Note().find("is locked"), std::string::npos) << index.Note();
         EXPECT_EQ(index.Refresh({picture}).read, 1);
         EXPECT_EQ(index.Count(), 1);
@@ -699,7 +699,7 @@ TEST(DiaryIndexStore, ReadOnlyFolderFallsBackToMemory)
     // Root writes into read-only folders; no one creates files in /proc.
     if (geteuid() == 0)
         folder = "/proc/self";
-    DiaryIndex index(folder + "/index.sqlite", "/");
+    TDiaryIndex index(folder + "/index.sqlite", "/");
     EXPECT_TRUE(index.InMemory());
     EXPECT_NE(index.Note().find("kept in memory"), std::string::npos) << index.Note();
 }
@@ -712,10 +712,10 @@ TEST_F(DiaryIndexKeeperTest, RefreshesOnItsThreadAndAnswersQueriesOnTheCallers)
     for (int i = 0; i < 50; ++i)
         pictures.push_back(
             WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1 + i % 28), 0, i == 7 ? "needle" : "hay"));
-    DiaryIndexKeeper keeper(DatabasePath(), "/");
-    QSignalSpy finished(&keeper, &DiaryIndexKeeper::RefreshFinished);
-    QSignalSpy changed(&keeper, &DiaryIndexKeeper::IndexChanged);
-    QSignalSpy notes(&keeper, &DiaryIndexKeeper::NoteRaised);
+    TDiaryIndexKeeper keeper(DatabasePath(), "/");
+    QSignalSpy finished(&keeper, &TDiaryIndexKeeper::RefreshFinished);
+    QSignalSpy changed(&keeper, &TDiaryIndexKeeper::IndexChanged);
+    QSignalSpy notes(&keeper, &TDiaryIndexKeeper::NoteRaised);
     keeper.Refresh(pictures);
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_EQ(finished.at(0).at(0).toBool(), true);
@@ -741,8 +741,8 @@ TEST_F(DiaryIndexKeeperTest, NewRefreshSupersedesARunningOneAndClosingCancels)
     for (int i = 0; i < 300; ++i)
         pictures.push_back(WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1), 0, "text"));
     {
-        DiaryIndexKeeper keeper(DatabasePath(), "/");
-        QSignalSpy finished(&keeper, &DiaryIndexKeeper::RefreshFinished);
+        TDiaryIndexKeeper keeper(DatabasePath(), "/");
+        QSignalSpy finished(&keeper, &TDiaryIndexKeeper::RefreshFinished);
         keeper.Refresh(pictures);
         keeper.Refresh(pictures);
         keeper.WaitForIdle();
@@ -758,10 +758,10 @@ TEST_F(DiaryIndexKeeperTest, NewRefreshSupersedesARunningOneAndClosingCancels)
     {
         // Closing in the middle of a first build leaves a usable database.
         std::filesystem::remove(DatabasePath());
-        DiaryIndexKeeper keeper(DatabasePath(), "/");
+        TDiaryIndexKeeper keeper(DatabasePath(), "/");
         keeper.Refresh(pictures);
     }
-    DiaryIndex index(DatabasePath(), "/");
+    TDiaryIndex index(DatabasePath(), "/");
     EXPECT_EQ(index.Note(), "");
     EXPECT_EQ(index.Refresh(pictures).found, 300);
     EXPECT_EQ(index.Count(), 300);
@@ -771,8 +771,8 @@ TEST_F(DiaryIndexKeeperTest, ADatabaseThatIsAFolderGivesANoteAndStillWorks)
 {
     FDir.MakeDir("cache/index.sqlite");
     const std::string picture = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "memory");
-    DiaryIndexKeeper keeper(DatabasePath(), "/");
-    QSignalSpy notes(&keeper, &DiaryIndexKeeper::NoteRaised);
+    TDiaryIndexKeeper keeper(DatabasePath(), "/");
+    QSignalSpy notes(&keeper, &TDiaryIndexKeeper::NoteRaised);
     keeper.Refresh({picture});
     keeper.WaitForIdle();
     QCoreApplication::processEvents();
