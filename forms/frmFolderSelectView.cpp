@@ -18,9 +18,7 @@ namespace {
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int top)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(192, top, 89, 25);
+    auto* button = Place(new QPushButton(caption, parent), name, 192, top, 89, 25);
     button->setAutoDefault(false);
     return button;
 }
@@ -34,26 +32,18 @@ TciFolderSelectView::TciFolderSelectView(QWidget* parent) : QDialog(parent)
     MakeFixedDialog(this, 289, 327);
     IgnoreEscape(this);
 
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1 = Place(new QFrame(this), "Bevel1", 16, 8, 265, 25);
     Bevel1->setAccessibleName(QStringLiteral("Opened Folder"));
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(16, 8, 265, 25);
-    lbPath = new QLabel(this);
-    lbPath->setObjectName(QStringLiteral("lbPath"));
+    lbPath = Place(new QLabel(this), "lbPath", 20, 12, 257, 17);
     lbPath->setAccessibleDescription(QStringLiteral("Opened Folder"));
-    lbPath->setGeometry(20, 12, 257, 17);
 
-    DirectoryListBox1 = new TFolderList(this);
-    DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
+    DirectoryListBox1 = Place(new TFolderList(this), "DirectoryListBox1", 16, 40, 161, 249);
     DirectoryListBox1->setAccessibleName(QStringLiteral("Folders"));
-    DirectoryListBox1->setGeometry(16, 40, 161, 249);
     DirectoryListBox1->SetDirLabel(lbPath);
 
-    DriveComboBox1 = new QComboBox(this);
-    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    DriveComboBox1 = Place(new QComboBox(this), "DriveComboBox1", 16, 296, 161, 19);
     DriveComboBox1->setAccessibleName(QStringLiteral("Drives"));
-    DriveComboBox1->setGeometry(16, 296, 161, 19);
     // The root folder is always a volume, whether the mount table lists it
     // or not (it does not in a chroot or some containers).
     DriveComboBox1->addItem(QDir::rootPath(), QDir::rootPath());

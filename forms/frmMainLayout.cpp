@@ -4,7 +4,7 @@
 #include "Icons.h"
 #include "ImageControl.h"
 #include "RichEdit.h"
-#include "WindowShortcuts.h"
+#include "WindowShortcutKeeper.h"
 
 #include <QAction>
 #include <QApplication>

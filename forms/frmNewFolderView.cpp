@@ -18,32 +18,20 @@ TciNewFolderView::TciNewFolderView(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("New Folder"));
     MakeFixedDialog(this, 348, 114);
 
-    Label1 = new QLabel(QStringLiteral("Current Folder"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 12, 88, 16);
-    lbPath = new QLabel(this);
-    lbPath->setObjectName(QStringLiteral("lbPath"));
+    Label1 = Place(new QLabel(QStringLiteral("Current Folder"), this), "Label1", 8, 12, 88, 16);
+    lbPath = Place(new QLabel(this), "lbPath", 100, 12, 240, 16);
     lbPath->setAccessibleDescription(QStringLiteral("Current Folder"));
     lbPath->setTextFormat(Qt::PlainText);
-    lbPath->setGeometry(100, 12, 240, 16);
-    Label3 = new QLabel(QStringLiteral("New Folder Name"), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(8, 44, 88, 16);
-    txtNewFolder = new QLineEdit(this);
-    txtNewFolder->setObjectName(QStringLiteral("txtNewFolder"));
+    Label3 = Place(new QLabel(QStringLiteral("New Folder Name"), this), "Label3", 8, 44, 88, 16);
+    txtNewFolder = Place(new QLineEdit(this), "txtNewFolder", 99, 40, 241, 21);
     txtNewFolder->setAccessibleName(QStringLiteral("New Folder Name"));
-    txtNewFolder->setGeometry(99, 40, 241, 21);
     Label3->setBuddy(txtNewFolder);
     FitCaption(Label1);
     FitCaption(Label3);
 
-    Button1 = new QPushButton(QStringLiteral("&Ok"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(184, 80, 75, 25);
+    Button1 = Place(new QPushButton(QStringLiteral("&Ok"), this), "Button1", 184, 80, 75, 25);
     Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("&Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(265, 80, 75, 25);
+    Button2 = Place(new QPushButton(QStringLiteral("&Cancel"), this), "Button2", 265, 80, 75, 25);
     ConnectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     ConnectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 

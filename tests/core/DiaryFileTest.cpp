@@ -1,6 +1,7 @@
 #include "caDiaryFile.h"
 
 #include "Exception.h"
+#include "RichTextFixtures.h"
 #include "RtfWriter.h"
 #include "TempDir.h"
 
@@ -14,16 +15,6 @@ using namespace std::chrono;
 
 constexpr year_month_day kDay{year(2002), month(12), day(14)};
 
-TextFormat Format(std::string font, double size, bool bold = false, uint32_t color = 0)
-{
-    TextFormat format;
-    format.fontName = std::move(font);
-    format.pointSize = size;
-    format.bold = bold;
-    format.color = color;
-    return format;
-}
-
 Paragraph Text(std::string text, TextFormat format = Format("Arial", 12))
 {
     return Paragraph{{TextRun{std::move(text), std::move(format)}}};
@@ -32,7 +23,7 @@ Paragraph Text(std::string text, TextFormat format = Format("Arial", 12))
 RichDocument Body()
 {
     return RichDocument{{Text("Dear diary,"),
-                         Paragraph{{{"bold ", Format("Arial", 12, true)}, {"red", Format("Courier New", 16, false, 0xFF0000)}}},
+                         Paragraph{{{"bold ", Format("Arial", 12, true)}, {"red", Format("Courier New", 16, false, false, false, false, 0xFF0000)}}},
                          Paragraph{},
                          Text("今天天氣很好 \U0001F600", Format("新細明體", 14))}};
 }

@@ -1,5 +1,6 @@
 #include "Exception.h"
 #include "frmColorSelView.h"
+#include "ModalDriver.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -57,9 +58,8 @@ protected:
     // Answers the colour dialog that the popup's button opens.
     void AnswerDialog(TciColorSelView& view, const std::function<void(QColorDialog&)>& answer)
     {
-        QTimer::singleShot(0, [&view, answer] {
-            QColorDialog* dialog = view.ColorDialog1;
-            ASSERT_TRUE(dialog->isVisible());
+        WhenModal<QColorDialog>([&view, answer](QColorDialog* dialog) {
+            EXPECT_EQ(dialog, view.ColorDialog1);
             EXPECT_EQ(dialog->currentColor(), QColor(Qt::black));
             answer(*dialog);
         });

@@ -1,4 +1,5 @@
 #include "DiaryWindow.h"
+#include "ModalDriver.h"
 #include "MainWindowParts.h"
 
 #include "RichEdit.h"
@@ -51,9 +52,7 @@ protected:
     void PickColor(const std::function<void(TciColorSelView&)>& pick)
     {
         bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* picker = qobject_cast<TciColorSelView*>(QApplication::activeModalWidget());
-            ASSERT_NE(picker, nullptr);
+        WhenModal<TciColorSelView>([&](TciColorSelView* picker) {
             ran = true;
             pick(*picker);
         });

@@ -1,4 +1,5 @@
 #include "RichTextAdapter.h"
+#include "RichTextFixtures.h"
 
 #include <QFont>
 #include <QImage>
@@ -7,15 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TextFormat Format(std::string font, double size, uint32_t color = 0)
-{
-    TextFormat format;
-    format.fontName = std::move(font);
-    format.pointSize = size;
-    format.color = color;
-    return format;
-}
 
 TextFormat Styled(bool bold, bool italic, bool underline, bool strikeOut)
 {
@@ -36,8 +28,8 @@ TEST(RichTextAdapter, DocumentsSurviveTheEditor)
                       Paragraph{{{"b", Styled(true, false, false, false)}, {"i", Styled(false, true, false, false)},
                                  {"u", Styled(false, false, true, false)}, {"s", Styled(false, false, false, true)},
                                  {"all", Styled(true, true, true, true)}}},
-                      Paragraph{{{"red 20.5pt", Format("Courier New", 20.5, 0xFF0000)},
-                                 {"今天天氣很好 \U0001F600\tline\u2028break", Format("新細明體", 14, 0x00FF80)}}}}},
+                      Paragraph{{{"red 20.5pt", Format("Courier New", 20.5, false, false, false, false, 0xFF0000)},
+                                 {"今天天氣很好 \U0001F600\tline\u2028break", Format("新細明體", 14, false, false, false, false, 0x00FF80)}}}}},
     };
     for (const RichDocument& rich : documents) {
         QTextDocument document;

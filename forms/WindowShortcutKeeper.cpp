@@ -1,4 +1,4 @@
-#include "WindowShortcuts.h"
+#include "WindowShortcutKeeper.h"
 
 #include <QAction>
 #include <QApplication>
