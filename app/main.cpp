@@ -1,29 +1,69 @@
+#include "CommandLine.h"
 #include "ErrorGuard.h"
 #include "Icons.h"
 #include "Paths.h"
+#include "VerInfo.h"
 #include "frmAbout.h"
 #include "frmMain.h"
 #include "frmOption.h"
 
 #include <QApplication>
+#include <QFile>
 
-// Creates the three forms the program keeps for the whole run and runs the
-// message loop. The process ends with 0 whatever happened: errors have been
-// shown to the user by then.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Arguments(const QStringList& arguments)
+{
+    std::vector<std::string> result;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        result.push_back(QFile::encodeName(arguments[i]).toStdString());
+    return result;
+}
+
+} // namespace
+
+// Answers --help and --version without a window (and without a display);
+// otherwise creates the three forms the program keeps for the whole run,
+// opens the path it was given, and runs the message loop. The process ends
+// with 0 whatever happened in the window: errors have been shown to the user
+// by then.
 int main(int argc, char** argv)
 {
+    std::vector<std::string> raw(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const TCommandLine early = ParseCommandLine(raw);
+    if (early.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (early.version) {
+        std::printf("%s\n", VersionText(VerInfo(ExecutablePath())).c_str());
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(kApplicationTitle);
     // The desktop entry names the program by this id (a Wayland shell finds
     // its icon through it); X11 gets the window icon itself.
     QApplication::setDesktopFileName(QStringLiteral("org.example.tavrin"));
     QApplication::setWindowIcon(ApplicationIcon());
-    Guarded([] {
+    // Qt has taken its own options (-platform, -style ...) by now.
+    const TCommandLine line = ParseCommandLine(Arguments(QApplication::arguments()));
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "tavrin: %s\n%s", line.error.c_str(), UsageText().c_str());
+        return 2;
+    }
+    Guarded([&line] {
         const std::string exePath = ExecutablePath();
         ciMain = new TciMain(exePath);
         ciOptionView = new TciOptionView(ciMain);
         ciAboutView = new TciAboutView(exePath, ciMain);
         ciMain->show();
+        if (!line.path.empty())
+            ciMain->OpenPath(line.path);
         QApplication::exec();
         // The main window writes the settings file and the list file as it is
         // destroyed, while the application can still show an error box.

@@ -9,12 +9,15 @@ constexpr const char* kView = "View";
 constexpr const char* kFilter = "File Filter";
 } // namespace
 
-TEnvironment::TEnvironment(const std::string& exePath)
-    : Filter(std::make_unique<TScanFilter>()),
-      IniPath(ChangeFileExt(exePath, ".ini")),
-      FAppFolder(ExecutableFolder(exePath))
+TEnvironment::TEnvironment(std::string iniPath, std::string defaultScanFolder)
+    : Filter(std::make_unique<TScanFilter>()), IniPath(std::move(iniPath)), FAppFolder(std::move(defaultScanFolder))
 {
     Load();
+}
+
+TEnvironment::TEnvironment(const std::string& exePath)
+    : TEnvironment(ChangeFileExt(exePath, ".ini"), ExecutableFolder(exePath))
+{
 }
 
 void TEnvironment::Load()

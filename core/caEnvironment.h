@@ -12,6 +12,9 @@
 // reaches the user; nothing else touches the file.
 class TEnvironment {
 public:
+    // iniPath is the settings file; defaultScanFolder the scan folder when the
+    // file names none that exists.
+    TEnvironment(std::string iniPath, std::string defaultScanFolder);
     // exePath is the executable's full path; the settings file is that path
     // with ".ini" as its extension, and its folder is the default scan folder.
     explicit TEnvironment(const std::string& exePath);

@@ -7,8 +7,8 @@
 
 #include <utility>
 
-TView::TView(std::string appDir)
-    : FAppDir(std::move(appDir)), FScanPath(FAppDir), FFilter(std::make_unique<TScanFilter>())
+TView::TView(std::string listFolder, std::string firstScanFolder)
+    : FAppDir(std::move(listFolder)), FScanPath(std::move(firstScanFolder)), FFilter(std::make_unique<TScanFilter>())
 {
 }
 
@@ -90,7 +90,18 @@ void TView::FixIndexAfterScan()
 
 void TView::ScanDirectory(const std::string& folder)
 {
-    WalkFolder(folder, *FFilter, *this);
+    TWalkOptions options;
+    options.calls = FFolderCalls;
+    WalkFolder(folder, *FFilter, *this, options);
+}
+
+int TView::IndexOf(std::string_view path) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (StringView(i) == path)
+            return i;
+    }
+    return -1;
 }
 
 std::string TView::GetCurrentDir() const

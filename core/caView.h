@@ -1,4 +1,5 @@
 #pragma once
+#include "FolderWalk.h"
 #include "StringList.h"
 #include "caScanFilter.h"
 
@@ -13,9 +14,13 @@
 // reach the user.
 class TView : public TStringList {
 public:
-    // appDir is the program folder ending in "/": home of the list file and the
-    // default scan folder.
-    explicit TView(std::string appDir);
+    // listFolder ends in "/" and holds the list file; firstScanFolder is the
+    // scan folder until the settings name another (the program folder, or
+    // the user's Pictures folder for an installed program).
+    TView(std::string listFolder, std::string firstScanFolder);
+    // appDir is the program folder ending in "/": home of the list file and
+    // the first scan folder.
+    explicit TView(std::string appDir) : TView(appDir, appDir) {}
 
     int GetIndex() const { return FIndex; }
     void SetIndex(int value);
@@ -44,6 +49,13 @@ public:
     // The index stays when it is valid in the new list, else becomes 0, or -1
     // when the list is empty.
     void SetScanResult(TStringList entries);
+    // The directory calls every walk of this list makes: the real ones unless
+    // a test puts a slow or failing file system in their place.
+    void SetFolderCalls(TFolderCalls* calls) { FFolderCalls = calls; }
+    TFolderCalls* FolderCalls() const { return FFolderCalls; }
+
+    // The index of the first entry that is exactly path, or -1.
+    int IndexOf(std::string_view path) const;
 
     std::string GetCurrentDir() const;
     std::string GetCurrentFileName() const;
@@ -62,4 +74,5 @@ private:
     std::string FScanPath;
     std::unique_ptr<TScanFilter> FFilter;
     bool FRepeat = false;
+    TFolderCalls* FFolderCalls = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "BackgroundScan.h"
 #include "DiaryEntry.h"
 #include "ErrorGuard.h"
 #include "Exception.h"
@@ -26,7 +27,8 @@
 
 TciMain* ciMain = nullptr;
 
-TciMain::TciMain(const std::string& exePath, QWidget* parent) : QMainWindow(parent), FExePath(exePath)
+TciMain::TciMain(const std::string& exePath, QWidget* parent)
+    : QMainWindow(parent), FFolders(ChooseProgramFoldersForUser(exePath))
 {
     setWindowTitle(kApplicationTitle);
     BuildLayout();
@@ -42,8 +44,8 @@ TciMain::~TciMain()
 
 void TciMain::FormCreate()
 {
-    FView = std::make_unique<TView>(DirectoryPart(FExePath));
-    FEnvironment = std::make_unique<TEnvironment>(FExePath);
+    FView = std::make_unique<TView>(FFolders.listFolder, FFolders.firstScanFolder);
+    FEnvironment = std::make_unique<TEnvironment>(FFolders.settingsFile, FFolders.settingsScanFolder);
     FView->SetFilter(FEnvironment->GetFilter());
     FSlideShow = new TSlideShow(
         *FView, [this] { return FEnvironment->GetSequenceType(); }, this);
@@ -51,15 +53,26 @@ void TciMain::FormCreate()
     ConnectGuarded(FSlideShow, &TSlideShow::StepRequested, this,
                    [this](TStep step) { step == TStep::Next ? tbnNextClick() : tbnPreviousClick(); });
     connect(FSlideShow, &TSlideShow::RunningChanged, this, &TciMain::ShowSlideShowState);
+    ConnectScan();
 }
 
 void TciMain::FormShow()
 {
     FView->LoadList();
-    if (FView->Count() < 1)
-        FView->Rescan();
+    // An empty list is filled by a walk of the first scan folder (not the
+    // stored one, which InitControls applies). The walk runs while the window
+    // comes up; the stored index is applied to what it found.
+    const bool scan = FView->Count() < 1;
+    const std::string firstFolder = FView->GetScanPath();
     InitControls();
     ShowCurrent();
+    if (scan)
+        StartScan(firstFolder, {[this] { FView->SetIndex(StoredIndex()); }, {}, true});
+}
+
+int TciMain::StoredIndex() const
+{
+    return FEnvironment->GetSaveIndex() ? FEnvironment->GetPicIndex() : 0;
 }
 
 void TciMain::InitControls()
@@ -89,7 +102,7 @@ void TciMain::InitControls()
     RestoreSplit(FEnvironment->GetPreviewHeight());
 
     ShowDiaryPanel(FEnvironment->GetDocVisible());
-    FView->SetIndex(FEnvironment->GetSaveIndex() ? FEnvironment->GetPicIndex() : 0);
+    FView->SetIndex(StoredIndex());
     FView->SetRepeat(FEnvironment->GetRepeat());
     FView->SetScanPath(FEnvironment->GetScanPath());
 }
@@ -141,9 +154,12 @@ void TciMain::FormDestroy()
     if (FDestroyed)
         return;
     FDestroyed = true;
-    // The show goes first: nothing may tick into what is released below.
+    // The show and the walk go first: nothing may tick or arrive into what
+    // is released below.
     delete FSlideShow;
     FSlideShow = nullptr;
+    delete FScan;
+    FScan = nullptr;
     // Each file is written before its owner goes, so that a refused write
     // reaches the user; a failed settings file stops the list file as well.
     if (FEnvironment) {
@@ -181,28 +197,6 @@ void TciMain::ArrangeStatusPanels()
         StatusPanels[i]->setGeometry(left, 0, w * kShares[i], StatusBar1->height());
         left += w * kShares[i];
     }
-}
-
-void TciMain::tbnReloadFilesClick()
-{
-    ShowStatusMessage(QStringLiteral("Scaning"));
-    pbPreview->setCursor(Qt::WaitCursor);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    tbnReloadFiles->setEnabled(false);
-    const auto restore = [this] {
-        QApplication::restoreOverrideCursor();
-        pbPreview->setCursor(Qt::ArrowCursor);
-        tbnReloadFiles->setEnabled(true);
-    };
-    try {
-        FView->Rescan();
-    } catch (...) {
-        restore();  // a failed scan must not leave the busy cursor behind
-        throw;
-    }
-    restore();
-    ShowCurrent();
-    ShowStatusMessage(QStringLiteral("Scaned"));
 }
 
 void TciMain::showEvent(QShowEvent* event)

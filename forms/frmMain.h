@@ -1,4 +1,5 @@
 #pragma once
+#include "ProgramFolders.h"
 #include "SlideShow.h"
 #include "caEnvironment.h"
 #include "caView.h"
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +22,7 @@ class QPushButton;
 class QSplitter;
 class QTextEdit;
 class QToolBar;
+class TBackgroundScan;
 class TDiaryEntry;
 class TImageControl;
 
@@ -35,13 +38,19 @@ class TciMain : public QMainWindow {
     Q_OBJECT
 public:
     // exePath stands for the executable: the settings file, "ScanFiles.ini"
-    // and the first scan are found beside it.
+    // and the first scan are found beside it when its folder can be written,
+    // else in the user's configuration and Pictures folders.
     explicit TciMain(const std::string& exePath, QWidget* parent = nullptr);
     ~TciMain() override;
 
     // The picture list and the settings, for the program's other forms.
     TView& View() { return *FView; }
     TEnvironment& Environment() { return *FEnvironment; }
+
+    // A path from the command line, once the window is shown: a folder is
+    // scanned, a picture's folder is scanned and the picture shown. A path
+    // that leads nowhere is reported and the window goes on as it was.
+    void OpenPath(const std::string& path);
 
     // The commands a running slide show disables, by name, in the order they
     // are switched.
@@ -105,8 +114,22 @@ private:
     void tbnCutClick();
     void tbnCopyClick();
     void tbnPasteClick();
-    // File commands
+    // Scan Files (frmMainScan.cpp)
+    void ConnectScan();
     void tbnReloadFilesClick();
+    // What the end of a walk does beyond Scan Files' own steps: choose the
+    // index in the new list, and a last status word.
+    struct TScanFollowUp {
+        std::function<void()> placeIndex;
+        QString message;
+        bool quiet = false;  // the start-up scan ends without "Scaned"
+    };
+    void StartScan(const std::string& folder, TScanFollowUp followUp);
+    void ScanProgress(int found);
+    void ScanFinished(TStringList found);
+    void ScanCancelled();
+    int StoredIndex() const;
+    // File commands
     void tbnSavePicAsClick();
     void btnDeleteClick();
     void tbnScanDirClick();
@@ -116,12 +139,16 @@ private:
     // The diary panel's height as the window is designed.
     static constexpr int kFormDocHeight = 174;
 
-    std::string FExePath;
+    // Where the settings file and the list live, decided once at start-up.
+    TProgramFolders FFolders;
     std::unique_ptr<TView> FView;
     std::unique_ptr<TEnvironment> FEnvironment;
     // A child of the window (so its timer is found by name), released first
     // when the window is destroyed.
     TSlideShow* FSlideShow = nullptr;
+    // The folder walk on a worker thread, and what its end does.
+    TBackgroundScan* FScan = nullptr;
+    TScanFollowUp FScanFollowUp;
     std::unique_ptr<TDiaryEntry> FDiary;
     QColor FFontColor;
     QString FZoomText;

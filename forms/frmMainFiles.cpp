@@ -85,8 +85,8 @@ void TciMain::btnDeleteClick()
     }
     if (FileExists(docPath))
         DeleteFile(docPath);
-    tbnReloadFilesClick();
-    ShowStatusMessage(QStringLiteral("Deleted"));
+    // Scan Files in full, then "Deleted" once the walk is done.
+    StartScan(FView->GetScanPath(), {{}, QStringLiteral("Deleted")});
 }
 
 // Only records the chosen folder; the list is rebuilt by the next Scan Files.

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "BackgroundScan.h"
 #include "Fitting.h"
 #include "ImageControl.h"
 #include "Paths.h"
@@ -48,6 +49,11 @@ void TciMain::FitPicture()
 
 void TciMain::FormKeyDown(int key, Qt::KeyboardModifiers)
 {
+    // Escape stops a running walk of the scan folder, whatever has the focus.
+    if (key == Qt::Key_Escape && FScan && FScan->IsRunning()) {
+        FScan->Cancel();
+        return;
+    }
     // With the diary panel shown the keys belong to the editor.
     if (!Panel1->isHidden())
         return;

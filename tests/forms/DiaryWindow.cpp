@@ -38,6 +38,7 @@ TciMain& DiaryWindow::Start()
     window = std::make_unique<TciMain>(dir.File("tavrin"));
     window->show();
     QApplication::processEvents();
+    EXPECT_TRUE(WaitForScan(*window));
     return *window;
 }
 

@@ -423,6 +423,7 @@ TEST_F(DeleteFiles, DeletesPictureAndDiaryThenRescans)
         boxes.Queue(c.answer);
 
         Command(*window, "btnDelete")->trigger();
+        ASSERT_TRUE(WaitForScan(*window));
 
         ASSERT_EQ(boxes.Calls().size(), 1u);
         EXPECT_EQ(boxes.Calls()[0].text, QStringLiteral("Are you sure want to delete this file(s)?"));
@@ -459,6 +460,7 @@ TEST_F(DeleteFiles, DeletingTheOnlyPictureLeavesNoCurrentPicture)
     auto window = Start();
     boxes.Queue(IDYES);
     Command(*window, "btnDelete")->trigger();
+    ASSERT_TRUE(WaitForScan(*window));
     EXPECT_FALSE(Exists(pictures[0]));
     EXPECT_FALSE(Exists(dir.File("pics/p1.doc")));
     EXPECT_EQ(window->View().Count(), 0);

@@ -7,6 +7,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QStandardPaths>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
@@ -38,6 +40,7 @@ protected:
         auto window = std::make_unique<TciMain>(Exe());
         window->show();
         QApplication::processEvents();
+        EXPECT_TRUE(WaitForScan(*window));
         return window;
     }
     // Closes and destroys the window as the end of a run does.
@@ -149,6 +152,7 @@ TEST_F(MainLifecycle, StartUpScanCoversTheProgramFolderNotTheStoredOne)
     EXPECT_EQ(window->View().GetScanPath(), dir.File("elsewhere"));
 
     Command(*window, "tbnReloadFiles")->trigger();
+    ASSERT_TRUE(WaitForScan(*window));
     ASSERT_EQ(window->View().Count(), 1);
     EXPECT_EQ(window->View().Strings(0), dir.File("elsewhere") + "/there.jpg");
     EXPECT_EQ(StatusPanel(*window, 5)->text(), "Scaned");
@@ -270,6 +274,65 @@ TEST_F(MainLifecycle, AScreenReaderReadsTheValuesTheStatusBarAndToolBarsShow)
     EXPECT_EQ(labelOf(Part<QComboBox>(*window, "cboSize")), "Font Size");
     EXPECT_EQ(read(Part<QComboBox>(*window, "cboSize"), QAccessible::Value), "12");
     Finish(std::move(window));
+}
+
+// Sets an environment variable for one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : FName(name), FOld(qgetenv(name)), FHad(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, QByteArray::fromStdString(value));
+    }
+    ~ScopedEnv()
+    {
+        if (FHad)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+
+private:
+    const char* FName;
+    QByteArray FOld;
+    bool FHad;
+};
+
+// An installed program cannot write beside itself: its settings and its list
+// live in the user's configuration folder, and a first start scans the
+// user's Pictures folder, not the program's.
+TEST_F(MainLifecycle, AReadOnlyProgramFolderKeepsSettingsAndListInTheConfigurationFolder)
+{
+    const ScopedEnv home("HOME", dir.MakeDir("home"));
+    const ScopedEnv config("XDG_CONFIG_HOME", dir.File("home/.config"));
+    Picture("home/Pictures/a.jpg");
+    Picture("bin/beside-the-program.jpg");
+    const std::string bin = dir.File("bin");
+    chmod(bin.c_str(), 0555);
+    const std::string configFolder =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).toStdString();
+
+    auto window = std::make_unique<TciMain>(bin + "/tavrin");
+    window->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(WaitForScan(*window));
+    ASSERT_EQ(window->View().Count(), 1);
+    EXPECT_EQ(window->View().Strings(0), dir.File("home/Pictures") + "/a.jpg");
+    Finish(std::move(window));
+    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text.toStdString();
+    EXPECT_EQ(TIniFile(configFolder + "/tavrin.ini").ReadString("View", "ScanPath", ""), dir.File("home/Pictures"));
+    EXPECT_EQ(ReadFileBytes(configFolder + "/ScanFiles.ini"), dir.File("home/Pictures") + "/a.jpg\r\n");
+
+    // A configuration folder that refuses the write still says so at exit.
+    chmod(configFolder.c_str(), 0555);
+    window = std::make_unique<TciMain>(bin + "/tavrin");
+    window->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(WaitForScan(*window));
+    Finish(std::move(window));
+    chmod(configFolder.c_str(), 0755);
+    chmod(bin.c_str(), 0755);
+    ASSERT_FALSE(boxes.Calls().empty());
+    EXPECT_EQ(boxes.Calls()[0].text.toStdString(), "Unable to write to " + configFolder + "/tavrin.ini.");
 }
 
 } // namespace

@@ -81,6 +81,7 @@ protected:
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QApplication::processEvents();
+        EXPECT_TRUE(WaitForScan(*window));
         return window;
     }
     // Hides the diary panel and sizes the window so that the preview area

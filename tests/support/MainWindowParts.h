@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -55,4 +57,16 @@ inline TImageControl* Picture(const QObject& window)
 inline QTextEdit* Editor(const QObject& window)
 {
     return Part<QTextEdit>(window, "rcEdit");
+}
+
+// Waits until the window's walk of the scan folder has ended and what it
+// found is shown; false when it is still walking after ms.
+inline bool WaitForScan(const QObject& window, int ms = 20000)
+{
+    const auto* scan = window.findChild<QObject*>(QStringLiteral("ScanJob"));
+    QElapsedTimer clock;
+    clock.start();
+    while (scan && scan->property("running").toBool() && clock.elapsed() < ms)
+        QTest::qWait(2);
+    return !scan || !scan->property("running").toBool();
 }

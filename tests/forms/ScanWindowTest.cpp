@@ -1,0 +1,95 @@
+#include "GatedFolderCalls.h"
+#include "ViewerFixture.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace {
+
+// Scan Files walks the scan folder on a worker thread: the window goes on
+// handling events, and a walk can be stopped without touching the list.
+class ScanWindow : public ViewerFixture {
+protected:
+    void SetUp() override
+    {
+        Defaults(false);
+        List({Jpeg("a.jpg", 40, 30)});
+    }
+    static QString Message(TciMain& window) { return StatusPanel(window, 5)->text(); }
+    static void PressEscape(TciMain& window)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window, Qt::Key_Escape);
+    }
+};
+
+TEST_F(ScanWindow, EscapeOrScanFilesAgainStopsAWalkAndKeepsTheList)
+{
+    auto window = Start();
+    Jpeg("b.jpg", 40, 30);
+
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Scan Files");
+        GatedFolderCalls gate;
+        window->View().SetFolderCalls(&gate);
+        Command(*window, "tbnReloadFiles")->trigger();
+        ASSERT_TRUE(gate.WaitEntered());
+        EXPECT_EQ(Message(*window), "Scaning");
+        // The window still answers while the walk waits.
+        Command(*window, "ppmVisableDoc")->trigger();
+        EXPECT_FALSE(Part<QWidget>(*window, "Panel1")->isHidden());
+        Command(*window, "ppmVisableDoc")->trigger();
+
+        if (byEscape)
+            PressEscape(*window);
+        else
+            Command(*window, "tbnReloadFiles")->trigger();
+        EXPECT_EQ(Message(*window), "Scan cancelled");
+        gate.Open();
+        ASSERT_TRUE(WaitForScan(*window));
+        QTest::qWait(50);
+        window->View().SetFolderCalls(nullptr);
+        ASSERT_EQ(window->View().Count(), 1);
+        EXPECT_EQ(window->View().Strings(0), dir.File("a.jpg"));
+        EXPECT_EQ(StatusPanel(*window, 0)->text(), "1/1");
+    }
+
+    Command(*window, "tbnReloadFiles")->trigger();
+    ASSERT_TRUE(WaitForScan(*window));
+    EXPECT_EQ(window->View().Count(), 2);
+    EXPECT_EQ(Message(*window), "Scaned");
+    EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// A path given on the command line: a folder is scanned, a picture's folder
+// is scanned and the picture shown; a path that leads nowhere is reported and
+// nothing changes. The start-up walk still running is replaced, not obeyed.
+TEST_F(ScanWindow, OpenPathScansTheFolderAndShowsThePictureGiven)
+{
+    Jpeg("trip/one.jpg", 40, 30);
+    const std::string two = Jpeg("trip/two.jpg", 50, 20);
+    std::remove(dir.File("ScanFiles.ini").c_str());
+    auto window = std::make_unique<TciMain>(dir.File("tavrin"));
+    window->show();
+    window->OpenPath(two);
+    ASSERT_TRUE(WaitForScan(*window));
+    EXPECT_EQ(window->View().GetScanPath(), dir.File("trip"));
+    ASSERT_EQ(window->View().Count(), 2);
+    EXPECT_EQ(window->View().Strings(window->View().GetIndex()), two);
+    EXPECT_EQ(StatusPanel(*window, 3)->text(), "50x20");
+
+    window->OpenPath(dir.Path());
+    ASSERT_TRUE(WaitForScan(*window));
+    EXPECT_EQ(window->View().Count(), 3);
+    EXPECT_EQ(window->View().GetIndex(), 0);
+    EXPECT_TRUE(boxes.Calls().empty());
+
+    window->OpenPath(dir.File("nowhere"));
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_TRUE(boxes.Calls()[0].text.contains("nowhere"));
+    EXPECT_FALSE(window->findChild<QObject*>("ScanJob")->property("running").toBool());
+    EXPECT_EQ(window->View().Count(), 3);
+    EXPECT_EQ(window->View().GetScanPath(), dir.Path());
+}
+
+} // namespace
