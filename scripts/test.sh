@@ -4,7 +4,14 @@
 # UndefinedBehaviorSanitizer; then runs every fuzz target briefly.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
+# Every fuzz target for a short while on top of the tests (TAVRIN_FUZZ_SECONDS
+# per target, 30 by default; 0 skips them).
+fuzz_seconds="${TAVRIN_FUZZ_SECONDS:-30}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+  "$root/scripts/setup.sh" --fuzz
+else
+  "$root/scripts/setup.sh"
+fi
 export QT_QPA_PLATFORM=offscreen
 
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_WERROR=ON
@@ -17,9 +24,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   -DTAVRIN_WERROR=ON
 (cd "$root/build-asan" && ctest --output-on-failure -j "$(nproc)")
 
-# Every fuzz target for a short while on top of the tests (TAVRIN_FUZZ_SECONDS
-# per target, 30 by default; 0 skips them).
-fuzz_seconds="${TAVRIN_FUZZ_SECONDS:-30}"
 if [ "$fuzz_seconds" -gt 0 ]; then
   "$root/scripts/fuzz.sh" "$fuzz_seconds"
 fi
