@@ -75,9 +75,8 @@ std::string FormatDiaryDate(std::chrono::year_month_day date, std::string_view d
 
 std::chrono::year_month_day ParseDiaryDate(std::string_view field, std::string_view dateSeparator)
 {
-    std::string_view text = field;
-    const auto first = text.find_first_not_of(' ');
-    text = first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    // Spaces only: a tab around the date makes it no date.
+    const std::string_view text = Trim(field, " ");
 
     std::size_t pos = 0;
     int year = 0;

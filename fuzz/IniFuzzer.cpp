@@ -1,5 +1,6 @@
 // The INI reader and writer on arbitrary file text: reading any key must not
 // fail, and a write followed by a read must give the written value back.
+#include "Convert.h"
 #include "IniFile.h"
 
 #include <cstdint>
@@ -15,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ini.ReadBool(section, "DocVisible", true);
         ini.ReadString(section, "ScanPath", "");
     }
-    int32_t parsed = 0;
-    TIniFile::ParseInteger(text, parsed);
+    // Whatever the shared integer parser accepts, it reads back the same from
+    // the decimal text the writer would store.
+    if (const auto parsed = ParseInteger(text); parsed && ParseInteger(std::to_string(*parsed)) != parsed)
+        __builtin_trap();
 
     ini.WriteInteger("View", "SlideDelay", 1234);
     ini.WriteString("Form", "ScanPath", "/pictures");

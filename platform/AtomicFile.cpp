@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr std::string_view kTempMarker = ".tavrin-tmp-";
 
 [[noreturn]] void Fail(const std::string& path, int error)
@@ -73,6 +72,12 @@ bool WriteAll(int fd, std::string_view data)
 
 }  // namespace
 
+bool IsWriteProtected(mode_t mode)
+{
+    constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+    return (mode & kAnyWrite) == 0;
+}
+
 void WriteFileAtomic(const std::string& path, std::string_view data)
 {
     const std::string target = ResolveTarget(path);
@@ -87,7 +92,7 @@ void WriteFileAtomic(const std::string& path, std::string_view data)
     if (stat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             Fail(path, EISDIR);
-        if ((st.st_mode & kAnyWrite) == 0)
+        if (IsWriteProtected(st.st_mode))
             Fail(path, EACCES);
         mode = st.st_mode & 07777;
     } else if (errno != ENOENT) {
@@ -96,7 +101,7 @@ void WriteFileAtomic(const std::string& path, std::string_view data)
     struct stat folderStat {};
     if (stat(folder.empty() ? "." : folder.c_str(), &folderStat) != 0)
         Fail(path, errno);
-    if ((folderStat.st_mode & kAnyWrite) == 0)
+    if (IsWriteProtected(folderStat.st_mode))
         Fail(path, EACCES);
 
     const std::string prefix = TempPrefix(target);

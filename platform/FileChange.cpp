@@ -1,5 +1,6 @@
 #include "FileChange.h"
 
+#include "AtomicFile.h"
 #include "Paths.h"
 
 #include <sys/stat.h>
@@ -11,13 +12,11 @@
 
 namespace {
 
-constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
-
 bool HasWriteBits(const std::string& path, bool followLink)
 {
     struct stat st {};
     const int result = followLink ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
-    return result == 0 && (st.st_mode & kAnyWrite) != 0;
+    return result == 0 && !IsWriteProtected(st.st_mode);
 }
 
 // A file the user may change by name: it exists and is no folder, and both

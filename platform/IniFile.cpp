@@ -1,24 +1,15 @@
 #include "IniFile.h"
 
 #include "AtomicFile.h"
+#include "Convert.h"
 #include "Exception.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-std::string_view Trim(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
 
 bool SameText(std::string_view a, std::string_view b)
 {
@@ -138,46 +129,9 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
     return std::string(value);
 }
 
-bool TIniFile::ParseInteger(std::string_view text, int32_t& value)
-{
-    text = Trim(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    } else if (text.size() > 1 && text[0] == '$') {
-        base = 16;
-        text.remove_prefix(1);
-    }
-    if (text.empty())
-        return false;
-    uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-    if (error != std::errc() || end != text.data() + text.size())
-        return false;
-    if (base == 16) {
-        // Hexadecimal text names the 32 bits themselves: 0xFFFFFFFF is -1.
-        if (magnitude > 0xFFFFFFFFull)
-            return false;
-        const auto bits = static_cast<uint32_t>(magnitude);
-        value = static_cast<int32_t>(negative ? 0u - bits : bits);
-        return true;
-    }
-    if (magnitude > (negative ? 2147483648ull : 2147483647ull))
-        return false;
-    value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
-    return true;
-}
-
 int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const
 {
-    int32_t value = def;
-    return ParseInteger(ReadString(section, key, ""), value) ? value : def;
+    return ParseInteger(Trim(ReadString(section, key, ""))).value_or(def);
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const

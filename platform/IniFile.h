@@ -6,8 +6,9 @@
 
 // An INI file read and edited with the private-profile rules: section and key
 // names match without regard to case, the first of duplicate keys wins, values
-// are trimmed and lose one pair of enclosing quotes. Integers are decimal or
-// "0x" hexadecimal, anything else gives the default; booleans are integers.
+// are trimmed and lose one pair of enclosing quotes. Integers are what
+// ParseInteger reads from the value, blanks inside its quotes trimmed as well;
+// anything else gives the default. Booleans are integers.
 //
 // Writes change the text in memory: an existing key is changed in place, a new
 // key goes after the last key of its section, a new section at the end, and
@@ -33,9 +34,6 @@ public:
 
     void UpdateFile() const;
     std::string Text() const;
-
-    // Parses integer text the way ReadInteger does; false when it is no number.
-    static bool ParseInteger(std::string_view text, int32_t& value);
 
 private:
     struct Line {

@@ -1,6 +1,6 @@
 #include "JpegDecoder.h"
 
-#include "JpegScanFilter.h"
+#include "JpegScanPruner.h"
 #include "Picture.h"
 #include "PictureLimits.h"
 
@@ -257,13 +257,13 @@ QImage DecodeJpeg(std::string_view jpeg, QSize display, const std::string& path)
     if (job.Info.progressive_mode) {
         const std::vector<int> dcOnly = DcOnlyComponents(job.Info);
         if (!dcOnly.empty()) {
-            TJpegScanWalk walk = DropAcScans(jpeg, dcOnly, kMaxJpegScans);
-            if (walk.Scans > kMaxJpegScans) {
+            TPrunedJpeg pruned = PruneAcScans(jpeg, dcOnly, kMaxJpegScans);
+            if (pruned.Scans > kMaxJpegScans) {
                 job.Error.TooManyScans = true;
                 Fail(job, path);
             }
-            if (walk.Clean && walk.Dropped > 0) {
-                reduced = std::move(walk.Stream);
+            if (pruned.Clean && pruned.Dropped > 0) {
+                reduced = std::move(pruned.Stream);
                 jpeg_destroy_decompress(&job.Info);
                 if (!ReadHeader(job, reduced, display))
                     Fail(job, path);

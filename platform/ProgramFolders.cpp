@@ -1,5 +1,6 @@
 #include "ProgramFolders.h"
 
+#include "AtomicFile.h"
 #include "Paths.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ bool FolderWritable(const std::string& folder)
 {
     struct stat st {};
     return !folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && access(folder.c_str(), W_OK) == 0;
+           !IsWriteProtected(st.st_mode) && access(folder.c_str(), W_OK) == 0;
 }
 
 TProgramFolders FoldersBesideProgram(const std::string& exePath)

@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "CodePage.h"
+#include "Convert.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -251,14 +252,6 @@ int HexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-std::string_view Trim(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
 // One pass over the input with an explicit group stack. Text bytes collect in

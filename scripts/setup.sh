@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tavrin needs to build, test and run, when any
 # of them is missing. Safe to run again.
+#   scripts/setup.sh [--fuzz]
+# --fuzz also installs clang and its sanitizer runtimes for the fuzz targets.
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,16 @@ packages=(
   # the install test's validators, and the .deb's dependency scan
   desktop-file-utils appstream file
 )
+
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) packages+=(clang libclang-rt-dev) ;;
+    *)
+      echo "usage: $0 [--fuzz]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"2003/02/29", "/", kInvalid}, DateCase{"0000/01/01", "/", kInvalid},
                       DateCase{"20021/12/14", "/", kInvalid}, DateCase{"2002/12", "/", kInvalid},
                       DateCase{"2002/12/14/1", "/", kInvalid}, DateCase{"2002/12/14x", "/", kInvalid},
-                      DateCase{"", "/", kInvalid}, DateCase{"abc", "/", kInvalid}));
+                      DateCase{"", "/", kInvalid}, DateCase{"abc", "/", kInvalid},
+                      DateCase{"\t2002/12/14", "/", kInvalid}));
 
 struct HeaderCase {
     const char* name;

@@ -37,7 +37,28 @@ TEST_P(StrToIntInvalid, ThrowsAConversionErrorQuotingTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StrToIntInvalid,
-                         ::testing::Values("", " ", "abc", "1 ", "1.5", "1e3", "--1", "- 1", "$", "0x", "$G",
+                         ::testing::Values("", " ", "abc", "1 ", "\t1", "1.5", "1e3", "--1", "- 1", "$", "0x", "$G",
                                            "2147483648", "-2147483649", "$100000000", "99999999999999999999"));
+
+// The grammar itself takes no blanks: each reader allows its own around it.
+TEST(ParseInteger, TakesTheNumberAndNothingElse)
+{
+    EXPECT_EQ(ParseInteger("-0x10"), -16);
+    EXPECT_EQ(ParseInteger("+$7fffffff"), 2147483647);
+    for (const char* text : {" 1", "1 ", "\t1", "1\t", "- 1", "$-1", "0x+1", "+"})
+        EXPECT_EQ(ParseInteger(text), std::nullopt) << "'" << text << "'";
+}
+
+TEST(Trim, DropsOnlyTheNamedBlanksAtEitherEnd)
+{
+    struct Case {
+        std::string_view text, blanks, both, left;
+    };
+    for (const Case& c : {Case{" \ta b\t ", kBlanks, "a b", "a b\t "}, Case{" \ta\t ", " ", "\ta\t", "\ta\t "},
+                          Case{" \t \t", kBlanks, "", ""}, Case{"", kBlanks, "", ""}, Case{"x", kBlanks, "x", "x"}}) {
+        EXPECT_EQ(Trim(c.text, c.blanks), c.both) << "'" << c.text << "'";
+        EXPECT_EQ(TrimLeft(c.text, c.blanks), c.left) << "'" << c.text << "'";
+    }
+}
 
 } // namespace

@@ -24,6 +24,8 @@ TEST(IniFile, ReadsWithPrivateProfileRules)
         "Empty=\r\n"
         "Huge=99999999999\r\n"
         "Quoted=\"a b\"\r\n"
+        "Tabbed=\t7\t\r\n"
+        "QuotedNumber=\" 8 \"\r\n"
         "Flag=7\r\n"
         "Off=0\r\n"
         "[View]\n"
@@ -42,6 +44,9 @@ TEST(IniFile, ReadsWithPrivateProfileRules)
     EXPECT_EQ(ini.ReadInteger("Form", "Missing", 42), 42);
     EXPECT_EQ(ini.ReadInteger("Nowhere", "Top", 42), 42);
     EXPECT_EQ(ini.ReadString("Form", "Quoted", ""), "a b");
+    // Blanks around a number count for nothing, tabs and blanks inside quotes too.
+    EXPECT_EQ(ini.ReadInteger("Form", "Tabbed", 0), 7);
+    EXPECT_EQ(ini.ReadInteger("Form", "QuotedNumber", 0), 8);
     EXPECT_TRUE(ini.ReadBool("Form", "Flag", false));
     EXPECT_FALSE(ini.ReadBool("Form", "Off", true));
     EXPECT_TRUE(ini.ReadBool("Form", "Junk", true));

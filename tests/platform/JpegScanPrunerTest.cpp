@@ -1,5 +1,5 @@
 #include "JpegFixtures.h"
-#include "JpegScanFilter.h"
+#include "JpegScanPruner.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 // libjpeg's standard progression for three components: a DC scan, then AC
 // scans for luma (ids 1) and chroma (2 and 3), refinements last; ten scans.
-TEST(JpegScanFilter, DropsOnlyTheAcScansOfTheListedComponents)
+TEST(JpegScanPruner, DropsOnlyTheAcScansOfTheListedComponents)
 {
     const std::string progressive = EncodeJpeg(PhotoLike(64, 48), {.Progressive = true});
     const std::string baseline = EncodeJpeg(PhotoLike(64, 48));
@@ -24,38 +24,38 @@ TEST(JpegScanFilter, DropsOnlyTheAcScansOfTheListedComponents)
         {"baseline", baseline, {1, 2, 3}, 1, 0},
     };
     for (const auto& c : cases) {
-        const TJpegScanWalk walk = DropAcScans(c.Jpeg, c.DcOnly, 100);
-        EXPECT_TRUE(walk.Clean) << c.Name;
-        EXPECT_EQ(walk.Scans, c.Scans) << c.Name;
-        EXPECT_EQ(walk.Dropped, c.Dropped) << c.Name;
-        EXPECT_EQ(MarkerOffsets(walk.Stream, 0xDA).size(), static_cast<size_t>(c.Scans - c.Dropped)) << c.Name;
+        const TPrunedJpeg pruned = PruneAcScans(c.Jpeg, c.DcOnly, 100);
+        EXPECT_TRUE(pruned.Clean) << c.Name;
+        EXPECT_EQ(pruned.Scans, c.Scans) << c.Name;
+        EXPECT_EQ(pruned.Dropped, c.Dropped) << c.Name;
+        EXPECT_EQ(MarkerOffsets(pruned.Stream, 0xDA).size(), static_cast<size_t>(c.Scans - c.Dropped)) << c.Name;
         if (c.Dropped == 0) {
-            EXPECT_EQ(walk.Stream, c.Jpeg) << c.Name;
+            EXPECT_EQ(pruned.Stream, c.Jpeg) << c.Name;
         }
     }
 }
 
-TEST(JpegScanFilter, CopiesATruncatedStreamAsFarAsItGoes)
+TEST(JpegScanPruner, CopiesATruncatedStreamAsFarAsItGoes)
 {
     const std::string jpeg = EncodeJpeg(PhotoLike(64, 48), {.Progressive = true});
     const std::vector<size_t> scans = MarkerOffsets(jpeg, 0xDA);
     // Cut inside the first (kept) DC scan and inside the second (dropped) scan.
     for (const size_t cut : {scans[0] + 15, scans[1] + 15}) {
-        const TJpegScanWalk walk = DropAcScans(std::string_view(jpeg).substr(0, cut), {1}, 100);
-        EXPECT_TRUE(walk.Clean);
-        EXPECT_EQ(walk.Stream, jpeg.substr(0, std::min(cut, scans[1])));
+        const TPrunedJpeg pruned = PruneAcScans(std::string_view(jpeg).substr(0, cut), {1}, 100);
+        EXPECT_TRUE(pruned.Clean);
+        EXPECT_EQ(pruned.Stream, jpeg.substr(0, std::min(cut, scans[1])));
     }
 }
 
-TEST(JpegScanFilter, GivesUpOnWhatItDoesNotUnderstand)
+TEST(JpegScanPruner, GivesUpOnWhatItDoesNotUnderstand)
 {
     const std::string jpeg = EncodeJpeg(PhotoLike(64, 48), {.Progressive = true});
     const size_t secondScan = MarkerOffsets(jpeg, 0xDA).at(1);
     const std::string strayBytes = jpeg.substr(0, secondScan) + "xyz" + jpeg.substr(secondScan);
-    EXPECT_FALSE(DropAcScans(strayBytes, {1}, 100).Clean);
-    EXPECT_FALSE(DropAcScans("not a JPEG", {1}, 100).Clean);
+    EXPECT_FALSE(PruneAcScans(strayBytes, {1}, 100).Clean);
+    EXPECT_FALSE(PruneAcScans("not a JPEG", {1}, 100).Clean);
 
-    const TJpegScanWalk tooMany = DropAcScans(jpeg, {1}, 5);
+    const TPrunedJpeg tooMany = PruneAcScans(jpeg, {1}, 5);
     EXPECT_FALSE(tooMany.Clean);
     EXPECT_EQ(tooMany.Scans, 6);
 }

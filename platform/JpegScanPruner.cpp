@@ -1,4 +1,4 @@
-#include "JpegScanFilter.h"
+#include "JpegScanPruner.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,21 +40,21 @@ size_t EndOfEntropyData(const unsigned char* data, size_t size, size_t pos)
 
 } // namespace
 
-TJpegScanWalk DropAcScans(std::string_view jpeg, const std::vector<int>& dcOnly, int maxScans)
+TPrunedJpeg PruneAcScans(std::string_view jpeg, const std::vector<int>& dcOnly, int maxScans)
 {
-    TJpegScanWalk walk;
+    TPrunedJpeg pruned;
     const auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
     const size_t size = jpeg.size();
     if (size < 2 || data[0] != kMarker || data[1] != kSOI)
-        return walk;
-    std::string& out = walk.Stream;
+        return pruned;
+    std::string& out = pruned.Stream;
     out.reserve(size);
     out.append(jpeg.substr(0, 2));
 
     size_t pos = 2;
     while (pos < size) {
         if (data[pos] != kMarker)
-            return walk;
+            return pruned;
         size_t at = pos;
         while (at < size && data[at] == kMarker)
             ++at;
@@ -63,11 +63,11 @@ TJpegScanWalk DropAcScans(std::string_view jpeg, const std::vector<int>& dcOnly,
         const unsigned char code = data[at];
         if (code == kEOI) {
             out.append("\xFF\xD9", 2);
-            walk.Clean = true;
-            return walk;
+            pruned.Clean = true;
+            return pruned;
         }
         if (code == 0x00 || code == kSOI)
-            return walk;
+            return pruned;
         if (code == kTEM || IsRestart(code)) {
             out.push_back(static_cast<char>(kMarker));
             out.push_back(static_cast<char>(code));
@@ -78,7 +78,7 @@ TJpegScanWalk DropAcScans(std::string_view jpeg, const std::vector<int>& dcOnly,
             break;
         const size_t length = (size_t{data[at + 1]} << 8) | data[at + 2];
         if (length < 2)
-            return walk;
+            return pruned;
         const size_t segmentEnd = std::min(at + 1 + length, size);
         if (code != kSOS) {
             out.push_back(static_cast<char>(kMarker));
@@ -87,14 +87,14 @@ TJpegScanWalk DropAcScans(std::string_view jpeg, const std::vector<int>& dcOnly,
             continue;
         }
 
-        if (++walk.Scans > maxScans)
-            return walk;
+        if (++pruned.Scans > maxScans)
+            return pruned;
         if (at + 1 + length > size)
             break;
         // Length, component count, two bytes per component, then Ss, Se and Ah/Al.
         const size_t components = data[at + 3];
         if (components == 0 || length != 6 + 2 * components)
-            return walk;
+            return pruned;
         const unsigned spectralStart = data[at + 4 + 2 * components];
         bool drop = spectralStart > 0;
         for (size_t i = 0; i < components && drop; ++i) {
@@ -103,7 +103,7 @@ TJpegScanWalk DropAcScans(std::string_view jpeg, const std::vector<int>& dcOnly,
         }
         const size_t scanEnd = EndOfEntropyData(data, size, segmentEnd);
         if (drop) {
-            ++walk.Dropped;
+            ++pruned.Dropped;
         } else {
             out.push_back(static_cast<char>(kMarker));
             out.append(jpeg.substr(at, scanEnd - at));
@@ -113,6 +113,6 @@ TJpegScanWalk DropAcScans(std::string_view jpeg, const std::vector<int>& dcOnly,
     // The data end before EOI: a truncated file, which the decoder finishes as
     // best it can, from the copy as from the original.
     out.append(jpeg.substr(pos));
-    walk.Clean = true;
-    return walk;
+    pruned.Clean = true;
+    return pruned;
 }

@@ -3,8 +3,9 @@
 #include <string_view>
 #include <vector>
 
-// What a walk over the marker segments of a JPEG stream found.
-struct TJpegScanWalk {
+// A JPEG stream with the scans a reduced decode never uses cut out, and what
+// the walk over its marker segments found.
+struct TPrunedJpeg {
     int Scans = 0;        // start-of-scan markers seen, counting stops past the limit
     int Dropped = 0;      // scans left out of Stream
     bool Clean = false;   // every segment stood where the format puts it: Stream is usable
@@ -19,4 +20,4 @@ struct TJpegScanWalk {
 // is not where it should be; the caller then decodes the original. A stream
 // that simply ends early is Clean: the decoder treats the copy as it would
 // the original.
-TJpegScanWalk DropAcScans(std::string_view jpeg, const std::vector<int>& dcOnly, int maxScans);
+TPrunedJpeg PruneAcScans(std::string_view jpeg, const std::vector<int>& dcOnly, int maxScans);
