@@ -11,6 +11,10 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libgtest-dev
   fonts-dejavu-core
+  # Chinese glyphs in TrueType outlines, which Qt's PDF writer embeds as
+  # searchable text; and poppler's tools, with which the export tests read
+  # the PDF books back
+  fonts-droid-fallback poppler-utils
   xvfb xauth
   # the install test's validators, and the .deb's dependency scan
   desktop-file-utils appstream file

@@ -1,0 +1,504 @@
+#include "DiaryExport.h"
+
+#include "AtomicFile.h"
+#include "BinaryFile.h"
+#include "DiaryExportBook.h"
+#include "Exception.h"
+#include "Paths.h"
+#include "RtfReader.h"
+#include "caDiaryFile.h"
+
+#include <QDate>
+#include <QMetaObject>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+// The same marker as the atomic writes of single files, so that the leftovers
+// of an interrupted export look like those of an interrupted save.
+constexpr std::string_view kTempMarker = ".tavrin-tmp-";
+// The header is the first paragraph; no header runs past this.
+constexpr std::uint64_t kHeaderPrefix = 64 << 10;
+
+const char* const kWeatherWords[] = {"Sun", "Overcast", "Rain"};
+
+mode_t CreationMode(mode_t wanted)
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return wanted & ~mask;
+}
+
+// The book's folder is its own business: the text of the failure is the
+// same whichever format was asked for.
+[[noreturn]] void CannotCreate(const std::string& target, const std::string& reason)
+{
+    throw Exception("Cannot create file \"" + target + "\". " + reason);
+}
+
+[[noreturn]] void CannotCreate(const std::string& target, int error)
+{
+    CannotCreate(target, std::strerror(error));
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::string folder = DirectoryPart(path);
+    return folder.empty() ? std::string("./") : folder;
+}
+
+// A folder may be replaced by a new book when it holds nothing, or only what
+// an earlier book holds: index.html and a pictures folder of plain files.
+bool IsEmptyOrBook(const std::string& folder)
+{
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = item.path().filename().string();
+        if (name == "index.html" && item.is_regular_file(error) && !item.is_symlink(error))
+            continue;
+        if (name != "pictures" || item.is_symlink(error) || !item.is_directory(error))
+            return false;
+        for (const auto& picture : std::filesystem::directory_iterator(item.path(), error)) {
+            if (picture.is_symlink(error) || !picture.is_regular_file(error))
+                return false;
+        }
+        if (error)
+            return false;
+    }
+    return !error;
+}
+
+// The temporary file or folder a book is written into, beside its target,
+// and the rename that puts it in place. Until Commit the target is not
+// touched; a target that is not committed has its temporary removed.
+class TBookTarget {
+public:
+    TBookTarget(const std::string& target, TExportFormat format) : FTarget(target), FFormat(format)
+    {
+        if (target.empty() || target.back() == '/')
+            CannotCreate(target, "No file name was given");
+        FResolved = FFormat == TExportFormat::Pdf ? ResolveLink(target) : target;
+        FFolder = FolderOf(FResolved);
+        FPrefix = "." + FileNamePart(FResolved) + std::string(kTempMarker);
+        CheckTarget();
+
+        struct stat folder {};
+        if (stat(FFolder.c_str(), &folder) != 0)
+            CannotCreate(FTarget, errno);
+        if (!S_ISDIR(folder.st_mode))
+            CannotCreate(FTarget, ENOTDIR);
+        if ((folder.st_mode & kAnyWrite) == 0)
+            CannotCreate(FTarget, EACCES);
+
+        std::string temp = FFolder + FPrefix + "XXXXXX";
+        if (FFormat == TExportFormat::Pdf) {
+            FFd = mkostemp(temp.data(), O_CLOEXEC);
+            if (FFd < 0)
+                CannotCreate(FTarget, errno);
+            FTemp = temp;
+            if (fchmod(FFd, FMode) != 0)
+                CannotCreate(FTarget, errno);
+        } else {
+            if (!mkdtemp(temp.data()))
+                CannotCreate(FTarget, errno);
+            FTemp = temp;
+        }
+    }
+
+    ~TBookTarget()
+    {
+        if (FFd >= 0)
+            close(FFd);
+        if (!FTemp.empty() && !FCommitted) {
+            std::error_code ignored;
+            std::filesystem::remove_all(FTemp, ignored);
+        }
+    }
+
+    TBookTarget(const TBookTarget&) = delete;
+    TBookTarget& operator=(const TBookTarget&) = delete;
+
+    const std::string& Temp() const { return FTemp; }
+    // The open temporary PDF file, handed over to its writer.
+    int TakeFd() { return std::exchange(FFd, -1); }
+
+    void Commit()
+    {
+        if (FFormat == TExportFormat::Pdf)
+            CommitFile();
+        else
+            CommitFolder();
+        FCommitted = true;
+        const int folder = open(FFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            fsync(folder);
+            close(folder);
+        }
+        RemoveStaleTemps();
+    }
+
+private:
+    static std::string ResolveLink(const std::string& path)
+    {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            char resolved[PATH_MAX];
+            if (realpath(path.c_str(), resolved))
+                return resolved;
+        }
+        return path;
+    }
+
+    // What is at the target now, and whether a book may take its place. An
+    // existing file or folder without write permission bits is the user's
+    // protection and is honoured even for root.
+    void CheckTarget()
+    {
+        struct stat st {};
+        if (lstat(FResolved.c_str(), &st) != 0) {
+            if (errno != ENOENT)
+                CannotCreate(FTarget, errno);
+            FMode = CreationMode(FFormat == TExportFormat::Pdf ? 0666 : 0777);
+            FExists = false;
+            return;
+        }
+        FExists = true;
+        if (FFormat == TExportFormat::Pdf) {
+            if (S_ISDIR(st.st_mode))
+                CannotCreate(FTarget, EISDIR);
+            if (!S_ISREG(st.st_mode))
+                CannotCreate(FTarget, "It is not a regular file");
+        } else {
+            if (!S_ISDIR(st.st_mode))
+                CannotCreate(FTarget, "It is not a folder");
+            if (!IsEmptyOrBook(FResolved))
+                CannotCreate(FTarget, "The folder holds other files; choose a new or empty folder");
+        }
+        if ((st.st_mode & kAnyWrite) == 0)
+            CannotCreate(FTarget, EACCES);
+        FMode = st.st_mode & 07777;
+    }
+
+    void CommitFile()
+    {
+        CheckTarget();  // it may have changed while the book was written
+        if (rename(FTemp.c_str(), FResolved.c_str()) != 0)
+            CannotCreate(FTarget, errno);
+    }
+
+    void CommitFolder()
+    {
+        if (chmod(FTemp.c_str(), CreationMode(0777)) != 0)
+            CannotCreate(FTarget, errno);
+        // One flush of the file system instead of one per picture: the book
+        // is complete on disk before it takes the target's name.
+        const int folder = open(FTemp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            syncfs(folder);
+            close(folder);
+        }
+        CheckTarget();
+        if (!FExists || IsEmpty(FResolved)) {
+            if (rename(FTemp.c_str(), FResolved.c_str()) != 0)
+                CannotCreate(FTarget, errno);
+            return;
+        }
+        // An earlier book: the two folders swap names in one step, and the
+        // old book, now under the temporary name, goes.
+        if (renameat2(AT_FDCWD, FTemp.c_str(), AT_FDCWD, FResolved.c_str(), RENAME_EXCHANGE) != 0) {
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                CannotCreate(FTarget, errno);
+            // A file system without the exchange: the old book steps aside
+            // first, and comes back when the new one cannot move in.
+            const std::string aside = FTemp + "-old";
+            if (rename(FResolved.c_str(), aside.c_str()) != 0)
+                CannotCreate(FTarget, errno);
+            if (rename(FTemp.c_str(), FResolved.c_str()) != 0) {
+                const int error = errno;
+                rename(aside.c_str(), FResolved.c_str());
+                CannotCreate(FTarget, error);
+            }
+            FTemp = aside;
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(FTemp, ignored);
+    }
+
+    static bool IsEmpty(const std::string& folder)
+    {
+        std::error_code error;
+        return std::filesystem::is_empty(folder, error) && !error;
+    }
+
+    // Leftovers of exports of the same target that were killed.
+    void RemoveStaleTemps() const
+    {
+        std::error_code error;
+        for (const auto& item : std::filesystem::directory_iterator(FFolder, error)) {
+            const std::string name = item.path().filename().string();
+            if (name.size() != FPrefix.size() + 6 || name.compare(0, FPrefix.size(), FPrefix) != 0)
+                continue;
+            std::error_code ignored;
+            if (FFormat == TExportFormat::Pdf ? item.is_regular_file(ignored) : item.is_directory(ignored))
+                std::filesystem::remove_all(item.path(), ignored);
+        }
+    }
+
+    std::string FTarget;    // as given, for messages
+    std::string FResolved;  // what is replaced: a link to a PDF is written through
+    TExportFormat FFormat;
+    std::string FFolder;
+    std::string FPrefix;
+    std::string FTemp;
+    int FFd = -1;
+    mode_t FMode = 0;
+    bool FExists = false;
+    bool FCommitted = false;
+};
+
+// weather: the header's value, or -1 for none.
+QString Heading(const std::optional<std::chrono::year_month_day>& date, int weather, const QLocale& locale)
+{
+    QString text = QStringLiteral("No date");
+    if (date && date->ok()) {
+        const QDate day(static_cast<int>(date->year()), static_cast<int>(static_cast<unsigned>(date->month())),
+                        static_cast<int>(static_cast<unsigned>(date->day())));
+        text = locale.toString(day, QLocale::LongFormat);
+    }
+    if (weather >= 0 && weather < static_cast<int>(std::size(kWeatherWords)))
+        text += QStringLiteral(" \u2013 ") + QLatin1String(kWeatherWords[weather]);
+    return text;
+}
+
+QString ErrorText(const std::exception& error)
+{
+    QString text = QString::fromUtf8(error.what());
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    return text;
+}
+
+}  // namespace
+
+std::vector<ExportEntry> ExportEntriesOf(const std::vector<FoundEntry>& found)
+{
+    std::vector<ExportEntry> entries;
+    entries.reserve(found.size());
+    for (const FoundEntry& entry : found)
+        entries.push_back(ExportEntry{entry.docPath, entry.picturePath, entry.date, entry.weather});
+    return entries;
+}
+
+void SortIntoBookOrder(std::vector<ExportEntry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const ExportEntry& a, const ExportEntry& b) {
+        if (a.date.has_value() != b.date.has_value())
+            return a.date.has_value();
+        if (a.date && *a.date != *b.date)
+            return *a.date < *b.date;
+        return a.docPath < b.docPath;
+    });
+}
+
+QString BookText(const std::string& utf8)
+{
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    for (QChar& ch : text) {
+        const char16_t code = ch.unicode();
+        if (code == u'\n' || code == u'\r' || code == QChar::ParagraphSeparator)
+            ch = QChar::LineSeparator;
+        else if ((code < 0x20 && code != u'\t') || code == 0x7F)
+            ch = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+std::optional<QImage> BookEntry::Picture(QSize size)
+{
+    if (!picture)
+        return std::nullopt;
+    try {
+        const QSize natural = picture->NaturalSize();
+        QSize fit = natural.scaled(size, Qt::KeepAspectRatio);
+        if (fit.width() > natural.width() || fit.height() > natural.height())
+            fit = natural;
+        fit = fit.expandedTo(QSize(1, 1));
+        QImage image = picture->Decode(fit);
+        picture.reset();  // its bytes are not needed any more
+        if (image.isNull())
+            throw Exception("Cannot load the picture");
+        if (image.size() != fit)
+            image = image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
+    } catch (const std::exception& error) {
+        picture.reset();
+        pictureNote = QStringLiteral("The picture could not be shown: %1").arg(ErrorText(error));
+        return std::nullopt;
+    }
+}
+
+BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
+{
+    BookEntry book;
+    std::optional<std::chrono::year_month_day> date = entry.date;
+    std::optional<int> weather = entry.weather;
+
+    const auto takeHeader = [&](DiaryEntry parsed) {
+        date = parsed.date;
+        weather = parsed.weather;
+        if (parsed.conversionError)
+            book.headerNote =
+                QStringLiteral("The header could not be read in full: %1").arg(ErrorText(*parsed.conversionError));
+        return std::move(parsed.body);
+    };
+    try {
+        struct stat st {};
+        if (stat(entry.docPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kMaxExportedDiarySize) {
+            const BinaryFile file(entry.docPath);
+            const auto prefix =
+                file.IsOpen() ? file.Read(0, std::min<std::uint64_t>(file.Size(), kHeaderPrefix)) : std::nullopt;
+            if (!prefix)
+                throw Exception("Cannot open file \"" + entry.docPath + "\". " + std::strerror(EACCES));
+            takeHeader(ParseDiary(ReadRtf(*prefix), options.dateSeparator));
+            book.textNote = QStringLiteral("The text is left out: at %1 MiB the diary file is too large for the book.")
+                                .arg((st.st_size + (1 << 20) - 1) >> 20);
+        } else {
+            const std::string bytes =
+                ReadWholeFile(entry.docPath, static_cast<unsigned long long>(kMaxExportedDiarySize));
+            if (bytes.empty()) {
+                date.reset();
+                weather.reset();
+                book.textNote = QStringLiteral("The diary file is empty.");
+            } else if (bytes.rfind("{\\rtf", 0) != 0 && bytes.find('\0') != std::string::npos) {
+                date.reset();
+                weather.reset();
+                book.textNote = QStringLiteral("The text is left out: the diary file holds binary data, not text.");
+            } else {
+                book.body = takeHeader(ParseDiary(ReadRtf(bytes), options.dateSeparator));
+            }
+        }
+    } catch (const std::exception& error) {
+        book.body = RichDocument();
+        book.textNote = QStringLiteral("The text could not be read: %1").arg(ErrorText(error));
+    }
+    book.heading = Heading(date, weather.value_or(-1), options.locale);
+
+    if (!entry.picturePath.empty()) {
+        try {
+            book.picture = TPictureFile::Open(entry.picturePath, options.orientation);
+        } catch (const std::exception& error) {
+            book.pictureNote = QStringLiteral("The picture could not be shown: %1").arg(ErrorText(error));
+        }
+    }
+    return book;
+}
+
+ExportResult ExportDiary(const std::vector<ExportEntry>& entries, const ExportOptions& options,
+                         const ExportProgress& progress, const ExportCancelled& cancelled)
+{
+    ExportResult result;
+    const auto stop = [&] { return cancelled && cancelled(); };
+    try {
+        TBookTarget target(options.target, options.format);
+        const int total = static_cast<int>(entries.size());
+        // Declared after the target, so that it is closed before a cancelled
+        // or failed target removes its temporary.
+        std::unique_ptr<TBookWriter> book = options.format == TExportFormat::Pdf
+                                                ? MakePdfBook(target.TakeFd(), options.target, options, total)
+                                                : MakeHtmlBook(target.Temp(), options, total);
+        for (int number = 0; number < total; ++number) {
+            if (stop()) {
+                result.outcome = ExportResult::Outcome::Cancelled;
+                return result;
+            }
+            BookEntry entry = LoadBookEntry(entries[static_cast<size_t>(number)], options);
+            if (!book->Add(entry, number, cancelled)) {
+                result.outcome = ExportResult::Outcome::Cancelled;
+                return result;
+            }
+            ++result.entries;
+            if (entry.Noted())
+                ++result.noted;
+            if (progress)
+                progress(number + 1, total);
+        }
+        if (stop()) {
+            result.outcome = ExportResult::Outcome::Cancelled;
+            return result;
+        }
+        book->Finish();
+        result.pages = book->Pages();
+        book.reset();
+        target.Commit();
+        result.outcome = ExportResult::Outcome::Written;
+    } catch (const std::exception& error) {
+        result.outcome = ExportResult::Outcome::Failed;
+        result.error = error.what();
+    } catch (...) {
+        result.outcome = ExportResult::Outcome::Failed;
+        result.error = "Cannot create file \"" + options.target + "\". Unknown error";
+    }
+    return result;
+}
+
+TDiaryExport::TDiaryExport(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<ExportResult>();
+}
+
+TDiaryExport::~TDiaryExport()
+{
+    FCancel = true;
+    if (FThread.joinable())
+        FThread.join();
+    // Deliveries still queued for this object are dropped with it.
+}
+
+void TDiaryExport::Start(std::vector<ExportEntry> entries, ExportOptions options)
+{
+    if (FRunning)
+        throw std::logic_error("An export is already running");
+    if (FThread.joinable())
+        FThread.join();
+    FCancel = false;
+    FRunning = true;
+    FThread = std::thread([this, entries = std::move(entries), options = std::move(options)] {
+        const ExportResult result = ExportDiary(
+            entries, options,
+            [this](int done, int total) {
+                QMetaObject::invokeMethod(
+                    this, [this, done, total] { emit ProgressChanged(done, total); }, Qt::QueuedConnection);
+            },
+            [this] { return FCancel.load(); });
+        QMetaObject::invokeMethod(
+            this,
+            [this, result] {
+                if (FThread.joinable())
+                    FThread.join();
+                FRunning = false;
+                emit Finished(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TDiaryExport::Cancel()
+{
+    FCancel = true;
+}

@@ -1,0 +1,121 @@
+#include "frmExportView.h"
+
+#include "CentreOverOwner.h"
+#include "ErrorGuard.h"
+#include "FixedDialog.h"
+#include "MessageBox.h"
+#include "caDiaryFile.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+
+TciExportView::TciExportView(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ciExportView"));
+    setWindowTitle(QStringLiteral("Export Diary"));
+    MakeFixedDialog(this, 320, 96);
+    setModal(true);
+
+    lbProgress = Place(new QLabel(this), "lbProgress", 12, 12, 296, 17);
+    lbProgress->setTextFormat(Qt::PlainText);
+    lbProgress->setAccessibleDescription(QStringLiteral("Progress"));
+    pgbProgress = Place(new QProgressBar(this), "pgbProgress", 12, 34, 296, 18);
+    pgbProgress->setAccessibleName(QStringLiteral("Export progress"));
+    pgbProgress->setTextVisible(false);
+    btnCancel = Place(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel", 233, 62, 75, 25);
+    btnCancel->setAccessibleName(QStringLiteral("Cancel"));
+    btnCancel->setAutoDefault(false);
+
+    ConnectGuarded(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    ConnectGuarded(&FExport, &TDiaryExport::ProgressChanged, this,
+                   [this](int done, int total) { ShowProgress(done, total); });
+    ConnectGuarded(&FExport, &TDiaryExport::Finished, this,
+                   [this](const ExportResult& result) { ExportFinished(result); });
+}
+
+// FExport's destructor cancels a worker still running and waits for it.
+TciExportView::~TciExportView() = default;
+
+ExportResult TciExportView::Run(std::vector<ExportEntry> entries, ExportOptions options)
+{
+    const int total = static_cast<int>(entries.size());
+    FResult = ExportResult();
+    FRunning = true;
+    btnCancel->setEnabled(true);
+    ShowProgress(0, total);
+    FExport.Start(std::move(entries), std::move(options));
+    CentreOverOwner(this);
+    exec();
+    if (FResult.outcome == ExportResult::Outcome::Failed)
+        ShowErrorBox(QString::fromStdString(FResult.error));
+    return FResult;
+}
+
+void TciExportView::btnCancelClick()
+{
+    if (!FRunning)
+        return;
+    FExport.Cancel();
+    btnCancel->setEnabled(false);
+    lbProgress->setText(QStringLiteral("Cancelling\u2026"));
+    lbProgress->setAccessibleName(lbProgress->text());
+}
+
+void TciExportView::reject()
+{
+    if (FRunning)
+        btnCancelClick();
+    else
+        QDialog::reject();
+}
+
+void TciExportView::ShowProgress(int done, int total)
+{
+    if (!btnCancel->isEnabled())
+        return;  // "Cancelling…" stays until the worker has ended
+    pgbProgress->setRange(0, std::max(total, 1));
+    pgbProgress->setValue(std::min(done, total));
+    lbProgress->setText(QStringLiteral("Exporting %1 of %2").arg(std::min(done + 1, total)).arg(total));
+    lbProgress->setAccessibleName(lbProgress->text());
+}
+
+void TciExportView::ExportFinished(const ExportResult& result)
+{
+    FResult = result;
+    FRunning = false;
+    done(result.outcome == ExportResult::Outcome::Written ? QDialog::Accepted : QDialog::Rejected);
+}
+
+ExportOptions DefaultExportOptions(std::string target, TExportFormat format, bool autoRotate)
+{
+    const QLocale locale;
+    ExportOptions options;
+    options.format = format;
+    options.target = std::move(target);
+    options.dateSeparator = DateSeparatorOf(locale.dateFormat(QLocale::ShortFormat).toStdString());
+    options.orientation = OrientationRuleFor(autoRotate);
+    options.locale = locale;
+    options.pageSize =
+        QPageSize(locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
+    // The diary editor's own default, for text that names no font.
+    QFont body(QStringLiteral("新細明體"));
+    body.setPointSize(12);
+    options.bodyFont = body;
+    return options;
+}
+
+ExportResult RunExport(QWidget* parent, std::vector<ExportEntry> entries, ExportOptions options)
+{
+    TciExportView view(parent);
+    return view.Run(std::move(entries), std::move(options));
+}
+
+ExportResult RunExport(QWidget* parent, std::vector<ExportEntry> entries, const std::string& target,
+                       TExportFormat format, bool autoRotate)
+{
+    return RunExport(parent, std::move(entries), DefaultExportOptions(target, format, autoRotate));
+}
