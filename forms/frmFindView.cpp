@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 using namespace std::chrono;
@@ -96,7 +97,13 @@ class TFindResultModel : public QAbstractTableModel {
 public:
     enum Column { ColDate, ColPicture, ColWeather, ColEntry, ColCount };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit TFindResultModel(QObject* parent) : QAbstractTableModel(parent)
+    {
+        // Made once: each icon parses its picture, and a painted list asks
+        // for one per row.
+        for (int weather = 0; weather < 3; ++weather)
+            FWeatherIcons[static_cast<std::size_t>(weather)] = WeatherIcon(weather);
+    }
 
     void SetEntries(std::vector<FoundEntry> entries)
     {
@@ -165,8 +172,8 @@ public:
                 return QString::fromStdString(row.entry.picturePath);
             break;
         case Qt::DecorationRole:
-            if (index.column() == ColWeather && row.entry.weather)
-                return WeatherIcon(*row.entry.weather);
+            if (index.column() == ColWeather && row.entry.weather && *row.entry.weather >= 0 && *row.entry.weather < 3)
+                return FWeatherIcons[static_cast<std::size_t>(*row.entry.weather)];
             break;
         case Qt::FontRole:
             if (index.column() == ColEntry && row.remark) {
@@ -198,6 +205,7 @@ private:
         bool remark = false;          // text says why there is no snippet
     };
     std::vector<Row> FRows;
+    std::array<QIcon, 3> FWeatherIcons;
 };
 
 namespace {
