@@ -1,0 +1,619 @@
+#include "frmFindView.h"
+
+#include "CentreOverOwner.h"
+#include "DiaryIndexKeeper.h"
+#include "ErrorGuard.h"
+#include "Icons.h"
+#include "Paths.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+using namespace std::chrono;
+
+year_month_day OnThisDayDate(const std::optional<year_month_day>& shownEntryDate, year_month_day today)
+{
+    return shownEntryDate && shownEntryDate->ok() ? *shownEntryDate : today;
+}
+
+year_month_day LocalToday()
+{
+    const QDate today = QDate::currentDate();
+    return year_month_day{year(today.year()), month(static_cast<unsigned>(today.month())),
+                          day(static_cast<unsigned>(today.day()))};
+}
+
+namespace {
+
+// The pause after the last change before the index is asked.
+constexpr int kFindDelayMs = 150;
+
+QDate ToQDate(year_month_day date)
+{
+    return QDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                 static_cast<int>(static_cast<unsigned>(date.day())));
+}
+
+year_month_day FromQDate(const QDate& date)
+{
+    return year_month_day{year(date.year()), month(static_cast<unsigned>(date.month())),
+                          day(static_cast<unsigned>(date.day()))};
+}
+
+// The locale's short date, as the main window's date picker shows it, but
+// with the year in full: a list of entries spans decades.
+QString ListDateFormat()
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return format;
+}
+
+QString WeatherText(const std::optional<int>& weather)
+{
+    if (!weather)
+        return {};
+    switch (*weather) {
+    case 0:
+        return QStringLiteral("Sun");
+    case 1:
+        return QStringLiteral("Overcast");
+    case 2:
+        return QStringLiteral("Rain");
+    default:
+        return QString::number(*weather);  // a header may hold any number
+    }
+}
+
+}  // namespace
+
+// The answer of the index as rows of the result list. The texts are made
+// once per answer, so scrolling and painting only read them; the marks of
+// the snippet are kept as UTF-16 ranges for the delegate that paints them.
+class TFindResultModel : public QAbstractTableModel {
+public:
+    enum Column { ColDate, ColPicture, ColWeather, ColEntry, ColCount };
+
+    explicit TFindResultModel(QObject* parent) : QAbstractTableModel(parent)
+    {
+        // Made once: each icon parses its picture, and a painted list asks
+        // for one per row.
+        for (int weather = 0; weather < 3; ++weather)
+            FWeatherIcons[static_cast<std::size_t>(weather)] = WeatherIcon(weather);
+    }
+
+    void SetEntries(std::vector<FoundEntry> entries)
+    {
+        beginResetModel();
+        FRows.clear();
+        FRows.reserve(entries.size());
+        const QString dateFormat = ListDateFormat();
+        const QLocale locale;
+        for (FoundEntry& entry : entries) {
+            Row row;
+            if (entry.date)
+                row.date = locale.toString(ToQDate(*entry.date), dateFormat);
+            row.picture = QString::fromStdString(FileNamePart(entry.picturePath));
+            row.weather = WeatherText(entry.weather);
+            switch (entry.text) {
+            case EntryText::Read:
+                row.text = QString::fromStdString(entry.snippet.text);
+                row.marks = Utf16Spans(entry.snippet.text, entry.snippet.marks);
+                break;
+            case EntryText::TooLarge:
+                row.text = QStringLiteral("(entry too large to search)");
+                row.remark = true;
+                break;
+            case EntryText::Binary:
+                row.text = QStringLiteral("(not a text entry)");
+                row.remark = true;
+                break;
+            case EntryText::Unreadable:
+                row.text = QStringLiteral("(entry could not be read)");
+                row.remark = true;
+                break;
+            }
+            row.entry = std::move(entry);
+            FRows.push_back(std::move(row));
+        }
+        endResetModel();
+    }
+
+    const FoundEntry& Entry(int row) const { return FRows[static_cast<std::size_t>(row)].entry; }
+    const std::vector<TextSpan>& Marks(int row) const { return FRows[static_cast<std::size_t>(row)].marks; }
+    int Count() const { return static_cast<int>(FRows.size()); }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Count(); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColCount; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= Count())
+            return {};
+        const Row& row = FRows[static_cast<std::size_t>(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+            switch (index.column()) {
+            case ColDate:
+                return row.date;
+            case ColPicture:
+                return row.picture;
+            case ColWeather:
+                return row.weather;
+            case ColEntry:
+                return row.text;
+            }
+            break;
+        case Qt::ToolTipRole:
+            if (index.column() == ColPicture)
+                return QString::fromStdString(row.entry.picturePath);
+            break;
+        case Qt::DecorationRole:
+            if (index.column() == ColWeather && row.entry.weather && *row.entry.weather >= 0 && *row.entry.weather < 3)
+                return FWeatherIcons[static_cast<std::size_t>(*row.entry.weather)];
+            break;
+        case Qt::FontRole:
+            if (index.column() == ColEntry && row.remark) {
+                QFont font;
+                font.setItalic(true);
+                return font;
+            }
+            break;
+        }
+        return {};
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        static const char* const titles[ColCount] = {"Date", "Picture", "Weather", "Entry"};
+        return section >= 0 && section < ColCount ? QString::fromLatin1(titles[section]) : QVariant();
+    }
+
+private:
+    struct Row {
+        FoundEntry entry;
+        QString date;
+        QString picture;
+        QString weather;
+        QString text;
+        std::vector<TextSpan> marks;  // UTF-16 ranges in text
+        bool remark = false;          // text says why there is no snippet
+    };
+    std::vector<Row> FRows;
+    std::array<QIcon, 3> FWeatherIcons;
+};
+
+namespace {
+
+// Paints the Entry column's snippet as plain text with the matched ranges in
+// bold. The text is laid out as it stands: nothing in an entry is ever read
+// as markup.
+class TSnippetDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const auto* model = dynamic_cast<const TFindResultModel*>(index.model());
+        if (!model || index.column() != TFindResultModel::ColEntry || model->Marks(index.row()).empty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        const QWidget* widget = item.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+        QList<QTextLayout::FormatRange> bold;
+        for (const TextSpan& span : model->Marks(index.row())) {
+            QTextLayout::FormatRange range;
+            range.start = span.start;
+            range.length = span.length;
+            range.format.setFontWeight(QFont::Bold);
+            bold.append(range);
+        }
+        QTextLayout layout(text, item.font);
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::NoWrap);
+        textOption.setTextDirection(item.direction);
+        layout.setTextOption(textOption);
+        layout.setFormats(bold);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setLeadingIncluded(false);
+        layout.endLayout();
+
+        const QRect rect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QPalette::ColorGroup group = !(item.state & QStyle::State_Enabled)  ? QPalette::Disabled
+                                           : !(item.state & QStyle::State_Active) ? QPalette::Inactive
+                                                                                  : QPalette::Normal;
+        painter->save();
+        painter->setClipRect(rect);
+        painter->setPen(item.palette.color(group, item.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                      : QPalette::Text));
+        const qreal top = rect.top() + (rect.height() - layout.boundingRect().height()) / 2;
+        layout.draw(painter, QPointF(rect.left() + margin, top));
+        painter->restore();
+    }
+};
+
+}  // namespace
+
+TciFindView::TciFindView(TDiaryIndexKeeper& keeper, QWidget* parent) : QDialog(parent), FKeeper(keeper)
+{
+    setObjectName(QStringLiteral("ciFindView"));
+    // A tool window: it stays above the main window without blocking it, and
+    // has only the close box.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(false);
+    setSizeGripEnabled(true);
+    FDay = LocalToday();
+    BuildControls();
+    ConnectHandlers();
+    ShowTitle();
+    FStale = true;
+    resize(720, 420);
+}
+
+TciFindView::~TciFindView() = default;
+
+void TciFindView::BuildControls()
+{
+    txtFind = new QLineEdit(this);
+    txtFind->setObjectName(QStringLiteral("txtFind"));
+    txtFind->setPlaceholderText(QStringLiteral("Find in diary"));
+    txtFind->setAccessibleName(QStringLiteral("Find in diary"));
+    txtFind->setClearButtonEnabled(true);
+
+    // A date bound is off until its check box says otherwise; the date edit
+    // beside it is disabled meanwhile, so a screen reader reads both states.
+    const QString dateFormat = ListDateFormat();
+    const auto dateEdit = [&](const char* name, const QString& accessibleName) {
+        auto* edit = new QDateEdit(QDate::currentDate(), this);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setAccessibleName(accessibleName);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(dateFormat);
+        edit->setEnabled(false);
+        return edit;
+    };
+    chkFrom = new QCheckBox(QStringLiteral("&From"), this);
+    chkFrom->setObjectName(QStringLiteral("chkFrom"));
+    chkFrom->setAccessibleName(QStringLiteral("Only entries from a date"));
+    dtpFrom = dateEdit("dtpFrom", QStringLiteral("From date"));
+    chkTo = new QCheckBox(QStringLiteral("&To"), this);
+    chkTo->setObjectName(QStringLiteral("chkTo"));
+    chkTo->setAccessibleName(QStringLiteral("Only entries up to a date"));
+    dtpTo = dateEdit("dtpTo", QStringLiteral("To date"));
+
+    cboWeather = new QComboBox(this);
+    cboWeather->setObjectName(QStringLiteral("cboWeather"));
+    cboWeather->setAccessibleName(QStringLiteral("Weather"));
+    cboWeather->addItem(QStringLiteral("Any"), -1);
+    cboWeather->addItem(WeatherIcon(0), QStringLiteral("Sun"), 0);
+    cboWeather->addItem(WeatherIcon(1), QStringLiteral("Overcast"), 1);
+    cboWeather->addItem(WeatherIcon(2), QStringLiteral("Rain"), 2);
+    auto* weatherLabel = new QLabel(QStringLiteral("&Weather"), this);
+    weatherLabel->setObjectName(QStringLiteral("lbWeather"));
+    weatherLabel->setBuddy(cboWeather);
+
+    FModel = new TFindResultModel(this);
+    lvResults = new QTreeView(this);
+    lvResults->setObjectName(QStringLiteral("lvResults"));
+    lvResults->setAccessibleName(QStringLiteral("Results"));
+    lvResults->setModel(FModel);
+    lvResults->setItemDelegateForColumn(TFindResultModel::ColEntry, new TSnippetDelegate(lvResults));
+    lvResults->setRootIsDecorated(false);
+    lvResults->setItemsExpandable(false);
+    lvResults->setUniformRowHeights(true);  // no row is measured: hundreds of rows stay fast
+    lvResults->setAllColumnsShowFocus(true);
+    lvResults->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvResults->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvResults->setTextElideMode(Qt::ElideRight);
+    lvResults->header()->setStretchLastSection(true);
+    lvResults->header()->setSectionsMovable(false);
+    const QFontMetrics metrics(lvResults->font());
+    const int pad = 3 * metrics.averageCharWidth();
+    lvResults->setColumnWidth(TFindResultModel::ColDate,
+                              metrics.horizontalAdvance(QLocale().toString(QDate(2000, 12, 30), dateFormat)) + pad);
+    lvResults->setColumnWidth(TFindResultModel::ColPicture,
+                              metrics.horizontalAdvance(QStringLiteral("IMG_20001230_000000.jpg")) + pad);
+    lvResults->setColumnWidth(TFindResultModel::ColWeather,
+                              metrics.horizontalAdvance(QStringLiteral("Overcast")) + 16 + 2 * pad);
+    lvResults->installEventFilter(this);
+    txtFind->installEventFilter(this);
+
+    lbCount = new QLabel(this);
+    lbCount->setObjectName(QStringLiteral("lbCount"));
+    lbCount->setTextFormat(Qt::PlainText);
+    lbCount->setAccessibleDescription(QStringLiteral("Results"));
+
+    btnSlideShow = new QPushButton(QStringLiteral("&Slide Show"), this);
+    btnSlideShow->setObjectName(QStringLiteral("btnSlideShow"));
+    btnSlideShow->setAccessibleName(QStringLiteral("Slide Show"));
+    btnSlideShow->setToolTip(QStringLiteral("Slide show over the results"));
+    // Enter belongs to the result list, never to a default button.
+    btnSlideShow->setAutoDefault(false);
+    btnSlideShow->setEnabled(false);
+
+    tmrFind = new QTimer(this);
+    tmrFind->setObjectName(QStringLiteral("tmrFind"));
+    tmrFind->setSingleShot(true);
+    tmrFind->setInterval(kFindDelayMs);
+
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(chkFrom);
+    filters->addWidget(dtpFrom);
+    filters->addSpacing(12);
+    filters->addWidget(chkTo);
+    filters->addWidget(dtpTo);
+    filters->addSpacing(12);
+    filters->addWidget(weatherLabel);
+    filters->addWidget(cboWeather);
+    filters->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lbCount, 1);
+    bottom->addWidget(btnSlideShow);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(txtFind);
+    layout->addLayout(filters);
+    layout->addWidget(lvResults, 1);
+    layout->addLayout(bottom);
+
+    QWidget* const order[] = {txtFind, chkFrom, dtpFrom, chkTo, dtpTo, cboWeather, lvResults, btnSlideShow};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TciFindView::ConnectHandlers()
+{
+    ConnectGuarded(txtFind, &QLineEdit::textEdited, this, [this] { txtFindEdited(); });
+    ConnectGuarded(chkFrom, &QCheckBox::toggled, this, [this] { chkFromClick(); });
+    ConnectGuarded(chkTo, &QCheckBox::toggled, this, [this] { chkToClick(); });
+    ConnectGuarded(dtpFrom, &QDateEdit::dateChanged, this, [this] { FiltersChanged(); });
+    ConnectGuarded(dtpTo, &QDateEdit::dateChanged, this, [this] { FiltersChanged(); });
+    ConnectGuarded(cboWeather, &QComboBox::currentIndexChanged, this, [this] { FiltersChanged(); });
+    ConnectGuarded(tmrFind, &QTimer::timeout, this, [this] { tmrFindTimer(); });
+    ConnectGuarded(lvResults, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { OpenResult(index); });
+    ConnectGuarded(btnSlideShow, &QPushButton::clicked, this, [this] { btnSlideShowClick(); });
+    ConnectGuarded(&FKeeper, &TDiaryIndexKeeper::IndexChanged, this, [this] { keeperIndexChanged(); });
+}
+
+void TciFindView::ShowFind()
+{
+    if (FMode != TMode::Find) {
+        FMode = TMode::Find;
+        ShowTitle();
+        FStale = true;
+    }
+    if (FStale) {
+        tmrFind->stop();
+        Search();
+    }
+    show();
+    raise();
+    activateWindow();
+    txtFind->setFocus();
+    txtFind->selectAll();
+}
+
+void TciFindView::ShowOnThisDay(year_month_day day)
+{
+    FMode = TMode::OnThisDay;
+    FDay = day.ok() ? day : LocalToday();
+    txtFind->clear();
+    ShowTitle();
+    tmrFind->stop();
+    Search();
+    show();
+    raise();
+    activateWindow();
+    lvResults->setFocus();
+}
+
+// Typing leaves On This Day: what is typed is searched in the whole diary.
+void TciFindView::txtFindEdited()
+{
+    if (FMode != TMode::Find) {
+        FMode = TMode::Find;
+        ShowTitle();
+    }
+    tmrFind->start();
+}
+
+void TciFindView::chkFromClick()
+{
+    dtpFrom->setEnabled(chkFrom->isChecked());
+    FiltersChanged();
+}
+
+void TciFindView::chkToClick()
+{
+    dtpTo->setEnabled(chkTo->isChecked());
+    FiltersChanged();
+}
+
+void TciFindView::FiltersChanged()
+{
+    tmrFind->start();
+}
+
+// A shown list is brought up to date at once (after the usual pause, which
+// also gathers a burst of changes); a hidden one when it is next shown.
+void TciFindView::keeperIndexChanged()
+{
+    if (isVisible())
+        tmrFind->start();
+    else
+        FStale = true;
+}
+
+void TciFindView::tmrFindTimer()
+{
+    Search();
+}
+
+void TciFindView::Search()
+{
+    FStale = false;
+    const std::optional<year_month_day> from =
+        chkFrom->isChecked() ? std::optional(FromQDate(dtpFrom->date())) : std::nullopt;
+    const std::optional<year_month_day> to =
+        chkTo->isChecked() ? std::optional(FromQDate(dtpTo->date())) : std::nullopt;
+    const int weather = cboWeather->currentData().toInt();
+    if (FMode == TMode::Find) {
+        FindQuery query;
+        query.text = txtFind->text().toStdString();
+        query.from = from;
+        query.to = to;
+        if (weather >= 0)
+            query.weather = weather;
+        ShowResult(FKeeper.Find(query));
+        return;
+    }
+    // On This Day gives a few entries per year at most; the filters shown
+    // apply to them as well.
+    FindResult result = FKeeper.OnThisDay(static_cast<unsigned>(FDay.month()), static_cast<unsigned>(FDay.day()),
+                                          static_cast<int>(FDay.year()));
+    std::erase_if(result.entries, [&](const FoundEntry& entry) {
+        if (weather >= 0 && entry.weather != weather)
+            return true;
+        if ((from || to) && !entry.date)
+            return true;
+        return (from && sys_days(*entry.date) < sys_days(*from)) || (to && sys_days(*entry.date) > sys_days(*to));
+    });
+    ShowResult(std::move(result));
+}
+
+void TciFindView::ShowResult(FindResult result)
+{
+    // The picture chosen before stays chosen when it is still listed.
+    std::string chosen;
+    if (const QModelIndex current = lvResults->currentIndex(); current.isValid())
+        chosen = FModel->Entry(current.row()).picturePath;
+    const bool truncated = result.truncated;
+    FModel->SetEntries(std::move(result.entries));
+    const int count = FModel->Count();
+
+    QString text;
+    if (!result.note.empty())
+        text = QString::fromStdString(result.note);
+    else if (count == 0)
+        text = QStringLiteral("No entry found");
+    else if (truncated)
+        text = QStringLiteral("The first %1 entries; more match").arg(count);
+    else if (count == 1)
+        text = QStringLiteral("1 entry");
+    else
+        text = QStringLiteral("%1 entries").arg(count);
+    lbCount->setText(text);
+    lbCount->setAccessibleName(text);
+    btnSlideShow->setEnabled(count > 0);
+
+    if (count > 0) {
+        int row = 0;
+        for (int i = 0; i < count && !chosen.empty(); ++i) {
+            if (FModel->Entry(i).picturePath == chosen) {
+                row = i;
+                break;
+            }
+        }
+        lvResults->setCurrentIndex(FModel->index(row, 0));
+        lvResults->scrollTo(FModel->index(row, 0));
+    }
+    emit ResultsShown();
+}
+
+void TciFindView::ShowTitle()
+{
+    if (FMode == TMode::Find)
+        setWindowTitle(QStringLiteral("Find in Diary"));
+    else
+        setWindowTitle(
+            QStringLiteral("On This Day \u2014 %1").arg(QLocale().toString(ToQDate(FDay), QStringLiteral("d MMMM"))));
+}
+
+void TciFindView::OpenResult(const QModelIndex& index)
+{
+    if (!index.isValid() || index.row() >= FModel->Count())
+        return;
+    emit OpenPicture(FModel->Entry(index.row()).picturePath);
+}
+
+void TciFindView::btnSlideShowClick()
+{
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(FModel->Count()));
+    for (int row = 0; row < FModel->Count(); ++row)
+        paths.push_back(FModel->Entry(row).picturePath);
+    if (!paths.empty())
+        emit SlideShowOver(std::move(paths));
+}
+
+// The first showing is centred over the main window; later ones come back
+// where the window was left.
+void TciFindView::showEvent(QShowEvent* event)
+{
+    if (!FPlaced) {
+        FPlaced = true;
+        CentreOverOwner(this);
+    }
+    QDialog::showEvent(event);
+}
+
+bool TciFindView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (watched == lvResults && enter && plain) {
+        Guarded([this] { OpenResult(lvResults->currentIndex()); });
+        return true;
+    }
+    if (watched == txtFind && plain) {
+        // Enter searches at once; Down goes on to the results.
+        if (enter) {
+            tmrFind->stop();
+            Guarded([this] { Search(); });
+            return true;
+        }
+        if (key->key() == Qt::Key_Down && FModel->Count() > 0) {
+            lvResults->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,107 @@
+#pragma once
+#include "DiaryIndex.h"
+
+#include <QDialog>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QModelIndex;
+class QPushButton;
+class QTimer;
+class QTreeView;
+class TDiaryIndexKeeper;
+class TFindResultModel;
+
+// The day On This Day looks back from: the shown entry's header date when a
+// picture with a dated entry is shown, otherwise today.
+std::chrono::year_month_day OnThisDayDate(const std::optional<std::chrono::year_month_day>& shownEntryDate,
+                                          std::chrono::year_month_day today);
+
+// Today by the local clock.
+std::chrono::year_month_day LocalToday();
+
+// The "Find in Diary" window: a text, an optional date range and weather,
+// and the entries of the archive index that match, in the order of their
+// dates, each with its date, picture, weather and one line of its text with
+// the matches in bold. The same window lists On This Day: the entries of one
+// month and day in other years, newest first.
+//
+// It asks the archive index keeper for results on the window's thread,
+// a short while after the last change (the index answers in milliseconds;
+// the pause keeps a fast typist from searching every letter), and again when
+// the index changes while it is shown. It never touches the main window: a
+// chosen result and the slide show over the results go out as signals, which
+// the main window answers. It does not own the keeper; the keeper must
+// outlive it. Modeless and above its owner; Escape and the close box hide it
+// and it keeps its place for the next showing.
+class TciFindView : public QDialog {
+    Q_OBJECT
+public:
+    enum class TMode { Find, OnThisDay };
+
+    explicit TciFindView(TDiaryIndexKeeper& keeper, QWidget* parent = nullptr);
+    ~TciFindView() override;
+
+    // "Find in Diary" (tool button, menu item, Ctrl+F): shows the window in
+    // find mode, or brings it to the front, with the typed text selected.
+    void ShowFind();
+    // "On This Day": lists the entries of day's month and day in years other
+    // than day's year, with the text field cleared, and shows the window.
+    void ShowOnThisDay(std::chrono::year_month_day day);
+
+    TMode Mode() const { return FMode; }
+
+signals:
+    // Enter or a double click on a result: that picture becomes current.
+    void OpenPicture(const std::string& picturePath);
+    // The Slide Show button: a slide show over the results' pictures, in the
+    // order listed.
+    void SlideShowOver(std::vector<std::string> picturePaths);
+    // The list has been filled with a new answer of the index.
+    void ResultsShown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void ConnectHandlers();
+    void FiltersChanged();
+    void txtFindEdited();
+    void chkFromClick();
+    void chkToClick();
+    void keeperIndexChanged();
+    void tmrFindTimer();
+    void Search();
+    void ShowResult(FindResult result);
+    void ShowTitle();
+    void OpenResult(const QModelIndex& index);
+    void btnSlideShowClick();
+
+    TDiaryIndexKeeper& FKeeper;
+    TFindResultModel* FModel = nullptr;
+    TMode FMode = TMode::Find;
+    std::chrono::year_month_day FDay{};  // On This Day's day
+    bool FStale = false;                 // the index changed while hidden
+    bool FPlaced = false;
+
+    QLineEdit* txtFind = nullptr;
+    QCheckBox* chkFrom = nullptr;
+    QDateEdit* dtpFrom = nullptr;
+    QCheckBox* chkTo = nullptr;
+    QDateEdit* dtpTo = nullptr;
+    QComboBox* cboWeather = nullptr;
+    QTreeView* lvResults = nullptr;
+    QLabel* lbCount = nullptr;
+    QPushButton* btnSlideShow = nullptr;
+    QTimer* tmrFind = nullptr;
+};

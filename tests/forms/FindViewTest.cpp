@@ -1,0 +1,454 @@
+#include "DiaryIndexKeeper.h"
+#include "Paths.h"
+#include "TempDir.h"
+#include "caDiaryFile.h"
+#include "frmFindView.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+using namespace std::chrono;
+
+year_month_day Day(int y, unsigned m, unsigned d)
+{
+    return year_month_day{year(y), month(m), day(d)};
+}
+
+RichDocument Body(std::string_view text)
+{
+    RichDocument document;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        TextFormat format;
+        format.fontName = "Arial";
+        document.paragraphs.push_back(Paragraph{{TextRun{std::string(text.substr(start, end - start)), format}}});
+        start = end + 1;
+    }
+    return document;
+}
+
+template <class T>
+T* Part(const QObject& window, const char* name)
+{
+    T* part = window.findChild<T*>(QString::fromLatin1(name));
+    if (!part)
+        throw std::runtime_error(std::string("the find window has no ") + name);
+    return part;
+}
+
+struct Row {
+    QString date;
+    QString picture;
+    QString weather;
+    QString entry;
+
+    bool operator==(const Row&) const = default;
+};
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << "{" << row.date.toStdString() << " | " << row.picture.toStdString() << " | " << row.weather.toStdString()
+         << " | " << row.entry.toStdString() << "}";
+}
+
+// A find window over a real archive index of diary files in a temporary
+// folder, beside a stand-in main window, in a locale whose formats the
+// expectations spell out.
+class FindView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        std::filesystem::create_directories(dir.File("cache"));
+        main.setGeometry(100, 100, 800, 600);
+        main.show();
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    // A diary entry beside picture (a name under the temporary folder);
+    // returns the picture's full path.
+    std::string Entry(const std::string& picture, year_month_day date, int weather, std::string_view text)
+    {
+        const std::string path = dir.File(picture);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        WriteDiaryFile(ChangeFileExt(path, ".doc"), ComposeDiary(date, weather, Body(text), "/"));
+        pictures.push_back(path);
+        return path;
+    }
+
+    // Indexes the entries written so far and opens the window on them.
+    void Open()
+    {
+        keeper = std::make_unique<TDiaryIndexKeeper>(dir.File("cache/index.sqlite"), "/");
+        QSignalSpy finished(keeper.get(), &TDiaryIndexKeeper::RefreshFinished);
+        keeper->Refresh(pictures);
+        ASSERT_TRUE(finished.wait(10000));
+        view = std::make_unique<TciFindView>(*keeper, &main);
+        shown = std::make_unique<QSignalSpy>(view.get(), &TciFindView::ResultsShown);
+        view->ShowFind();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        shown->clear();
+    }
+
+    // Types text into the emptied find field and waits for the one search it leads to.
+    void Type(const QString& text)
+    {
+        shown->clear();
+        Find()->clear();
+        QTest::keyClicks(Find(), text);
+        EXPECT_EQ(shown->size(), 0) << "searched before the pause";
+        WaitForResults();
+    }
+    void WaitForResults()
+    {
+        ASSERT_TRUE(shown->wait(5000));
+        QTest::qWait(2 * Part<QTimer>(*view, "tmrFind")->interval());
+        EXPECT_EQ(shown->size(), 1) << "one search per pause";
+        shown->clear();
+    }
+
+    QLineEdit* Find() const { return Part<QLineEdit>(*view, "txtFind"); }
+    QTreeView* Results() const { return Part<QTreeView>(*view, "lvResults"); }
+    QString Count() const { return Part<QLabel>(*view, "lbCount")->text(); }
+
+    std::vector<Row> Rows() const
+    {
+        const QAbstractItemModel* model = Results()->model();
+        std::vector<Row> rows;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const auto text = [&](int column) { return model->index(r, column).data().toString(); };
+            rows.push_back(Row{text(0), text(1), text(2), text(3)});
+        }
+        return rows;
+    }
+    std::vector<QString> Pictures() const
+    {
+        std::vector<QString> names;
+        for (const Row& row : Rows())
+            names.push_back(row.picture);
+        return names;
+    }
+
+    // Dark pixels of one result's Entry cell as painted, with no row selected.
+    int Ink(int row) const
+    {
+        QTreeView* list = Results();
+        list->selectionModel()->clearSelection();
+        const QRect cell = list->visualRect(list->model()->index(row, 3));
+        const QImage image = list->viewport()->grab(cell).toImage();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return ink;
+    }
+
+    TempDir dir;
+    QWidget main;
+    std::vector<std::string> pictures;
+    std::unique_ptr<TDiaryIndexKeeper> keeper;
+    std::unique_ptr<TciFindView> view;
+    std::unique_ptr<QSignalSpy> shown;
+};
+
+TEST_F(FindView, TypingSearchesAfterThePauseAndShowsEachResultsParts)
+{
+    Entry("2003/b.jpg", Day(2003, 5, 1), 2, "Rainy walk\nthen a long walk home");
+    Entry("2002/a.jpg", Day(2002, 12, 14), 1, "first line\nA walk in the park");
+    Entry("2002/c.jpg", Day(2002, 12, 15), 0, "no match here");
+    Open();
+    EXPECT_EQ(view->windowTitle(), "Find in Diary");
+    EXPECT_EQ(Find()->placeholderText(), "Find in diary");
+
+    Type("WALK");
+    EXPECT_EQ(Rows(), (std::vector<Row>{{"12/14/2002", "a.jpg", "Overcast", "A walk in the park"},
+                                        {"5/1/2003", "b.jpg", "Rain", "Rainy walk"}}));
+    EXPECT_EQ(Count(), "2 entries");
+    EXPECT_EQ(Results()->model()->index(1, 1).data(Qt::ToolTipRole).toString(),
+              QString::fromStdString(dir.File("2003/b.jpg")));
+    EXPECT_FALSE(Results()->model()->index(1, 2).data(Qt::DecorationRole).value<QIcon>().isNull());
+
+    Find()->setText("nothing like it");
+    QTest::keyClick(Find(), Qt::Key_Return);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Count(), "No entry found");
+    EXPECT_FALSE(Part<QPushButton>(*view, "btnSlideShow")->isEnabled());
+}
+
+TEST_F(FindView, BoldMatchTakesMoreInkThanThePlainLine)
+{
+    Entry("a.jpg", Day(2002, 1, 1), 0, "aaaa walk bbbb");
+    Open();
+    Type("walk");
+    const int bold = Ink(0);
+    Find()->setText("");
+    QTest::keyClick(Find(), Qt::Key_Return);
+    ASSERT_EQ(Rows()[0].entry, "aaaa walk bbbb");
+    EXPECT_GT(bold, Ink(0));
+}
+
+struct LiteralCase {
+    const char* typed;
+    std::vector<QString> found;
+};
+
+void PrintTo(const LiteralCase& c, std::ostream* out)
+{
+    *out << c.typed;
+}
+
+class FindViewLiteral : public FindView, public ::testing::WithParamInterface<LiteralCase> {};
+
+// What FTS5 would read as operators, prefixes, columns or groups is searched
+// as the text typed.
+TEST_P(FindViewLiteral, SyntaxCharactersAreSearchedAsTyped)
+{
+    Entry("or.jpg", Day(2001, 1, 1), 0, "walk OR run");
+    Entry("and.jpg", Day(2001, 1, 2), 0, "walk and run");
+    Entry("walking.jpg", Day(2001, 1, 3), 0, "walking alone");
+    Entry("star.jpg", Day(2001, 1, 4), 0, "rated * (one star)");
+    Entry("quote.jpg", Day(2001, 1, 5), 0, "she said \"walk\" twice");
+    Open();
+    Type(QString::fromUtf8(GetParam().typed));
+    EXPECT_EQ(Pictures(), GetParam().found);
+    EXPECT_FALSE(Count().startsWith("The archive")) << Count().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fts5Syntax, FindViewLiteral,
+                         ::testing::Values(LiteralCase{"walk OR run", {"or.jpg"}}, LiteralCase{"walk NOT run", {}},
+                                           LiteralCase{"walk*", {"or.jpg", "and.jpg", "quote.jpg"}},
+                                           LiteralCase{"\"walk", {"or.jpg", "and.jpg", "quote.jpg"}},
+                                           LiteralCase{"\"walk\"", {"or.jpg", "and.jpg", "quote.jpg"}},
+                                           LiteralCase{"NEAR(walk run)", {}}, LiteralCase{"*", {"star.jpg"}},
+                                           LiteralCase{"(", {"star.jpg"}}, LiteralCase{"body:walk", {}},
+                                           LiteralCase{"^walking -alone", {"walking.jpg"}}));
+
+TEST_F(FindView, DateRangeAndWeatherNarrowTheResults)
+{
+    Entry("a.jpg", Day(2002, 2, 28), 2, "walk");
+    Entry("b.jpg", Day(2002, 3, 1), 1, "walk");
+    Entry("c.jpg", Day(2002, 3, 1), 0, "walk");
+    Entry("d.jpg", Day(2002, 3, 2), 1, "walk");
+    Open();
+    auto* chkFrom = Part<QCheckBox>(*view, "chkFrom");
+    auto* dtpFrom = Part<QDateEdit>(*view, "dtpFrom");
+    auto* chkTo = Part<QCheckBox>(*view, "chkTo");
+    auto* dtpTo = Part<QDateEdit>(*view, "dtpTo");
+    auto* cboWeather = Part<QComboBox>(*view, "cboWeather");
+    EXPECT_FALSE(dtpFrom->isEnabled());
+    EXPECT_FALSE(dtpTo->isEnabled());
+    EXPECT_EQ(cboWeather->currentText(), "Any");
+    EXPECT_EQ(cboWeather->count(), 4);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_FALSE(cboWeather->itemIcon(i).isNull()) << i;
+
+    Type("walk");
+    EXPECT_EQ(Pictures(), (std::vector<QString>{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+
+    dtpFrom->setDate(QDate(2002, 3, 1));  // no effect while the bound is off
+    WaitForResults();
+    EXPECT_EQ(Pictures().size(), 4u);
+    chkFrom->setChecked(true);
+    EXPECT_TRUE(dtpFrom->isEnabled());
+    WaitForResults();
+    EXPECT_EQ(Pictures(), (std::vector<QString>{"b.jpg", "c.jpg", "d.jpg"}));
+    dtpTo->setDate(QDate(2002, 3, 1));
+    chkTo->setChecked(true);
+    WaitForResults();
+    EXPECT_EQ(Pictures(), (std::vector<QString>{"b.jpg", "c.jpg"}));
+    cboWeather->setCurrentIndex(2);  // Overcast
+    WaitForResults();
+    EXPECT_EQ(Pictures(), std::vector<QString>{"b.jpg"});
+    chkFrom->setChecked(false);
+    chkTo->setChecked(false);
+    cboWeather->setCurrentIndex(3);  // Rain
+    WaitForResults();
+    EXPECT_EQ(Pictures(), std::vector<QString>{"a.jpg"});
+}
+
+TEST_F(FindView, EnterAndDoubleClickOpenTheResultsPicture)
+{
+    const std::string a = Entry("x/a.jpg", Day(2002, 1, 1), 0, "walk");
+    const std::string b = Entry("y/b.jpg", Day(2002, 1, 2), 0, "walk");
+    Open();
+    std::vector<std::string> opened;
+    QObject::connect(view.get(), &TciFindView::OpenPicture, [&](const std::string& path) { opened.push_back(path); });
+    Type("walk");
+    ASSERT_EQ(Rows().size(), 2u);
+
+    QTreeView* list = Results();
+    QTest::keyClick(Find(), Qt::Key_Down);  // on to the list
+    EXPECT_EQ(view->focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    const QPoint first = list->visualRect(list->model()->index(0, 1)).center();
+    // A double click as the window system delivers it: a click, then the
+    // second press as a double click, then its release.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(opened.size(), 2u) << "a single click opens nothing";
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(opened, (std::vector<std::string>{a, b, a}));
+    EXPECT_TRUE(view->isVisible()) << "the window stays open for the next result";
+}
+
+TEST_F(FindView, SlideShowButtonHandsOverTheResultsInTheirOrder)
+{
+    const std::string late = Entry("late.jpg", Day(2005, 6, 1), 0, "sea");
+    const std::string early = Entry("early.jpg", Day(2001, 6, 1), 0, "sea");
+    Entry("other.jpg", Day(2003, 6, 1), 0, "hills");
+    const std::string middle = Entry("middle.jpg", Day(2003, 6, 2), 0, "sea and hills");
+    Open();
+    std::vector<std::vector<std::string>> shows;
+    QObject::connect(view.get(), &TciFindView::SlideShowOver,
+                     [&](const std::vector<std::string>& paths) { shows.push_back(paths); });
+    Type("sea");
+    auto* button = Part<QPushButton>(*view, "btnSlideShow");
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(shows.size(), 1);
+    EXPECT_EQ(shows[0], (std::vector<std::string>{early, middle, late}));
+}
+
+TEST_F(FindView, OnThisDayListsOtherYearsNewestFirstInTheSameWindow)
+{
+    Entry("a2000.jpg", Day(2000, 2, 29), 0, "leap");
+    Entry("b2004.jpg", Day(2004, 2, 28), 1, "eve");
+    Entry("c2001.jpg", Day(2001, 2, 28), 2, "plain");
+    Entry("d2005.jpg", Day(2005, 2, 28), 0, "this year");
+    Entry("e2003.jpg", Day(2003, 3, 1), 0, "march");
+    Open();
+    Type("march");
+    view->ShowOnThisDay(Day(2005, 2, 28));  // no 29 February in 2005
+    shown->clear();
+    EXPECT_EQ(view->windowTitle(), QString::fromUtf8("On This Day \u2014 28 February"));
+    EXPECT_EQ(view->Mode(), TciFindView::TMode::OnThisDay);
+    EXPECT_TRUE(Find()->text().isEmpty());
+    EXPECT_EQ(Pictures(), (std::vector<QString>{"b2004.jpg", "c2001.jpg", "a2000.jpg"}));
+    EXPECT_EQ(Rows()[0].date, "2/28/2004");
+
+    // The weather shown applies to these results too.
+    Part<QComboBox>(*view, "cboWeather")->setCurrentIndex(3);
+    WaitForResults();
+    EXPECT_EQ(Pictures(), std::vector<QString>{"c2001.jpg"});
+    Part<QComboBox>(*view, "cboWeather")->setCurrentIndex(0);
+    WaitForResults();
+
+    // Typing goes back to searching the whole diary.
+    Type("eve");
+    EXPECT_EQ(view->Mode(), TciFindView::TMode::Find);
+    EXPECT_EQ(view->windowTitle(), "Find in Diary");
+    EXPECT_EQ(Pictures(), std::vector<QString>{"b2004.jpg"});
+    view->ShowOnThisDay(Day(2008, 2, 28));
+    EXPECT_EQ(Pictures(), (std::vector<QString>{"d2005.jpg", "b2004.jpg", "c2001.jpg"}));
+    view->ShowFind();
+    EXPECT_EQ(view->windowTitle(), "Find in Diary");
+    EXPECT_EQ(Pictures().size(), 5u) << "an empty search lists every entry";
+}
+
+TEST(OnThisDayDate, IsTheShownEntrysDateOrToday)
+{
+    const year_month_day today = Day(2026, 12, 17);
+    EXPECT_EQ(OnThisDayDate(Day(2002, 2, 28), today), Day(2002, 2, 28));
+    EXPECT_EQ(OnThisDayDate(std::nullopt, today), today);
+    EXPECT_EQ(OnThisDayDate(Day(2002, 2, 30), today), today) << "not a date";
+    EXPECT_TRUE(LocalToday().ok());
+}
+
+TEST_F(FindView, MarkupInAnEntryIsShownAsText)
+{
+    Entry("a.jpg", Day(2002, 1, 1), 0, "<b>x</b> &amp; <i>y");
+    Open();
+    Type("x");
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(Rows()[0].entry, "<b>x</b> &amp; <i>y");
+    Type("amp");
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_GT(Ink(0), 0);
+}
+
+TEST_F(FindView, ResultsFollowTheIndexWhileShown)
+{
+    Entry("a.jpg", Day(2002, 1, 1), 0, "walk");
+    Open();
+    Type("walk");
+    ASSERT_EQ(Pictures(), std::vector<QString>{"a.jpg"});
+    const std::string b = Entry("b.jpg", Day(2002, 1, 2), 0, "walk again");
+    keeper->Update(ChangeFileExt(b, ".doc"), b);
+    WaitForResults();
+    EXPECT_EQ(Pictures(), (std::vector<QString>{"a.jpg", "b.jpg"}));
+
+    // Hidden, it asks again only when shown.
+    view->hide();
+    const std::string c = Entry("c.jpg", Day(2002, 1, 3), 0, "walk on");
+    QSignalSpy changed(keeper.get(), &TDiaryIndexKeeper::IndexChanged);
+    keeper->Update(ChangeFileExt(c, ".doc"), c);
+    ASSERT_TRUE(changed.wait(5000));
+    QTest::qWait(2 * Part<QTimer>(*view, "tmrFind")->interval());
+    EXPECT_EQ(shown->size(), 0);
+    view->ShowFind();
+    EXPECT_EQ(Pictures(), (std::vector<QString>{"a.jpg", "b.jpg", "c.jpg"}));
+}
+
+TEST_F(FindView, EveryControlHasAnAccessibleNameAndTheCountReadsItsValue)
+{
+    Entry("a.jpg", Day(2002, 1, 1), 0, "walk");
+    Open();
+    Type("walk");
+    for (const char* name :
+         {"txtFind", "chkFrom", "dtpFrom", "chkTo", "dtpTo", "cboWeather", "lvResults", "lbCount", "btnSlideShow"}) {
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Part<QWidget>(*view, name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_FALSE(control->text(QAccessible::Name).isEmpty()) << name;
+    }
+    QAccessibleInterface* count = QAccessible::queryAccessibleInterface(Part<QLabel>(*view, "lbCount"));
+    EXPECT_EQ(count->text(QAccessible::Name), "1 entry");
+    EXPECT_EQ(count->text(QAccessible::Description), "Results");
+    Find()->setText("nowhere");
+    QTest::keyClick(Find(), Qt::Key_Return);
+    EXPECT_EQ(count->text(QAccessible::Name), "No entry found");
+}
+
+TEST_F(FindView, IsAModelessToolWindowThatEscapeAndTheCloseBoxHideAndThatKeepsItsPlace)
+{
+    Open();
+    EXPECT_FALSE(view->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(view->windowType(), Qt::Tool);
+    EXPECT_TRUE(main.isEnabled());
+
+    view->move(130, 170);
+    const QPoint place = view->pos();
+    QTest::keyClick(Find(), Qt::Key_Escape);
+    EXPECT_FALSE(view->isVisible());
+    view->ShowFind();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->pos(), place);
+    EXPECT_TRUE(view->close());
+    EXPECT_FALSE(view->isVisible());
+    view->ShowFind();
+    EXPECT_EQ(view->pos(), place);
+    EXPECT_EQ(view->result(), QDialog::Rejected);
+}
+
+}  // namespace
