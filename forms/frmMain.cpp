@@ -3,6 +3,7 @@
 #include "DiaryEntry.h"
 #include "ErrorGuard.h"
 #include "Exception.h"
+#include "FirstPicture.h"
 #include "ImageControl.h"
 #include "Paths.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTextEdit>
@@ -29,10 +31,13 @@ TciMain* ciMain = nullptr;
 TciMain::TciMain(const std::string& exePath, QWidget* parent) : QMainWindow(parent), FExePath(exePath)
 {
     setWindowTitle(kApplicationTitle);
+    // The create event comes before the controls: the settings it reads tell
+    // which picture start-up will show, and that picture is read while the
+    // controls are built.
+    Guarded([this] { FormCreate(); });
     BuildLayout();
     FDiary = std::make_unique<TDiaryEntry>(TDiaryEntry::Controls{rcEdit, dtpDate, tbnWeather, lbDayOfWeek});
     ConnectHandlers();
-    Guarded([this] { FormCreate(); });
 }
 
 TciMain::~TciMain()
@@ -51,10 +56,21 @@ void TciMain::FormCreate()
     ConnectGuarded(FSlideShow, &TSlideShow::StepRequested, this,
                    [this](TStep step) { step == TStep::Next ? tbnNextClick() : tbnPreviousClick(); });
     connect(FSlideShow, &TSlideShow::RunningChanged, this, &TciMain::ShowSlideShowState);
+    // The entry the stored index names, fitted into the preview the stored
+    // geometry gives: the whole window when the diary panel is hidden, else
+    // the stored preview height. ShowPicture checks the guess.
+    const QSize preview(FEnvironment->GetWidth(),
+                        FEnvironment->GetDocVisible() ? FEnvironment->GetPreviewHeight() : FEnvironment->GetHeight());
+    FFirstPicture = std::make_unique<TFirstPicture>(
+        FView->ListPath(), FEnvironment->GetSaveIndex() ? FEnvironment->GetPicIndex() : 0,
+        OrientationRuleFor(FEnvironment->GetAutoRotate()), preview, qApp->devicePixelRatio());
 }
 
 void TciMain::FormShow()
 {
+    // Whatever happens here, a picture read ahead for this moment is not
+    // kept beyond it.
+    const auto release = qScopeGuard([this] { FFirstPicture.reset(); });
     FView->LoadList();
     if (FView->Count() < 1)
         FView->Rescan();

@@ -21,6 +21,7 @@ class QSplitter;
 class QTextEdit;
 class QToolBar;
 class TDiaryEntry;
+class TFirstPicture;
 class TImageControl;
 
 // The main window. It owns the picture list and the settings object, and
@@ -123,6 +124,9 @@ private:
     // when the window is destroyed.
     TSlideShow* FSlideShow = nullptr;
     std::unique_ptr<TDiaryEntry> FDiary;
+    // The first picture, read ahead while the window is built; kept until
+    // the window's first show is over.
+    std::unique_ptr<TFirstPicture> FFirstPicture;
     QColor FFontColor;
     QString FZoomText;
     // The diary panel's height: kept while the panel is hidden and while the
