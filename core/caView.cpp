@@ -61,6 +61,16 @@ void TView::LoadList()
         LoadFromFile(path);
 }
 
+std::optional<std::string> TView::CurrentAfterLoad(const std::string& listPath, int index)
+{
+    if (!FileExists(listPath))
+        return std::nullopt;
+    // An index that does not fit the list gives its first entry, as in SetIndex.
+    if (std::optional<std::string> entry = EntryOfFile(listPath, index))
+        return entry;
+    return index == 0 ? std::nullopt : EntryOfFile(listPath, 0);
+}
+
 void TView::SaveList() const
 {
     SaveToFile(ListPath());

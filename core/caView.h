@@ -4,6 +4,7 @@
 #include "caScanFilter.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // The catalogue of pictures: full paths in scan order with a current index
@@ -37,6 +38,11 @@ public:
 
     std::string ListPath() const { return FAppDir + "ScanFiles.ini"; }
     void LoadList();
+    // The entry that LoadList followed by SetIndex(index) makes current,
+    // read from the list file at listPath alone, as far as that entry: what
+    // start-up will show, known before the whole list is loaded. Nothing when
+    // there is no list file or it holds no entry; throws as LoadList does.
+    static std::optional<std::string> CurrentAfterLoad(const std::string& listPath, int index);
     void SaveList() const;
     // Clears the list, walks the scan folder into it and fixes the index as
     // SetScanResult does. Synchronous; a window that must stay responsive runs

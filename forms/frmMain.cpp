@@ -4,6 +4,7 @@
 #include "DiaryEntry.h"
 #include "ErrorGuard.h"
 #include "Exception.h"
+#include "FirstPicture.h"
 #include "ImageControl.h"
 #include "Paths.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTextEdit>
@@ -31,10 +33,13 @@ TciMain::TciMain(const std::string& exePath, QWidget* parent)
     : QMainWindow(parent), FFolders(ChooseProgramFoldersForUser(exePath))
 {
     setWindowTitle(kApplicationTitle);
+    // The create event comes before the controls: the settings it reads tell
+    // which picture start-up will show, and that picture is read while the
+    // controls are built.
+    Guarded([this] { FormCreate(); });
     BuildLayout();
     FDiary = std::make_unique<TDiaryEntry>(TDiaryEntry::Controls{rcEdit, dtpDate, tbnWeather, lbDayOfWeek});
     ConnectHandlers();
-    Guarded([this] { FormCreate(); });
 }
 
 TciMain::~TciMain()
@@ -54,10 +59,21 @@ void TciMain::FormCreate()
                    [this](TStep step) { step == TStep::Next ? tbnNextClick() : tbnPreviousClick(); });
     connect(FSlideShow, &TSlideShow::RunningChanged, this, &TciMain::ShowSlideShowState);
     ConnectScan();
+    // The entry the stored index names, fitted into the preview the stored
+    // geometry gives: the whole window when the diary panel is hidden, else
+    // the stored preview height. ShowPicture checks the guess.
+    const QSize preview(FEnvironment->GetWidth(),
+                        FEnvironment->GetDocVisible() ? FEnvironment->GetPreviewHeight() : FEnvironment->GetHeight());
+    FFirstPicture = std::make_unique<TFirstPicture>(
+        FView->ListPath(), StoredIndex(),
+        OrientationRuleFor(FEnvironment->GetAutoRotate()), preview, qApp->devicePixelRatio());
 }
 
 void TciMain::FormShow()
 {
+    // Whatever happens here, a picture read ahead for this moment is not
+    // kept beyond it.
+    const auto release = qScopeGuard([this] { FFirstPicture.reset(); });
     FView->LoadList();
     // An empty list is filled by a walk of the first scan folder (not the
     // stored one, which InitControls applies). The walk runs while the window

@@ -24,6 +24,7 @@ class QTextEdit;
 class QToolBar;
 class TBackgroundScan;
 class TDiaryEntry;
+class TFirstPicture;
 class TImageControl;
 
 // The main window. It owns the picture list and the settings object, and
@@ -150,6 +151,9 @@ private:
     TBackgroundScan* FScan = nullptr;
     TScanFollowUp FScanFollowUp;
     std::unique_ptr<TDiaryEntry> FDiary;
+    // The first picture, read ahead while the window is built; kept until
+    // the window's first show is over.
+    std::unique_ptr<TFirstPicture> FFirstPicture;
     QColor FFontColor;
     QString FZoomText;
     // The diary panel's height: kept while the panel is hidden and while the

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "BackgroundScan.h"
+#include "FirstPicture.h"
 #include "Fitting.h"
 #include "ImageControl.h"
 #include "Paths.h"
@@ -25,11 +26,16 @@ void TciMain::ShowPicture()
     }
     // Everything that can fail comes before anything is changed, so that a
     // broken file leaves the previous picture's size and zoom values.
-    TPictureFile file = TPictureFile::Open(path, OrientationRuleFor(FEnvironment->GetAutoRotate()));
+    const TOrientationRule rule = OrientationRuleFor(FEnvironment->GetAutoRotate());
+    // Start-up's picture may have been read already, while the window was built.
+    std::optional<TReadAhead> ahead = FFirstPicture ? FFirstPicture->Take(path, rule) : std::nullopt;
+    FFirstPicture.reset();
+    TPictureFile file = ahead ? std::move(ahead->file) : TPictureFile::Open(path, rule);
     const QSize natural = file.NaturalSize();
     const QSize shown = FitRect(natural, pbPreview->size()).size();
     const QSize pixels = (QSizeF(shown) * Image->devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
-    QImage decoded = file.Decode(pixels);
+    QImage decoded =
+        ahead && DecodesAlike(file, ahead->decodedFor, pixels) ? std::move(ahead->picture) : file.Decode(pixels);
     Image->SetPicture(std::move(file), std::move(decoded));
     // The control takes the picture's natural size first, as an auto-sized
     // image control would; the fitting starts from there.

@@ -10,13 +10,25 @@
 #include <cstring>
 #include <memory>
 
+// The new pages of a large block come in one call instead of one fault at a
+// time as the block is filled, and as huge pages where the block covers whole
+// ones: a list of a million paths is some 90 MB, and filling that many fresh
+// 4 KiB pages costs a fault and a TLB miss each, several times the copying
+// itself on a virtual machine. A block too small for a huge page keeps small
+// ones; where the system gives none, both calls simply do nothing.
 void TStringList::Prefault(void* block, size_t from, size_t to)
 {
     const size_t page = 4096;
     auto begin = (reinterpret_cast<uintptr_t>(block) + from + page - 1) / page * page;
     auto end = (reinterpret_cast<uintptr_t>(block) + to) / page * page;
-    if (end > begin + 16 * page)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    if (end <= begin + 16 * page)
+        return;
+    const size_t huge = 2 << 20;
+    const auto hugeBegin = (begin + huge - 1) / huge * huge;
+    const auto hugeEnd = end / huge * huge;
+    if (hugeEnd > hugeBegin)
+        madvise(reinterpret_cast<void*>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE);
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 }
 
 void TStringList::CheckIndex(int index) const
@@ -65,13 +77,17 @@ void TStringList::ShrinkToFit()
     FEnds.ShrinkToFit();
 }
 
-// Splits text that arrives in pieces into entries: a line ends at CR, LF or
+namespace {
+
+// Splits text that arrives in pieces into lines: a line ends at CR, LF or
 // CR LF (also when the CR ends one piece and the LF starts the next), the
-// text after the last line break is an entry when it is not empty, and the
-// first NUL ends the text.
-class TStringList::TSplitter {
+// text after the last line break is a line when it is not empty, and the
+// first NUL ends the text. Each line's text goes to sink.Text, in one or more
+// parts, and its end to sink.EndLine.
+template <class Sink>
+class TLineSplitter {
 public:
-    explicit TSplitter(size_t size) { FChars.Reserve(size); }
+    explicit TLineSplitter(Sink& sink) : FSink(sink) {}
 
     void Feed(std::string_view piece)
     {
@@ -104,13 +120,13 @@ public:
             if (nextLf < start)
                 nextLf = find(start, '\n');
             const size_t end = std::min(nextCr, nextLf);
-            FChars.Append(data + start, end - start);
+            FSink.Text(data + start, end - start);
             if (end == size) {
                 FOpenLine = true;  // goes on in the next piece, or is the last line
                 break;
             }
-            FEnds.PushBack(FChars.Size());
             FOpenLine = false;
+            FSink.EndLine();
             start = end + 1;
             if (data[end] == '\r') {
                 if (start == size)
@@ -121,10 +137,63 @@ public:
         }
     }
 
+    void Finish()
+    {
+        if (FOpenLine) {
+            FOpenLine = false;
+            FSink.EndLine();
+        }
+    }
+
+private:
+    Sink& FSink;
+    bool FAfterCr = false;
+    bool FOpenLine = false;
+    bool FEnded = false;
+};
+
+// Keeps the text of one line of a list file and stops the reading there by
+// throwing TFound; the line before it is numbered on the way.
+class TLineFinder {
+public:
+    struct TFound {};
+
+    explicit TLineFinder(int wanted) : FWanted(wanted) {}
+
+    void Text(const char* data, size_t size)
+    {
+        if (FLine == FWanted)
+            FText.append(data, size);
+    }
+    void EndLine()
+    {
+        if (FLine == FWanted)
+            throw TFound{};
+        ++FLine;
+    }
+    std::string& Found() { return FText; }
+
+private:
+    int FWanted;
+    int FLine = 0;
+    std::string FText;
+};
+
+}  // namespace
+
+// The lines of a list file as the list's own entries: the characters one
+// after another, the ends beside them.
+class TStringList::TSplitter {
+public:
+    explicit TSplitter(size_t size) { FChars.Reserve(size); }
+
+    void Feed(std::string_view piece) { FLines.Feed(piece); }
+    void Text(const char* data, size_t size) { FChars.Append(data, size); }
+    void EndLine() { FEnds.PushBack(FChars.Size()); }
+
     void Finish(TStringList& list)
     {
-        if (FOpenLine)
-            FEnds.PushBack(FChars.Size());
+        FLines.Finish();
         // The line breaks took room that the entries do not need.
         FChars.ShrinkToFit();
         FEnds.ShrinkToFit();
@@ -135,9 +204,7 @@ public:
 private:
     TBlock<char> FChars;
     TBlock<size_t> FEnds;
-    bool FAfterCr = false;
-    bool FOpenLine = false;
-    bool FEnded = false;
+    TLineSplitter<TSplitter> FLines{*this};
 };
 
 void TStringList::SetText(std::string_view text)
@@ -183,6 +250,21 @@ void TStringList::LoadFromFile(const std::string& path)
         splitter->Finish(*this);
     else
         Clear();
+}
+
+std::optional<std::string> TStringList::EntryOfFile(const std::string& path, int index)
+{
+    if (index < 0)
+        return std::nullopt;
+    TLineFinder finder(index);
+    TLineSplitter<TLineFinder> lines(finder);
+    try {
+        ReadWholeFile(path, [&lines](std::string_view piece, size_t) { lines.Feed(piece); });
+        lines.Finish();
+    } catch (const TLineFinder::TFound&) {
+        return std::move(finder.Found());
+    }
+    return std::nullopt;
 }
 
 void TStringList::SaveToFile(const std::string& path) const

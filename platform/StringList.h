@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -50,6 +51,11 @@ public:
 
     // Throws Exception when the file cannot be opened or read.
     void LoadFromFile(const std::string& path);
+    // Entry index of the list file at path as LoadFromFile would read it,
+    // reading the file only as far as that entry: the one entry a caller
+    // needs without the cost of the whole list. Nothing when the file holds
+    // no such entry; throws as LoadFromFile does.
+    static std::optional<std::string> EntryOfFile(const std::string& path, int index);
     // Replaces the file atomically; throws EWriteError when it cannot.
     void SaveToFile(const std::string& path) const;
 

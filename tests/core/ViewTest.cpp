@@ -147,6 +147,34 @@ TEST(View, OnlyAFileOfTheListsNameIsAList)
     EXPECT_EQ(view.Count(), 1);
 }
 
+// Start-up reads its first picture's entry ahead from the file alone; it
+// must be the entry that loading the list and applying the index then give.
+TEST(View, CurrentAfterLoadIsTheEntryLoadingAndSetIndexGive)
+{
+    struct Case {
+        std::optional<std::string> list;  // nothing: no list file
+        int index;
+    };
+    const std::string three = "/p/a.jpg\r\n/p/b.jpg\r\n/p/c.jpg\r\n";
+    const Case cases[] = {{std::nullopt, 0}, {"", 0},       {"", 3},     {three, 0},          {three, 2},
+                          {three, 3},        {three, 1000}, {three, -1}, {"\r\n/p/b.jpg", 0}, {"a\rb\nc", 2}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        if (c.list)
+            dir.Write("ScanFiles.ini", *c.list);
+        TView view(dir.Path() + "/");
+        view.LoadList();
+        view.SetIndex(c.index);
+        const std::optional<std::string> expected =
+            view.IsValidIndex() ? std::optional(view.Strings(view.GetIndex())) : std::nullopt;
+        EXPECT_EQ(TView::CurrentAfterLoad(view.ListPath(), c.index), expected)
+            << (c.list ? *c.list : "no list") << ", index " << c.index;
+    }
+    TempDir dir;
+    dir.MakeDir("ScanFiles.ini");
+    EXPECT_EQ(TView::CurrentAfterLoad(dir.File("ScanFiles.ini"), 0), std::nullopt);
+}
+
 TEST(View, RescanKeepsAValidIndexAndFixesOthers)
 {
     TempDir dir;

@@ -32,6 +32,19 @@ TEST_P(StringListRead, SplitsLinesAsTheListFileRules)
     EXPECT_EQ(Lines(list), GetParam().lines);
 }
 
+// Reading one entry alone stops at it, so every entry is asked for: the
+// pieces before it, a CR ending one piece, a NUL after it all play their part.
+TEST_P(StringListRead, EachEntryReadAloneIsTheEntryTheListGets)
+{
+    TempDir dir;
+    const std::string path = dir.Write("list", GetParam().bytes);
+    const auto& lines = GetParam().lines;
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(TStringList::EntryOfFile(path, static_cast<int>(i)), lines[i]) << "entry " << i;
+    EXPECT_EQ(TStringList::EntryOfFile(path, static_cast<int>(lines.size())), std::nullopt);
+    EXPECT_EQ(TStringList::EntryOfFile(path, -1), std::nullopt);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Bytes, StringListRead,
     ::testing::Values(
@@ -194,9 +207,11 @@ TEST(StringList, MillionLinesLoad)
     for (int i = 0; i < 1000000; ++i)
         text += "/pictures/folder/IMG_" + std::to_string(i) + ".jpg\n";
     TStringList list;
-    list.LoadFromFile(dir.Write("list", text));
+    const std::string path = dir.Write("list", text);
+    list.LoadFromFile(path);
     ASSERT_EQ(list.Count(), 1000000);
     EXPECT_EQ(list.Strings(999999), "/pictures/folder/IMG_999999.jpg");
+    EXPECT_EQ(TStringList::EntryOfFile(path, 618034), "/pictures/folder/IMG_618034.jpg");
 }
 
 TEST(StringList, ErrorsNameTheFileAndIndex)
@@ -209,6 +224,15 @@ TEST(StringList, ErrorsNameTheFileAndIndex)
     } catch (const Exception& e) {
         EXPECT_NE(std::string(e.what()).find(dir.File("missing")), std::string::npos);
     }
+    try {
+        TStringList::EntryOfFile(dir.File("missing"), 0);
+        FAIL() << "no error reading one entry";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.File("missing")), std::string::npos);
+    }
+    // A pipe would block a reader: refused at once, as by LoadFromFile.
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0644), 0);
+    EXPECT_THROW(TStringList::EntryOfFile(dir.File("pipe"), 0), Exception);
     EXPECT_THROW(list.Strings(0), Exception);
     EXPECT_THROW(list.Delete(-1), Exception);
     list.Add("a");
