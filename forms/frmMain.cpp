@@ -42,6 +42,8 @@ TciMain::~TciMain()
 
 void TciMain::FormCreate()
 {
+    FPreloader = new TPreloader(this);
+    FPreloader->setObjectName(QStringLiteral("Preloader"));
     FView = std::make_unique<TView>(DirectoryPart(FExePath));
     FEnvironment = std::make_unique<TEnvironment>(FExePath);
     FView->SetFilter(FEnvironment->GetFilter());
@@ -144,6 +146,9 @@ void TciMain::FormDestroy()
     // The show goes first: nothing may tick into what is released below.
     delete FSlideShow;
     FSlideShow = nullptr;
+    // Waits for a decode still running on the worker.
+    delete FPreloader;
+    FPreloader = nullptr;
     // Each file is written before its owner goes, so that a refused write
     // reaches the user; a failed settings file stops the list file as well.
     if (FEnvironment) {
@@ -194,6 +199,7 @@ void TciMain::tbnReloadFilesClick()
         pbPreview->setCursor(Qt::ArrowCursor);
         tbnReloadFiles->setEnabled(true);
     };
+    FPreloader->Drop();
     try {
         FView->Rescan();
     } catch (...) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "Preloader.h"
 #include "SlideShow.h"
 #include "caEnvironment.h"
 #include "caView.h"
@@ -122,6 +123,12 @@ private:
     // A child of the window (so its timer is found by name), released first
     // when the window is destroyed.
     TSlideShow* FSlideShow = nullptr;
+    // Decodes the neighbours of the picture shown. A child of the window (so
+    // the benchmark finds it by name), released with the show, before the
+    // list and the settings.
+    TPreloader* FPreloader = nullptr;
+    // The way the last step went: the neighbour that way is decoded first.
+    TStep FLastStep = TStep::Next;
     std::unique_ptr<TDiaryEntry> FDiary;
     QColor FFontColor;
     QString FZoomText;

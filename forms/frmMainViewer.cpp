@@ -18,18 +18,20 @@ void TciMain::ShowPicture()
     if (FView->Count() < 1)
         return;
     const std::string path = GetPicturePath();
+    const TPreviewTarget target{pbPreview->size(), Image->devicePixelRatioF(),
+                                OrientationRuleFor(FEnvironment->GetAutoRotate())};
+    // The pictures the next step may want are decoded while this one is
+    // looked at.
+    FPreloader->Prepare(path, NeighbourPaths(*FView, FLastStep), target);
     if (!FileExists(path)) {
         ShowStatusMessage(QStringLiteral("Not Exists"));
         return;
     }
     // Everything that can fail comes before anything is changed, so that a
     // broken file leaves the previous picture's size and zoom values.
-    TPictureFile file = TPictureFile::Open(path, OrientationRuleFor(FEnvironment->GetAutoRotate()));
-    const QSize natural = file.NaturalSize();
-    const QSize shown = FitRect(natural, pbPreview->size()).size();
-    const QSize pixels = (QSizeF(shown) * Image->devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
-    QImage decoded = file.Decode(pixels);
-    Image->SetPicture(std::move(file), std::move(decoded));
+    TShownPicture shown = FPreloader->Load(path, target);
+    const QSize natural = shown.file->NaturalSize();
+    Image->SetPicture(std::move(shown.file), std::move(shown.picture));
     // The control takes the picture's natural size first, as an auto-sized
     // image control would; the fitting starts from there.
     Image->resize(natural);
@@ -59,12 +61,14 @@ void TciMain::FormKeyDown(int key, Qt::KeyboardModifiers)
 
 void TciMain::tbnPreviousClick()
 {
+    FLastStep = TStep::Previous;
     FSlideShow->Step(TStep::Previous);
     ShowStep();
 }
 
 void TciMain::tbnNextClick()
 {
+    FLastStep = TStep::Next;
     FSlideShow->Step(TStep::Next);
     ShowStep();
 }
