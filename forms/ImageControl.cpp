@@ -8,7 +8,7 @@ TImageControl::TImageControl(QWidget* parent) : QWidget(parent)
     setAccessibleName(QStringLiteral("Picture"));
 }
 
-void TImageControl::SetPicture(TPictureFile file, QImage decoded)
+void TImageControl::SetPicture(std::shared_ptr<const TPictureFile> file, QImage decoded)
 {
     FFile = std::move(file);
     FPicture = std::move(decoded);

@@ -49,6 +49,8 @@ TciMain::~TciMain()
 
 void TciMain::FormCreate()
 {
+    FPreloader = new TPreloader(this);
+    FPreloader->setObjectName(QStringLiteral("Preloader"));
     FView = std::make_unique<TView>(FFolders.listFolder, FFolders.firstScanFolder);
     FEnvironment = std::make_unique<TEnvironment>(FFolders.settingsFile, FFolders.settingsScanFolder);
     FView->SetFilter(FEnvironment->GetFilter());
@@ -176,6 +178,9 @@ void TciMain::FormDestroy()
     FSlideShow = nullptr;
     delete FScan;
     FScan = nullptr;
+    // Waits for a decode still running on the worker.
+    delete FPreloader;
+    FPreloader = nullptr;
     // Each file is written before its owner goes, so that a refused write
     // reaches the user; a failed settings file stops the list file as well.
     if (FEnvironment) {

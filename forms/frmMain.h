@@ -1,5 +1,6 @@
 #pragma once
 #include "ProgramFolders.h"
+#include "Preloader.h"
 #include "SlideShow.h"
 #include "caEnvironment.h"
 #include "caView.h"
@@ -150,6 +151,12 @@ private:
     // The folder walk on a worker thread, and what its end does.
     TBackgroundScan* FScan = nullptr;
     TScanFollowUp FScanFollowUp;
+    // Decodes the neighbours of the picture shown. A child of the window (so
+    // the benchmark finds it by name), released with the show, before the
+    // list and the settings.
+    TPreloader* FPreloader = nullptr;
+    // The way the last step went: the neighbour that way is decoded first.
+    TStep FLastStep = TStep::Next;
     std::unique_ptr<TDiaryEntry> FDiary;
     // The first picture, read ahead while the window is built; kept until
     // the window's first show is over.

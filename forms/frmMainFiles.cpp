@@ -56,6 +56,7 @@ void TciMain::tbnSavePicAsClick()
     if (!ConfirmOverwrite(path))
         return;
     MoveToBackup(path);
+    FPreloader->Drop();
     const TPictureFile* picture = Image->PictureFile();
     if (!picture)
         return;
@@ -78,6 +79,7 @@ void TciMain::btnDeleteClick()
     if (MessageBox(QStringLiteral("Are you sure want to delete this file(s)?"), QStringLiteral("Warning"),
                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
+    FPreloader->Drop();
     if (FileExists(picturePath)) {
         DeleteFile(picturePath);
         if (FView->IsValidIndex())

@@ -357,6 +357,7 @@ void TciMain::FormResize()
 {
     if (!FView)
         return;
+    FPreloader->Drop();
     ApplyDocHeight();
     ShowPicture();
     ArrangeStatusPanels();

@@ -55,6 +55,7 @@ void TciMain::ScanFinished(TStringList found)
 {
     pbPreview->setCursor(Qt::ArrowCursor);
     const TScanFollowUp followUp = std::exchange(FScanFollowUp, {});
+    FPreloader->Drop();
     FView->SetScanResult(std::move(found));
     if (followUp.placeIndex)
         followUp.placeIndex();

@@ -20,23 +20,30 @@ void TciMain::ShowPicture()
     if (FView->Count() < 1)
         return;
     const std::string path = GetPicturePath();
+    const TPreviewTarget target{pbPreview->size(), Image->devicePixelRatioF(),
+                                OrientationRuleFor(FEnvironment->GetAutoRotate())};
+    // The pictures the next step may want are decoded while this one is
+    // looked at.
+    FPreloader->Prepare(path, NeighbourPaths(*FView, FLastStep), target);
     if (!FileExists(path)) {
         ShowStatusMessage(QStringLiteral("Not Exists"));
         return;
     }
     // Everything that can fail comes before anything is changed, so that a
     // broken file leaves the previous picture's size and zoom values.
-    const TOrientationRule rule = OrientationRuleFor(FEnvironment->GetAutoRotate());
+    TShownPicture shown;
     // Start-up's picture may have been read already, while the window was built.
-    std::optional<TReadAhead> ahead = FFirstPicture ? FFirstPicture->Take(path, rule) : std::nullopt;
+    if (std::optional<TReadAhead> ahead = FFirstPicture ? FFirstPicture->Take(path, target.rule) : std::nullopt) {
+        const QSize pixels = DisplayPixels(ahead->file.NaturalSize(), target);
+        QImage decoded = DecodesAlike(ahead->file, ahead->decodedFor, pixels) ? std::move(ahead->picture)
+                                                                              : ahead->file.Decode(pixels);
+        shown = {std::make_shared<const TPictureFile>(std::move(ahead->file)), std::move(decoded)};
+    } else {
+        shown = FPreloader->Load(path, target);
+    }
     FFirstPicture.reset();
-    TPictureFile file = ahead ? std::move(ahead->file) : TPictureFile::Open(path, rule);
-    const QSize natural = file.NaturalSize();
-    const QSize shown = FitRect(natural, pbPreview->size()).size();
-    const QSize pixels = (QSizeF(shown) * Image->devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
-    QImage decoded =
-        ahead && DecodesAlike(file, ahead->decodedFor, pixels) ? std::move(ahead->picture) : file.Decode(pixels);
-    Image->SetPicture(std::move(file), std::move(decoded));
+    const QSize natural = shown.file->NaturalSize();
+    Image->SetPicture(std::move(shown.file), std::move(shown.picture));
     // The control takes the picture's natural size first, as an auto-sized
     // image control would; the fitting starts from there.
     Image->resize(natural);
@@ -71,12 +78,14 @@ void TciMain::FormKeyDown(int key, Qt::KeyboardModifiers)
 
 void TciMain::tbnPreviousClick()
 {
+    FLastStep = TStep::Previous;
     FSlideShow->Step(TStep::Previous);
     ShowStep();
 }
 
 void TciMain::tbnNextClick()
 {
+    FLastStep = TStep::Next;
     FSlideShow->Step(TStep::Next);
     ShowStep();
 }

@@ -1,0 +1,315 @@
+#include "Preloader.h"
+
+#include "Fitting.h"
+#include "Paths.h"
+#include "caView.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+QSize DisplayPixels(QSize natural, const TPreviewTarget& target)
+{
+    const QSize shown = FitRect(natural, target.area).size();
+    return (QSizeF(shown) * target.ratio).toSize().expandedTo(QSize(1, 1));
+}
+
+TShownPicture LoadForDisplay(const std::string& path, const TPreviewTarget& target)
+{
+    auto file = std::make_shared<const TPictureFile>(TPictureFile::Open(path, target.rule));
+    const QSize natural = file->NaturalSize();
+    const QSize pixels = DisplayPixels(natural, target);
+    QImage picture = file->Decode(pixels);
+    // Scaled here rather than at the first paint, so that a picture decoded
+    // ahead is painted without any work left.
+    if (!FitRect(natural, target.area).isEmpty() && picture.size() != pixels)
+        picture = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {std::move(file), std::move(picture)};
+}
+
+std::vector<std::string> NeighbourPaths(const TView& view, TStep direction)
+{
+    std::vector<std::string> paths;
+    if (!view.IsValidIndex())
+        return paths;
+    const long long count = view.Count();
+    const long long index = view.GetIndex();
+    const auto add = [&](long long i) {
+        if (i < 0 || i >= count) {
+            if (!view.GetRepeat())
+                return;
+            i = (i + count) % count;
+        }
+        if (i == index)
+            return;
+        // Built as the window builds the current picture's path.
+        const std::string_view entry = view.StringView(static_cast<int>(i));
+        std::string path = DirectoryPart(entry) + FileNamePart(entry);
+        if (std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.push_back(std::move(path));
+    };
+    const long long forward = direction == TStep::Next ? 1 : -1;
+    add(index + forward);
+    add(index - forward);
+    return paths;
+}
+
+std::optional<TFileStamp> StampOf(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const auto ns = [](const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return TFileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::int64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+TPreloader::TPreloader(QObject* parent, TDecoder decoder) : QObject(parent), FDecoder(std::move(decoder))
+{
+    // Held entries never need more room than this, so keeping one cannot
+    // fail for want of memory on the worker.
+    FHeld.reserve(kMaxHeld + 1);
+    FWorker = std::thread([this] { Run(); });
+}
+
+TPreloader::~TPreloader()
+{
+    {
+        const std::lock_guard lock(FMutex);
+        FStop = true;
+        FRequest.reset();
+    }
+    FWake.notify_all();
+    FSettled.notify_all();
+    // A decode cannot be interrupted; the one in flight ends first.
+    FWorker.join();
+}
+
+void TPreloader::SetEnabled(bool on)
+{
+    const std::lock_guard lock(FMutex);
+    FEnabled = on;
+    if (!on)
+        Forget();
+}
+
+bool TPreloader::IsEnabled() const
+{
+    const std::lock_guard lock(FMutex);
+    return FEnabled;
+}
+
+void TPreloader::SetDecoder(TDecoder decoder)
+{
+    const std::lock_guard lock(FMutex);
+    FDecoder = std::move(decoder);
+}
+
+void TPreloader::Prepare(const std::string& shown, std::vector<std::string> neighbours, const TPreviewTarget& target)
+{
+    {
+        const std::lock_guard lock(FMutex);
+        if (!FEnabled)
+            return;
+        FRequest = TRequest{++FSerial, shown, std::move(neighbours), target};
+        std::erase_if(FHeld, [&](const TEntry& entry) { return !Wanted(entry.path) || !Serves(entry, target); });
+    }
+    FWake.notify_one();
+}
+
+TShownPicture TPreloader::Load(const std::string& path, const TPreviewTarget& target)
+{
+    const std::optional<TFileStamp> stamp = StampOf(path);
+    std::unique_lock lock(FMutex);
+    if (FEnabled && stamp) {
+        const TEntry* held = Find(path, *stamp, target);
+        if (held && held->shown.file) {
+            ++FCounts.ready;
+            return held->shown;
+        }
+        // A decode started before the last Drop is thrown away when it ends.
+        if (!held && FInFlight && FInFlight->generation == FGeneration && FInFlight->path == path &&
+            FInFlight->stamp == *stamp && FInFlight->target == target) {
+            // Decoding it again here could only end later than the decode
+            // that has already started.
+            const std::uint64_t job = FInFlight->id;
+            FSettled.wait(lock, [&] { return FStop || !FInFlight || FInFlight->id != job; });
+            held = Find(path, *stamp, target);
+            if (held && held->shown.file) {
+                ++FCounts.waited;
+                return held->shown;
+            }
+        }
+    }
+    // Not ready, or the worker failed on it: decoded here, so that an error
+    // reaches the caller now.
+    ++FCounts.decodedHere;
+    const std::uint64_t generation = FGeneration;
+    const TDecoder decoder = FDecoder;
+    lock.unlock();
+    TShownPicture shown = decoder(path, target);
+    lock.lock();
+    if (FEnabled && stamp && generation == FGeneration && FRequest && FRequest->shown == path) {
+        TEntry entry{path, *stamp, target, shown};
+        if (Serves(entry, FRequest->target))
+            Keep(std::move(entry));
+    }
+    return shown;
+}
+
+void TPreloader::Drop()
+{
+    {
+        const std::lock_guard lock(FMutex);
+        Forget();
+    }
+    FSettled.notify_all();
+}
+
+TPreloader::TCounts TPreloader::Counts() const
+{
+    const std::lock_guard lock(FMutex);
+    return FCounts;
+}
+
+int TPreloader::HeldCount() const
+{
+    const std::lock_guard lock(FMutex);
+    return HeldLocked();
+}
+
+int TPreloader::HeldLocked() const
+{
+    return static_cast<int>(
+        std::count_if(FHeld.begin(), FHeld.end(), [](const TEntry& entry) { return entry.shown.file != nullptr; }));
+}
+
+bool TPreloader::WaitIdle(int ms)
+{
+    std::unique_lock lock(FMutex);
+    return FSettled.wait_for(lock, std::chrono::milliseconds(ms), [this] {
+        return FStop || (!FInFlight && (!FRequest || FRequest->serial == FDoneSerial));
+    });
+}
+
+void TPreloader::Run()
+{
+    std::unique_lock lock(FMutex);
+    while (!FStop) {
+        try {
+            if (!DecodeNext(lock)) {
+                FSettled.notify_all();
+                FWake.wait(lock, [this] { return FStop || (FRequest && FRequest->serial != FDoneSerial); });
+            }
+        } catch (...) {
+            // Only memory can run out here: the request is given up, not
+            // the thread.
+            if (!lock.owns_lock())
+                lock.lock();
+            FInFlight.reset();
+            if (FRequest)
+                FDoneSerial = FRequest->serial;
+            FSettled.notify_all();
+        }
+    }
+    lock.unlock();
+    FSettled.notify_all();
+}
+
+// Decodes the next neighbour the newest request lacks; false when there is
+// none. Called and returning with the lock held.
+bool TPreloader::DecodeNext(std::unique_lock<std::mutex>& lock)
+{
+    const std::optional<TJob> job = NextJob(lock);
+    if (!job || FStop)
+        return false;
+    FInFlight = job;
+    const TDecoder decoder = FDecoder;
+    lock.unlock();
+    // Failures stay here: the step that reaches the picture decodes it
+    // itself and reports what it finds then.
+    TShownPicture shown;
+    try {
+        shown = decoder(job->path, job->target);
+    } catch (...) {
+        shown = {};
+    }
+    lock.lock();
+    FInFlight.reset();
+    ++FCounts.decodedAhead;
+    // Kept only when the newest request still wants it at this size.
+    TEntry entry{job->path, job->stamp, job->target, std::move(shown)};
+    if (!FStop && job->generation == FGeneration && Wanted(entry.path) && Serves(entry, FRequest->target))
+        Keep(std::move(entry));
+    FSettled.notify_all();
+    return true;
+}
+
+// The first neighbour of the newest request that is neither held nor known
+// to fail. Files are looked at without the lock, so that a slow file system
+// never holds up the window; a request replaced meanwhile is started over.
+std::optional<TPreloader::TJob> TPreloader::NextJob(std::unique_lock<std::mutex>& lock)
+{
+    while (!FStop && FRequest && FRequest->serial != FDoneSerial) {
+        const TRequest request = *FRequest;
+        const std::uint64_t generation = FGeneration;
+        lock.unlock();
+        std::vector<std::pair<std::string, TFileStamp>> files;
+        for (const std::string& path : request.neighbours)
+            if (const std::optional<TFileStamp> stamp = StampOf(path))
+                files.emplace_back(path, *stamp);
+        lock.lock();
+        if (FStop || !FRequest || FRequest->serial != request.serial || generation != FGeneration)
+            continue;
+        for (auto& [path, stamp] : files)
+            if (!Find(path, stamp, request.target))
+                return TJob{++FJobs, path, stamp, request.target, generation};
+        FDoneSerial = request.serial;
+    }
+    return std::nullopt;
+}
+
+bool TPreloader::Wanted(const std::string& path) const
+{
+    return FRequest && (FRequest->shown == path || std::find(FRequest->neighbours.begin(), FRequest->neighbours.end(),
+                                                             path) != FRequest->neighbours.end());
+}
+
+// A held picture serves a target when it would be decoded at the same pixels
+// for it; a failure mark only the very target it failed for.
+bool TPreloader::Serves(const TEntry& entry, const TPreviewTarget& target)
+{
+    if (!entry.shown.file)
+        return entry.target == target;
+    const QSize natural = entry.shown.file->NaturalSize();
+    return entry.target.rule == target.rule && DisplayPixels(natural, entry.target) == DisplayPixels(natural, target);
+}
+
+const TPreloader::TEntry* TPreloader::Find(const std::string& path, const TFileStamp& stamp,
+                                           const TPreviewTarget& target) const
+{
+    for (const TEntry& entry : FHeld)
+        if (entry.path == path && entry.stamp == stamp && Serves(entry, target))
+            return &entry;
+    return nullptr;
+}
+
+// One entry per path; the newest replaces an older one. Only wanted paths
+// are ever kept, so the bound holds by itself; it is enforced all the same.
+void TPreloader::Keep(TEntry entry)
+{
+    std::erase_if(FHeld, [&](const TEntry& held) { return held.path == entry.path || !Wanted(held.path); });
+    if (FHeld.size() >= static_cast<size_t>(kMaxHeld))
+        FHeld.erase(FHeld.begin());
+    FHeld.push_back(std::move(entry));
+    FCounts.peakHeld = std::max(FCounts.peakHeld, HeldLocked());
+}
+
+void TPreloader::Forget()
+{
+    ++FGeneration;
+    FHeld.clear();
+    FRequest.reset();
+}
