@@ -163,6 +163,7 @@ TEST_F(Preload, DeleteWhileTheNextPictureIsDecoding)
 
     boxes.Queue(IDYES);
     Command(*window, "btnDelete")->trigger();
+    ASSERT_TRUE(WaitForScan(*window));
     ASSERT_EQ(boxes.Calls().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(b));
     ASSERT_EQ(window->View().Count(), 1);
