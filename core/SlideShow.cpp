@@ -25,8 +25,17 @@ void TSlideShow::Start(int delay)
     emit RunningChanged(true);
 }
 
+void TSlideShow::StartRoute(std::vector<std::string> route, int delay)
+{
+    FRoute = std::move(route);
+    FRoutePosition = -1;
+    Start(delay);
+}
+
 void TSlideShow::Stop()
 {
+    FRoute.clear();
+    FRoutePosition = -1;
     FRunning = false;
     FTimer.stop();
     emit RunningChanged(false);
@@ -34,10 +43,38 @@ void TSlideShow::Stop()
 
 bool TSlideShow::Step(TStep step)
 {
+    if (!FRoute.empty())
+        return StepAlongRoute(step);
     const bool moved = step == TStep::Next ? FView.Next() : FView.Previous();
     if (!moved)
         Stop();
     return moved;
+}
+
+bool TSlideShow::StepAlongRoute(TStep step)
+{
+    const int count = static_cast<int>(FRoute.size());
+    const int direction = step == TStep::Next ? 1 : -1;
+    int position = FRoutePosition;
+    if (position < 0)
+        position = step == TStep::Next ? -1 : count;
+    // Each picture of the route is tried at most once per step.
+    for (int tried = 0; tried < count; ++tried) {
+        position += direction;
+        if (position < 0 || position >= count) {
+            if (!FView.GetRepeat())
+                break;
+            position = (position + count) % count;
+        }
+        const int index = FView.IndexOf(FRoute[position]);
+        if (index >= 0) {
+            FRoutePosition = position;
+            FView.SetIndex(index);
+            return true;
+        }
+    }
+    Stop();
+    return false;
 }
 
 void TSlideShow::Tick()

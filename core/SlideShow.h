@@ -3,6 +3,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class TView;
 
@@ -26,13 +28,21 @@ public:
     // delay after now; a delay of 0 or less never ticks (the show runs and
     // can be stopped, but never steps).
     void Start(int delay);
+    // Starts a show that follows route (pictures by full path, in its order)
+    // instead of the list: each step goes to the route's next picture that
+    // is in the list, skipping those that are not, and wraps at an end only
+    // when the list repeats. The first step goes to the route's first picture
+    // (its last, stepping backwards). The route is forgotten when the show
+    // stops.
+    void StartRoute(std::vector<std::string> route, int delay);
     void Stop();
     bool IsRunning() const { return FRunning; }
     // The interval the show was last started with, and whether it ticks.
     int Interval() const { return FTimer.interval(); }
     bool IsTicking() const { return FTimer.isActive(); }
 
-    // Moves the list's index one step; returns false, and ends a running
+    // Moves the list's index one step (along the route while one is
+    // followed); returns false, and ends a running
     // show, when an end of the list was reached without wrapping or the list
     // is empty. The caller shows the picture the index then names.
     bool Step(TStep step);
@@ -45,9 +55,12 @@ signals:
 
 private:
     void Tick();
+    bool StepAlongRoute(TStep step);
 
     TView& FView;
     std::function<int()> FSequenceType;
     QTimer FTimer;
     bool FRunning = false;
+    std::vector<std::string> FRoute;
+    int FRoutePosition = -1;  // the route's picture shown last
 };

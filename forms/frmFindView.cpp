@@ -367,6 +367,13 @@ void TciFindView::BuildControls()
     btnSlideShow->setAutoDefault(false);
     btnSlideShow->setEnabled(false);
 
+    btnExport = new QPushButton(QStringLiteral("&Export…"), this);
+    btnExport->setObjectName(QStringLiteral("btnExport"));
+    btnExport->setAccessibleName(QStringLiteral("Export"));
+    btnExport->setToolTip(QStringLiteral("Export the results as one book"));
+    btnExport->setAutoDefault(false);
+    btnExport->setEnabled(false);
+
     tmrFind = new QTimer(this);
     tmrFind->setObjectName(QStringLiteral("tmrFind"));
     tmrFind->setSingleShot(true);
@@ -385,13 +392,14 @@ void TciFindView::BuildControls()
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lbCount, 1);
     bottom->addWidget(btnSlideShow);
+    bottom->addWidget(btnExport);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(txtFind);
     layout->addLayout(filters);
     layout->addWidget(lvResults, 1);
     layout->addLayout(bottom);
 
-    QWidget* const order[] = {txtFind, chkFrom, dtpFrom, chkTo, dtpTo, cboWeather, lvResults, btnSlideShow};
+    QWidget* const order[] = {txtFind, chkFrom, dtpFrom, chkTo, dtpTo, cboWeather, lvResults, btnSlideShow, btnExport};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -407,6 +415,7 @@ void TciFindView::ConnectHandlers()
     ConnectGuarded(tmrFind, &QTimer::timeout, this, [this] { tmrFindTimer(); });
     ConnectGuarded(lvResults, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { OpenResult(index); });
     ConnectGuarded(btnSlideShow, &QPushButton::clicked, this, [this] { btnSlideShowClick(); });
+    ConnectGuarded(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
     ConnectGuarded(&FKeeper, &TDiaryIndexKeeper::IndexChanged, this, [this] { keeperIndexChanged(); });
 }
 
@@ -540,6 +549,7 @@ void TciFindView::ShowResult(FindResult result)
     lbCount->setText(text);
     lbCount->setAccessibleName(text);
     btnSlideShow->setEnabled(count > 0);
+    btnExport->setEnabled(count > 0);
 
     if (count > 0) {
         int row = 0;
@@ -579,6 +589,16 @@ void TciFindView::btnSlideShowClick()
         paths.push_back(FModel->Entry(row).picturePath);
     if (!paths.empty())
         emit SlideShowOver(std::move(paths));
+}
+
+void TciFindView::btnExportClick()
+{
+    std::vector<FoundEntry> entries;
+    entries.reserve(static_cast<std::size_t>(FModel->Count()));
+    for (int row = 0; row < FModel->Count(); ++row)
+        entries.push_back(FModel->Entry(row));
+    if (!entries.empty())
+        emit ExportOver(std::move(entries));
 }
 
 // The first showing is centred over the main window; later ones come back

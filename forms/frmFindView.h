@@ -65,6 +65,8 @@ signals:
     // The Slide Show button: a slide show over the results' pictures, in the
     // order listed.
     void SlideShowOver(std::vector<std::string> picturePaths);
+    // The Export button: the results, in the order listed, as one book.
+    void ExportOver(std::vector<FoundEntry> entries);
     // The list has been filled with a new answer of the index.
     void ResultsShown();
 
@@ -86,6 +88,7 @@ private:
     void ShowTitle();
     void OpenResult(const QModelIndex& index);
     void btnSlideShowClick();
+    void btnExportClick();
 
     TDiaryIndexKeeper& FKeeper;
     TFindResultModel* FModel = nullptr;
@@ -103,5 +106,6 @@ private:
     QTreeView* lvResults = nullptr;
     QLabel* lbCount = nullptr;
     QPushButton* btnSlideShow = nullptr;
+    QPushButton* btnExport = nullptr;
     QTimer* tmrFind = nullptr;
 };

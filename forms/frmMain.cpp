@@ -2,20 +2,22 @@
 
 #include "BackgroundScan.h"
 #include "DiaryEntry.h"
+#include "DiaryIndexKeeper.h"
 #include "ErrorGuard.h"
 #include "Exception.h"
 #include "FirstPicture.h"
 #include "ImageControl.h"
 #include "Paths.h"
+#include "frmFindView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -61,14 +63,15 @@ void TciMain::FormCreate()
                    [this](TStep step) { step == TStep::Next ? tbnNextClick() : tbnPreviousClick(); });
     connect(FSlideShow, &TSlideShow::RunningChanged, this, &TciMain::ShowSlideShowState);
     ConnectScan();
+    ConnectArchive();
     // The entry the stored index names, fitted into the preview the stored
     // geometry gives: the whole window when the diary panel is hidden, else
     // the stored preview height. ShowPicture checks the guess.
     const QSize preview(FEnvironment->GetWidth(),
                         FEnvironment->GetDocVisible() ? FEnvironment->GetPreviewHeight() : FEnvironment->GetHeight());
-    FFirstPicture = std::make_unique<TFirstPicture>(
-        FView->ListPath(), StoredIndex(),
-        OrientationRuleFor(FEnvironment->GetAutoRotate()), preview, qApp->devicePixelRatio());
+    FFirstPicture = std::make_unique<TFirstPicture>(FView->ListPath(), StoredIndex(),
+                                                    OrientationRuleFor(FEnvironment->GetAutoRotate()), preview,
+                                                    qApp->devicePixelRatio());
 }
 
 void TciMain::FormShow()
@@ -86,6 +89,8 @@ void TciMain::FormShow()
     ShowCurrent();
     if (scan)
         StartScan(firstFolder, {[this] { FView->SetIndex(StoredIndex()); }, {}, true});
+    else  // after the first paint: the snapshot of a long list takes a moment
+        QTimer::singleShot(0, this, [this] { Guarded([this] { RefreshArchive(); }); });
 }
 
 int TciMain::StoredIndex() const
@@ -181,6 +186,11 @@ void TciMain::FormDestroy()
     // Waits for a decode still running on the worker.
     delete FPreloader;
     FPreloader = nullptr;
+    // The find window asks the archive; a refresh still running is cancelled.
+    delete FFindView;
+    FFindView = nullptr;
+    delete FArchive;
+    FArchive = nullptr;
     // Each file is written before its owner goes, so that a refused write
     // reaches the user; a failed settings file stops the list file as well.
     if (FEnvironment) {

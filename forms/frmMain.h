@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -24,6 +25,9 @@ class QSplitter;
 class QTextEdit;
 class QToolBar;
 class TBackgroundScan;
+class TDiaryIndexKeeper;
+class TciFindView;
+struct FoundEntry;
 class TDiaryEntry;
 class TFirstPicture;
 class TImageControl;
@@ -131,6 +135,19 @@ private:
     void ScanFinished(TStringList found);
     void ScanCancelled();
     int StoredIndex() const;
+    // The diary archive: its index kept fresh, Find in Diary, On This Day,
+    // Export Diary (frmMainArchive.cpp)
+    void ConnectArchive();
+    void RefreshArchive();
+    void ArchiveProgress(int done, int total);
+    void ArchiveRefreshed(bool completed);
+    TciFindView& FindView();
+    void tbnFindClick();
+    void ppmOnThisDayClick();
+    void ppmExportClick();
+    void ExportBook(std::vector<FoundEntry> entries);
+    void FindViewOpenPicture(const std::string& picturePath);
+    void FindViewSlideShow(std::vector<std::string> picturePaths);
     // File commands
     void tbnSavePicAsClick();
     void btnDeleteClick();
@@ -151,6 +168,11 @@ private:
     // The folder walk on a worker thread, and what its end does.
     TBackgroundScan* FScan = nullptr;
     TScanFollowUp FScanFollowUp;
+    // The archive index, kept fresh on its own thread; the find window asks
+    // it. The window outlives neither; both go before the list.
+    TDiaryIndexKeeper* FArchive = nullptr;
+    TciFindView* FFindView = nullptr;
+    bool FArchiveProgressShown = false;
     // Decodes the neighbours of the picture shown. A child of the window (so
     // the benchmark finds it by name), released with the show, before the
     // list and the settings.
@@ -184,6 +206,7 @@ private:
     QToolBar* tbrTool = nullptr;
     QAction* tbnScanDir = nullptr;
     QAction* tbnReloadFiles = nullptr;
+    QAction* tbnFind = nullptr;
     QAction* tbnOption = nullptr;
     QAction* btnVisibleDoc = nullptr;
     QAction* btnAbout = nullptr;
@@ -220,6 +243,9 @@ private:
     QAction* ppmSlideShow = nullptr;
     QAction* ppmSavePicAs = nullptr;
     QAction* ppmVisableDoc = nullptr;
+    QAction* ppmFind = nullptr;
+    QAction* ppmOnThisDay = nullptr;
+    QAction* ppmExport = nullptr;
 };
 
 // The three forms the program creates at start-up.

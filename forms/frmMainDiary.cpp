@@ -2,6 +2,7 @@
 
 #include "Convert.h"
 #include "DiaryEntry.h"
+#include "DiaryIndexKeeper.h"
 #include "RichTextAdapter.h"
 #include "frmColorSelView.h"
 
@@ -49,7 +50,7 @@ bool ToggleStyle(QTextEdit& edit, StyleFlag flag)
     return *toggled;
 }
 
-} // namespace
+}  // namespace
 
 std::string TciMain::GetDocPath() const
 {
@@ -64,8 +65,10 @@ void TciMain::LoadDoc()
 
 void TciMain::SaveDoc()
 {
-    if (FDiary->Save(GetDocPath()))
+    if (FDiary->Save(GetDocPath())) {
+        FArchive->Update(GetDocPath(), GetPicturePath());
         ShowStatusMessage(QStringLiteral("Saved"));
+    }
 }
 
 void TciMain::tbnSaveDocClick()
@@ -143,7 +146,8 @@ void TciMain::btnSelColorClick()
 
     // The edit bar's pictures in their list order; the Font Color button's is
     // the fourth.
-    const std::array<QAction*, 7> imgEditOwners{tbnBold, tbnItalic, tbnUnderline, tbnFontColor, tbnCut, tbnCopy, tbnPaste};
+    const std::array<QAction*, 7> imgEditOwners{tbnBold, tbnItalic, tbnUnderline, tbnFontColor,
+                                                tbnCut,  tbnCopy,   tbnPaste};
     QList<QIcon> imgEdit;
     for (QAction* owner : imgEditOwners)
         imgEdit.append(owner->icon());

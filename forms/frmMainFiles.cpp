@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "DiaryEntry.h"
+#include "DiaryIndexKeeper.h"
 #include "Exception.h"
 #include "FileChange.h"
 #include "ImageControl.h"
@@ -34,7 +35,7 @@ QFileDialog& SaveDialogOf(TciMain& window, const std::string& firstFolder)
     return *dialog;
 }
 
-} // namespace
+}  // namespace
 
 // An existing target goes aside to its ".BAK" name beside it, unless that
 // name is taken; the picture is written as it was read (a bitmap as a BMP of
@@ -85,8 +86,10 @@ void TciMain::btnDeleteClick()
         if (FView->IsValidIndex())
             FView->Delete(FView->GetIndex());
     }
-    if (FileExists(docPath))
+    if (FileExists(docPath)) {
         DeleteFile(docPath);
+        FArchive->Forget(docPath);
+    }
     // Scan Files in full, then "Deleted" once the walk is done.
     StartScan(FView->GetScanPath(), {{}, QStringLiteral("Deleted")});
 }

@@ -143,8 +143,13 @@ void TciMain::BuildLayout()
     tbnOption = MakeAction(this, "tbnOption", QStringLiteral("Option"), false, ListImage(TImageList::Tool, 2));
     btnVisibleDoc = MakeAction(this, "btnVisibleDoc", QStringLiteral("Visible Doc"), false, ListImage(TImageList::Tool, 3));
     btnAbout = MakeAction(this, "btnAbout", QStringLiteral("About Tavrin"), false, ListImage(TImageList::Tool, 4));
+    tbnFind = MakeAction(this, "tbnFind", QStringLiteral("Find in Diary"), false, ListImage(TImageList::Tool, 5));
+    // Ctrl+F wherever the focus is in the window; the editor has no use for it.
+    tbnFind->setShortcut(QKeySequence::Find);
+    tbnFind->setShortcutContext(Qt::WindowShortcut);
     tbrTool->addAction(tbnScanDir);
     tbrTool->addAction(tbnReloadFiles);
+    tbrTool->addAction(tbnFind);
     tbrTool->addSeparator();
     tbrTool->addAction(tbnOption);
     tbrTool->addAction(btnVisibleDoc);
@@ -302,9 +307,19 @@ void TciMain::BuildLayout()
     PopupMenu1->addAction(ppmSavePicAs);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(ppmVisableDoc);
+    PopupMenu1->addSeparator();
+    ppmFind = MakeAction(this, "ppmFind", QStringLiteral("&Find in Diary"), false, ListImage(TImageList::Tool, 5));
+    ppmFind->setShortcut(QKeySequence::Find);
+    ppmFind->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; tbnFind takes the key
+    ppmOnThisDay = MakeAction(this, "ppmOnThisDay", QStringLiteral("On &This Day"));
+    ppmExport = MakeAction(this, "ppmExport", QStringLiteral("&Export Diary…"));
+    PopupMenu1->addAction(ppmFind);
+    PopupMenu1->addAction(ppmOnThisDay);
+    PopupMenu1->addAction(ppmExport);
     // The shortcut must work whichever control has the focus, so the action
     // belongs to the window as well as to the menu.
     addAction(ppmVisableDoc);
+    addAction(tbnFind);
 
     qApp->installEventFilter(this);
     new TWindowShortcutKeeper(this);
@@ -320,6 +335,10 @@ void TciMain::ConnectHandlers()
     };
     click(tbnScanDir, &TciMain::tbnScanDirClick);
     click(tbnReloadFiles, &TciMain::tbnReloadFilesClick);
+    click(tbnFind, &TciMain::tbnFindClick);
+    click(ppmFind, &TciMain::tbnFindClick);
+    click(ppmOnThisDay, &TciMain::ppmOnThisDayClick);
+    click(ppmExport, &TciMain::ppmExportClick);
     click(tbnOption, &TciMain::tbnOptionClick);
     click(btnVisibleDoc, &TciMain::btnVisibleDocClick);
     click(btnAbout, &TciMain::btnAboutClick);

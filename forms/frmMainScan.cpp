@@ -64,6 +64,7 @@ void TciMain::ScanFinished(TStringList found)
         ShowStatusMessage(QStringLiteral("Scaned"));
     if (!followUp.message.isEmpty())
         ShowStatusMessage(followUp.message);
+    RefreshArchive();
 }
 
 void TciMain::ScanCancelled()

@@ -118,3 +118,46 @@ TEST_F(SlideShowObject, StepsAtAnEndStopTheShowAndEveryChangeIsAnnounced)
 }
 
 } // namespace
+
+namespace {
+
+// A show over find results follows their order, skips what the list does
+// not hold, wraps only when the list repeats, and forgets its route when it
+// stops.
+TEST_F(SlideShowObject, ARouteIsFollowedInItsOrderInsteadOfTheList)
+{
+    Fill(5);
+    view.SetIndex(3);
+    show.StartRoute({"/p/3.jpg", "/gone.jpg", "/p/0.jpg", "/p/4.jpg"}, 1000);
+    std::vector<int> seen;
+    for (int i = 0; i < 4 && show.IsRunning(); ++i) {
+        Tick();
+        seen.push_back(view.GetIndex());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{3, 0, 4, 4}));
+    EXPECT_FALSE(show.IsRunning());
+
+    // Backwards from the route's end, wrapping with Repeat on.
+    view.SetRepeat(true);
+    sequence = 2;
+    view.SetIndex(1);
+    show.StartRoute({"/p/2.jpg", "/p/4.jpg"}, 1000);
+    seen.clear();
+    for (int i = 0; i < 3; ++i) {
+        Tick();
+        seen.push_back(view.GetIndex());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{4, 2, 4}));
+    show.Stop();
+    sequence = 1;
+    show.Start(1000);
+    Tick();
+    EXPECT_EQ(view.GetIndex(), 0);  // the list again: 4 wraps to 0
+
+    // A route with nothing in the list ends at once.
+    show.StartRoute({"/elsewhere.jpg"}, 1000);
+    Tick();
+    EXPECT_FALSE(show.IsRunning());
+}
+
+} // namespace

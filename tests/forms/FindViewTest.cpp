@@ -312,7 +312,7 @@ TEST_F(FindView, EnterAndDoubleClickOpenTheResultsPicture)
     EXPECT_TRUE(view->isVisible()) << "the window stays open for the next result";
 }
 
-TEST_F(FindView, SlideShowButtonHandsOverTheResultsInTheirOrder)
+TEST_F(FindView, SlideShowAndExportHandOverTheResultsInTheirOrder)
 {
     const std::string late = Entry("late.jpg", Day(2005, 6, 1), 0, "sea");
     const std::string early = Entry("early.jpg", Day(2001, 6, 1), 0, "sea");
@@ -328,6 +328,14 @@ TEST_F(FindView, SlideShowButtonHandsOverTheResultsInTheirOrder)
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_EQ(shows.size(), 1);
     EXPECT_EQ(shows[0], (std::vector<std::string>{early, middle, late}));
+
+    std::vector<std::string> exported;
+    QObject::connect(view.get(), &TciFindView::ExportOver, [&](const std::vector<FoundEntry>& entries) {
+        for (const FoundEntry& entry : entries)
+            exported.push_back(entry.picturePath);
+    });
+    QTest::mouseClick(Part<QPushButton>(*view, "btnExport"), Qt::LeftButton);
+    EXPECT_EQ(exported, shows[0]);
 }
 
 TEST_F(FindView, OnThisDayListsOtherYearsNewestFirstInTheSameWindow)
@@ -416,7 +424,8 @@ TEST_F(FindView, EveryControlHasAnAccessibleNameAndTheCountReadsItsValue)
     Open();
     Type("walk");
     for (const char* name :
-         {"txtFind", "chkFrom", "dtpFrom", "chkTo", "dtpTo", "cboWeather", "lvResults", "lbCount", "btnSlideShow"}) {
+         {"txtFind", "chkFrom", "dtpFrom", "chkTo", "dtpTo", "cboWeather", "lvResults", "lbCount", "btnSlideShow",
+          "btnExport"}) {
         QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Part<QWidget>(*view, name));
         ASSERT_NE(control, nullptr) << name;
         EXPECT_FALSE(control->text(QAccessible::Name).isEmpty()) << name;

@@ -59,12 +59,12 @@ protected:
 TEST_F(MainLayout, ToolBarsAndMenuHoldTheirItemsInOrder)
 {
     auto window = Start();
-    EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrTool")), "tbnScanDir tbnReloadFiles | tbnOption btnVisibleDoc | btnAbout");
+    EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrTool")), "tbnScanDir tbnReloadFiles tbnFind | tbnOption btnVisibleDoc | btnAbout");
     EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrViewer")), "tbnPrevious tbnNext tbnSlideShow | tbnSavePicAs tbnSaveDoc | btnDelete");
     EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrInfo")), "Label1 dtpDate lbDayOfWeek tbnWeather");
     EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrEditer")), "cboFont cboSize | tbnBold tbnItalic tbnUnderline tbnFontColor btnSelColor | "
                                         "tbnCut tbnCopy tbnPaste");
-    EXPECT_EQ(Items(Part<QMenu>(*window, "PopupMenu1")), "ppmPrevious ppmNext ppmSlideShow | ppmSavePicAs | ppmVisableDoc");
+    EXPECT_EQ(Items(Part<QMenu>(*window, "PopupMenu1")), "ppmPrevious ppmNext ppmSlideShow | ppmSavePicAs | ppmVisableDoc | ppmFind ppmOnThisDay ppmExport");
     EXPECT_EQ(Command(*window, "ppmVisableDoc")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
     // The two bands of each row line up.
     EXPECT_EQ(Part<QToolBar>(*window, "tbrViewer")->mapTo(Part<QWidget>(*window, "CoolBar1"), QPoint()).x(),
@@ -111,7 +111,7 @@ TEST_F(MainLayout, FontsAndHintsAreTheWindowsDesign)
 TEST_F(MainLayout, ImageListsAreDrawnAtTheSizeAsked)
 {
     const std::pair<TImageList, int> lists[] = {
-        {TImageList::Tool, 5}, {TImageList::Viewer, 6}, {TImageList::Weather, 3}, {TImageList::Edit, 7}};
+        {TImageList::Tool, 6}, {TImageList::Viewer, 6}, {TImageList::Weather, 3}, {TImageList::Edit, 7}};
     for (const auto& [list, count] : lists) {
         EXPECT_EQ(ImageCount(list), count);
         EXPECT_TRUE(ListImage(list, -1).isNull());

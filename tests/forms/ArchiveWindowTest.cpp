@@ -1,0 +1,196 @@
+#include "DiaryIndexKeeper.h"
+#include "ModalDriver.h"
+#include "Paths.h"
+#include "ViewerFixture.h"
+#include "caDiaryFile.h"
+#include "frmFindView.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QTreeView>
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+using namespace std::chrono;
+
+RichDocument Body(const std::string& text)
+{
+    RichDocument document;
+    TextFormat format;
+    format.fontName = "Arial";
+    document.paragraphs.push_back(Paragraph{{TextRun{text, format}}});
+    return document;
+}
+
+// The main window over pictures with diary entries: its archive index is
+// refreshed after start-up, and Find in Diary, On This Day, the results'
+// slide show and Export Diary work from the window's own commands.
+class ArchiveWindow : public ViewerFixture {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Defaults(true, 1000);
+        a = Picture("a.jpg", year{2001} / 6 / 2, "a walk by the sea");
+        b = Picture("b.jpg", year{2003} / 6 / 2, "hills and fog");
+        c = Picture("c.jpg", year{2005} / 6 / 2, "the sea again");
+        List({a, b, c});
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    std::string Picture(const std::string& name, year_month_day date, const std::string& text)
+    {
+        const std::string path = Jpeg(name, 40, 30);
+        WriteDiaryFile(ChangeFileExt(path, ".doc"), ComposeDiary(date, 0, Body(text), "/"));
+        return path;
+    }
+    // Starts the window and waits for its first refresh of the index.
+    std::unique_ptr<TciMain> StartIndexed()
+    {
+        auto window = Start();
+        auto* archive = window->findChild<TDiaryIndexKeeper*>(QStringLiteral("Archive"));
+        EXPECT_NE(archive, nullptr);
+        QTest::qWait(10);  // the refresh is asked after the first paint
+        archive->WaitForIdle();
+        return window;
+    }
+    static TciFindView* FindWindow(TciMain& window) { return window.findChild<TciFindView*>("ciFindView"); }
+    // Types into the find window and waits for the results it shows.
+    static void Search(TciFindView& view, const QString& text)
+    {
+        QSignalSpy shown(&view, &TciFindView::ResultsShown);
+        auto* edit = Part<QLineEdit>(view, "txtFind");
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        ASSERT_TRUE(shown.wait(5000));
+    }
+    static std::vector<QString> Pictures(TciFindView& view)
+    {
+        auto* list = Part<QTreeView>(view, "lvResults");
+        std::vector<QString> names;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            names.push_back(list->model()->index(row, 1).data().toString());
+        return names;
+    }
+    static void OpenRow(TciFindView& view, int row)
+    {
+        auto* list = Part<QTreeView>(view, "lvResults");
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(row, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+
+    std::string a, b, c;
+};
+
+// Ctrl+F reaches the window even from the editor; what Save Doc writes is
+// found at once; a result opens as a step would show it.
+TEST_F(ArchiveWindow, FindInDiaryFindsSavedWordsAndOpensAResult)
+{
+    auto window = StartIndexed();
+    Editor(*window)->setFocus();
+    QTest::keyClick(Editor(*window), Qt::Key_F, Qt::ControlModifier);
+    TciFindView* view = FindWindow(*window);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->Mode(), TciFindView::TMode::Find);
+    EXPECT_EQ(Editor(*window)->toPlainText(), "a walk by the sea") << "the key was not typed into the entry";
+
+    Search(*view, "sea");
+    EXPECT_EQ(Pictures(*view), (std::vector<QString>{"a.jpg", "c.jpg"}));
+
+    // The entry shown is rewritten and saved: the index follows at once.
+    Editor(*window)->setPlainText("a walk by the lake");
+    boxes.Queue(IDYES);  // "File exists! Want to rewrite?"
+    Command(*window, "tbnSaveDoc")->trigger();
+    window->findChild<TDiaryIndexKeeper*>("Archive")->WaitForIdle();
+    Search(*view, "lake");
+    ASSERT_EQ(Pictures(*view), (std::vector<QString>{"a.jpg"}));
+
+    Search(*view, "sea");
+    OpenRow(*view, 0);
+    EXPECT_EQ(window->View().GetIndex(), 2);
+    EXPECT_EQ(StatusText(*window, 0), "3/3");
+    EXPECT_EQ(Editor(*window)->toPlainText(), "the sea again");
+    EXPECT_EQ(boxes.Calls().size(), 1u);
+}
+
+// A result whose picture the list no longer holds is found by a new walk.
+TEST_F(ArchiveWindow, AResultOutsideTheListIsFoundByANewWalk)
+{
+    List({a, b});
+    auto window = StartIndexed();
+    const std::string d = Picture("d.jpg", year{2004} / 1 / 1, "lighthouse");
+    window->findChild<TDiaryIndexKeeper*>("Archive")->Refresh({a, b, d});
+    window->findChild<TDiaryIndexKeeper*>("Archive")->WaitForIdle();
+    Command(*window, "tbnFind")->trigger();
+    TciFindView* view = FindWindow(*window);
+    Search(*view, "lighthouse");
+    OpenRow(*view, 0);
+    ASSERT_TRUE(WaitForScan(*window));
+    EXPECT_EQ(window->View().Count(), 4);
+    EXPECT_EQ(window->View().Strings(window->View().GetIndex()), d);
+    EXPECT_EQ(Editor(*window)->toPlainText(), "lighthouse");
+}
+
+// The results' slide show shows the first result at once and then follows
+// the results with the usual delay, ending after the last.
+TEST_F(ArchiveWindow, TheResultsSlideShowFollowsTheResults)
+{
+    auto window = StartIndexed();
+    Command(*window, "tbnFind")->trigger();
+    TciFindView* view = FindWindow(*window);
+    Search(*view, "sea");
+    QTest::mouseClick(Part<QPushButton>(*view, "btnSlideShow"), Qt::LeftButton);
+    EXPECT_EQ(window->View().GetIndex(), 0);
+    EXPECT_TRUE(Command(*window, "tbnSlideShow")->isChecked());
+    auto* timer = Part<QTimer>(*window, "tmrSlide");
+    EXPECT_EQ(timer->interval(), 1000);
+    QMetaObject::invokeMethod(timer, "timeout");
+    EXPECT_EQ(window->View().GetIndex(), 2);  // c, not b
+    QMetaObject::invokeMethod(timer, "timeout");
+    EXPECT_EQ(window->View().GetIndex(), 2);
+    EXPECT_FALSE(Command(*window, "tbnSlideShow")->isChecked());
+}
+
+// On This Day looks back from the shown entry's date.
+TEST_F(ArchiveWindow, OnThisDayListsTheShownEntrysDayInOtherYears)
+{
+    auto window = StartIndexed();
+    Command(*window, "tbnNext")->trigger();  // b, 2 June 2003
+    Command(*window, "ppmOnThisDay")->trigger();
+    TciFindView* view = FindWindow(*window);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Pictures(*view).empty(); }, 5000));
+    EXPECT_EQ(view->Mode(), TciFindView::TMode::OnThisDay);
+    EXPECT_EQ(view->windowTitle(), QString::fromUtf8("On This Day \u2014 2 June"));
+    EXPECT_EQ(Pictures(*view), (std::vector<QString>{"c.jpg", "a.jpg"}));
+}
+
+// Export Diary asks for the book's place and form and writes it.
+TEST_F(ArchiveWindow, ExportDiaryWritesEveryEntryAsOneBook)
+{
+    auto window = StartIndexed();
+    const std::string book = dir.File("book.pdf");
+    bool asked = false;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        asked = true;
+        EXPECT_EQ(dialog->nameFilters(), (QStringList{"PDF book (*.pdf)", "HTML folder (*)"}));
+        dialog->selectFile(QString::fromStdString(dir.File("book")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    Command(*window, "ppmExport")->trigger();
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(std::filesystem::exists(book));
+    EXPECT_EQ(ReadFileBytes(book).substr(0, 5), "%PDF-");
+    EXPECT_EQ(StatusText(*window, 5), "Exported 3 entries");
+    EXPECT_TRUE(boxes.Calls().empty());
+}
+
+} // namespace
