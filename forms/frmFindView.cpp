@@ -24,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -294,6 +295,9 @@ void TciFindView::BuildControls()
     txtFind->setPlaceholderText(QStringLiteral("Find in diary"));
     txtFind->setAccessibleName(QStringLiteral("Find in diary"));
     txtFind->setClearButtonEnabled(true);
+    // The clear button is the line edit's own; it gets a name to be read by.
+    for (QToolButton* button : txtFind->findChildren<QToolButton*>())
+        button->setAccessibleName(QStringLiteral("Clear"));
 
     // A date bound is off until its check box says otherwise; the date edit
     // beside it is disabled meanwhile, so a screen reader reads both states.

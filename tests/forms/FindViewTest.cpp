@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -430,6 +431,10 @@ TEST_F(FindView, EveryControlHasAnAccessibleNameAndTheCountReadsItsValue)
         ASSERT_NE(control, nullptr) << name;
         EXPECT_FALSE(control->text(QAccessible::Name).isEmpty()) << name;
     }
+    const auto clear = Find()->findChildren<QToolButton*>();
+    ASSERT_FALSE(clear.isEmpty());
+    for (QToolButton* button : clear)
+        EXPECT_EQ(button->accessibleName(), "Clear");
     QAccessibleInterface* count = QAccessible::queryAccessibleInterface(Part<QLabel>(*view, "lbCount"));
     EXPECT_EQ(count->text(QAccessible::Name), "1 entry");
     EXPECT_EQ(count->text(QAccessible::Description), "Results");
