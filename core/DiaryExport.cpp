@@ -92,7 +92,7 @@ public:
     {
         if (target.empty() || target.back() == '/')
             CannotCreate(target, "No file name was given");
-        FResolved = FFormat == TExportFormat::Pdf ? ResolveLink(target) : target;
+        FResolved = FFormat == TExportFormat::Pdf ? ResolveTarget(target) : target;
         FFolder = FolderOf(FResolved);
         FPrefix = "." + FileNamePart(FResolved) + std::string(kTempMarker);
         CheckTarget();
@@ -153,17 +153,6 @@ public:
     }
 
 private:
-    static std::string ResolveLink(const std::string& path)
-    {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            char resolved[PATH_MAX];
-            if (realpath(path.c_str(), resolved))
-                return resolved;
-        }
-        return path;
-    }
-
     // What is at the target now, and whether a book may take its place. An
     // existing file or folder without write permission bits is the user's
     // protection and is honoured even for root.

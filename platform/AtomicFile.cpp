@@ -23,17 +23,6 @@ constexpr std::string_view kTempMarker = ".tavrin-tmp-";
     throw EWriteError(path + ": " + std::strerror(error), error);
 }
 
-// A symbolic link is written through, so the link itself survives the rename.
-std::string ResolveTarget(const std::string& path)
-{
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved))
-            return resolved;
-    }
-    return path;
-}
 
 std::string TempPrefix(const std::string& target)
 {
@@ -71,6 +60,17 @@ bool WriteAll(int fd, std::string_view data)
 }
 
 }  // namespace
+
+std::string ResolveTarget(const std::string& path)
+{
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(path.c_str(), resolved))
+            return resolved;
+    }
+    return path;
+}
 
 bool IsWriteProtected(mode_t mode)
 {

@@ -22,6 +22,11 @@ bool IsWriteProtected(mode_t mode);
 // Throws EWriteError("<path>: <reason>", errno) on failure.
 void WriteFileAtomic(const std::string& path, std::string_view data);
 
+// The file a write to path replaces: a symbolic link is written through (to
+// what it names), so the link itself survives the rename; anything else is
+// path itself.
+std::string ResolveTarget(const std::string& path);
+
 // The largest file ReadWholeFile takes: far beyond any list or diary file, and
 // short of letting a stray huge file exhaust memory.
 inline constexpr unsigned long long kMaxReadSize = 256ull << 20;

@@ -1,3 +1,4 @@
+#include "DiaryFixtures.h"
 #include "DiaryIndex.h"
 #include "DiaryIndexKeeper.h"
 #include "Paths.h"
@@ -24,25 +25,6 @@
 namespace {
 
 using namespace std::chrono;
-
-year_month_day Day(int y, unsigned m, unsigned d)
-{
-    return year_month_day{year(y), month(m), day(d)};
-}
-
-RichDocument Body(std::string_view text)
-{
-    RichDocument document;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        TextFormat format;
-        format.fontName = "Arial";
-        document.paragraphs.push_back(Paragraph{{TextRun{std::string(text.substr(start, end - start)), format}}});
-        start = end + 1;
-    }
-    return document;
-}
 
 // A picture path whose diary file holds the entry; the picture itself need
 // not exist, the index only looks at diary files.

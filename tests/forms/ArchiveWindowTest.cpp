@@ -1,3 +1,4 @@
+#include "DiaryFixtures.h"
 #include "DiaryIndexKeeper.h"
 #include "ModalDriver.h"
 #include "Paths.h"
@@ -18,15 +19,6 @@
 namespace {
 
 using namespace std::chrono;
-
-RichDocument Body(const std::string& text)
-{
-    RichDocument document;
-    TextFormat format;
-    format.fontName = "Arial";
-    document.paragraphs.push_back(Paragraph{{TextRun{text, format}}});
-    return document;
-}
 
 // The main window over pictures with diary entries: its archive index is
 // refreshed after start-up, and Find in Diary, On This Day, the results'
