@@ -262,7 +262,10 @@ bool TciMain::eventFilter(QObject* watched, QEvent* event)
         QWidget* focus = QApplication::focusWidget();
         if (widget == (focus ? focus : this)) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            Guarded([&] { FormKeyDown(key->key(), key->modifiers()); });
+            bool taken = true;  // a step that failed has been reported: the key is spent
+            Guarded([&] { taken = FormKeyDown(key->key(), key->modifiers()); });
+            if (taken)
+                return true;
         }
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         // A double click applies the font or size already shown to the

@@ -95,7 +95,7 @@ private:
     std::string GetPicturePath() const;
     void ShowPicture();
     void FitPicture();
-    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
     void tbnPreviousClick();
     void tbnNextClick();
     void ShowStep();

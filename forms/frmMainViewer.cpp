@@ -60,20 +60,28 @@ void TciMain::FitPicture()
     FZoomText = ZoomText(FView->ZoomRatio(shown.height(), shown.width()));
 }
 
-void TciMain::FormKeyDown(int key, Qt::KeyboardModifiers)
+// A key the window acts on is taken (the form's Key := 0): it must not go on
+// to the control with the focus, which may be the hidden editor, and type a
+// line break into the entry just loaded.
+bool TciMain::FormKeyDown(int key, Qt::KeyboardModifiers)
 {
     // Escape stops a running walk of the scan folder, whatever has the focus.
     if (key == Qt::Key_Escape && FScan && FScan->IsRunning()) {
         FScan->Cancel();
-        return;
+        return true;
     }
     // With the diary panel shown the keys belong to the editor.
     if (!Panel1->isHidden())
-        return;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return false;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         tbnNextClick();
-    else if (key == Qt::Key_Backspace)
+        return true;
+    }
+    if (key == Qt::Key_Backspace) {
         tbnPreviousClick();
+        return true;
+    }
+    return false;
 }
 
 void TciMain::tbnPreviousClick()

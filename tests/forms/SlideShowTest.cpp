@@ -116,17 +116,28 @@ TEST_F(SlideShow, ManualStepsStopAtTheEndsWithoutRepeat)
 
 TEST_F(SlideShow, EnterAndBackspaceStepWhileTheDiaryPanelIsHidden)
 {
-    auto window = StartWith(3, false);
-    QTest::keyClick(window.get(), Qt::Key_Return);
+    // The panel is hidden while the editor has the focus, as Ctrl+V does.
+    auto window = StartWith(3, true);
+    Editor(*window)->setFocus();
+    Command(*window, "ppmVisableDoc")->trigger();
+    // Typed where a person types: into whatever has the focus. A key steps
+    // and goes no further (no line break in the hidden editor's new entry).
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), key, modifiers);
+    };
+    press(Qt::Key_Return);
     EXPECT_EQ(window->View().GetIndex(), 1);
-    QTest::keyClick(window.get(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(Editor(*window)->toPlainText(), "");
+    press(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(window->View().GetIndex(), 2);
-    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
     EXPECT_EQ(window->View().GetIndex(), 1);
-    QTest::keyClick(window.get(), Qt::Key_Return, Qt::ShiftModifier);
+    press(Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(window->View().GetIndex(), 2);
-    QTest::keyClick(window.get(), Qt::Key_Escape);
+    press(Qt::Key_Escape);
     EXPECT_EQ(window->View().GetIndex(), 2);
+    EXPECT_EQ(Editor(*window)->toPlainText(), "");
 }
 
 TEST_F(SlideShow, KeysStepDuringTheShowAndStopItAtTheEnd)
