@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "FirstPicture.h"
 #include "ImageControl.h"
+#include "ListReadAhead.h"
 #include "Paths.h"
 #include "frmFindView.h"
 
@@ -54,6 +55,8 @@ void TciMain::FormCreate()
     FPreloader = new TPreloader(this);
     FPreloader->setObjectName(QStringLiteral("Preloader"));
     FView = std::make_unique<TView>(FFolders.listFolder, FFolders.firstScanFolder);
+    // A long list takes a while to read: it is read while the rest is built.
+    FListReadAhead = std::make_unique<TListReadAhead>(FView->ListPath());
     FEnvironment = std::make_unique<TEnvironment>(FFolders.settingsFile, FFolders.settingsScanFolder);
     FView->SetFilter(FEnvironment->GetFilter());
     FSlideShow = new TSlideShow(
@@ -76,10 +79,16 @@ void TciMain::FormCreate()
 
 void TciMain::FormShow()
 {
-    // Whatever happens here, a picture read ahead for this moment is not
+    // Whatever happens here, what was read ahead for this moment is not
     // kept beyond it.
-    const auto release = qScopeGuard([this] { FFirstPicture.reset(); });
-    FView->LoadList();
+    const auto release = qScopeGuard([this] {
+        FFirstPicture.reset();
+        FListReadAhead.reset();
+    });
+    if (FListReadAhead)
+        FListReadAhead->HandTo(*FView);
+    else
+        FView->LoadList();
     // An empty list is filled by a walk of the first scan folder (not the
     // stored one, which InitControls applies). The walk runs while the window
     // comes up; the stored index is applied to what it found.

@@ -30,6 +30,7 @@ class TciFindView;
 struct FoundEntry;
 class TDiaryEntry;
 class TFirstPicture;
+class TListReadAhead;
 class TImageControl;
 
 // The main window. It owns the picture list and the settings object, and
@@ -183,6 +184,9 @@ private:
     // The first picture, read ahead while the window is built; kept until
     // the window's first show is over.
     std::unique_ptr<TFirstPicture> FFirstPicture;
+    // The list, read while the window is built; handed to the view as the
+    // window is first shown.
+    std::unique_ptr<TListReadAhead> FListReadAhead;
     QColor FFontColor;
     QString FZoomText;
     // The diary panel's height: kept while the panel is hidden and while the
