@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 TciMain* ciMain = nullptr;
 
@@ -99,7 +100,7 @@ void TciMain::FormShow()
     if (scan)
         StartScan(firstFolder, {[this] { FView->SetIndex(StoredIndex()); }, {}, true});
     else  // after the first paint: the snapshot of a long list takes a moment
-        QTimer::singleShot(0, this, [this] { Guarded([this] { RefreshArchive(); }); });
+        FRefreshAfterPaint = true;
 }
 
 int TciMain::StoredIndex() const
@@ -246,6 +247,16 @@ void TciMain::showEvent(QShowEvent* event)
         return;
     FShown = true;
     Guarded([this] { FormShow(); });
+}
+
+void TciMain::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    // The controls are painted in the same pass, after the window itself: a
+    // call posted now runs once the first picture is on the screen. (Posted
+    // from FormShow it would run before the pass.)
+    if (std::exchange(FRefreshAfterPaint, false))
+        QTimer::singleShot(0, this, [this] { Guarded([this] { RefreshArchive(); }); });
 }
 
 void TciMain::closeEvent(QCloseEvent* event)

@@ -69,6 +69,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -193,6 +194,8 @@ private:
     // window is too low for it; changed only by dragging the splitter.
     int FDocHeight = kFormDocHeight;
     bool FShown = false;
+    // The archive's first refresh waits for the window's first paint.
+    bool FRefreshAfterPaint = false;
     bool FDestroyed = false;
 
     // preview
