@@ -54,11 +54,24 @@ void TView::SetFilter(const TScanFilter& filter)
 
 void TView::LoadList()
 {
+    if (std::optional<TStringList> list = ReadList(ListPath()))
+        SetLoadedList(std::move(*list));
+}
+
+std::optional<TStringList> TView::ReadList(const std::string& listPath)
+{
     // Only a file is a list: a folder or a dangling link of that name is no
     // list at all, and the program scans as on a first start.
-    const std::string path = ListPath();
-    if (FileExists(path))
-        LoadFromFile(path);
+    if (!FileExists(listPath))
+        return std::nullopt;
+    TStringList list;
+    list.LoadFromFile(listPath);
+    return list;
+}
+
+void TView::SetLoadedList(TStringList entries)
+{
+    TStringList::operator=(std::move(entries));
 }
 
 std::optional<std::string> TView::CurrentAfterLoad(const std::string& listPath, int index)

@@ -37,7 +37,15 @@ public:
     const TScanFilter& GetFilter() const { return *FFilter; }
 
     std::string ListPath() const { return FAppDir + "ScanFiles.ini"; }
+    // ReadList(ListPath()), then SetLoadedList with what it read, if anything.
     void LoadList();
+    // The list file at listPath as LoadList reads it, without a view: nothing
+    // when there is no list (no file, or a folder or dangling link of that
+    // name). Throws Exception when the file cannot be read. Safe on any thread.
+    static std::optional<TStringList> ReadList(const std::string& listPath);
+    // Puts a list ReadList read in place of this one, as LoadList does: the
+    // index stays as it is, for the caller to apply.
+    void SetLoadedList(TStringList entries);
     // The entry that LoadList followed by SetIndex(index) makes current,
     // read from the list file at listPath alone, as far as that entry: what
     // start-up will show, known before the whole list is loaded. Nothing when

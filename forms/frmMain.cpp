@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "FirstPicture.h"
 #include "ImageControl.h"
+#include "ListReadAhead.h"
 #include "Paths.h"
 #include "frmFindView.h"
 
@@ -28,6 +29,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 TciMain* ciMain = nullptr;
 
@@ -54,6 +56,8 @@ void TciMain::FormCreate()
     FPreloader = new TPreloader(this);
     FPreloader->setObjectName(QStringLiteral("Preloader"));
     FView = std::make_unique<TView>(FFolders.listFolder, FFolders.firstScanFolder);
+    // A long list takes a while to read: it is read while the rest is built.
+    FListReadAhead = std::make_unique<TListReadAhead>(FView->ListPath());
     FEnvironment = std::make_unique<TEnvironment>(FFolders.settingsFile, FFolders.settingsScanFolder);
     FView->SetFilter(FEnvironment->GetFilter());
     FSlideShow = new TSlideShow(
@@ -76,10 +80,16 @@ void TciMain::FormCreate()
 
 void TciMain::FormShow()
 {
-    // Whatever happens here, a picture read ahead for this moment is not
+    // Whatever happens here, what was read ahead for this moment is not
     // kept beyond it.
-    const auto release = qScopeGuard([this] { FFirstPicture.reset(); });
-    FView->LoadList();
+    const auto release = qScopeGuard([this] {
+        FFirstPicture.reset();
+        FListReadAhead.reset();
+    });
+    if (FListReadAhead)
+        FListReadAhead->HandTo(*FView);
+    else
+        FView->LoadList();
     // An empty list is filled by a walk of the first scan folder (not the
     // stored one, which InitControls applies). The walk runs while the window
     // comes up; the stored index is applied to what it found.
@@ -90,7 +100,7 @@ void TciMain::FormShow()
     if (scan)
         StartScan(firstFolder, {[this] { FView->SetIndex(StoredIndex()); }, {}, true});
     else  // after the first paint: the snapshot of a long list takes a moment
-        QTimer::singleShot(0, this, [this] { Guarded([this] { RefreshArchive(); }); });
+        FRefreshAfterPaint = true;
 }
 
 int TciMain::StoredIndex() const
@@ -237,6 +247,16 @@ void TciMain::showEvent(QShowEvent* event)
         return;
     FShown = true;
     Guarded([this] { FormShow(); });
+}
+
+void TciMain::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    // The controls are painted in the same pass, after the window itself: a
+    // call posted now runs once the first picture is on the screen. (Posted
+    // from FormShow it would run before the pass.)
+    if (std::exchange(FRefreshAfterPaint, false))
+        QTimer::singleShot(0, this, [this] { Guarded([this] { RefreshArchive(); }); });
 }
 
 void TciMain::closeEvent(QCloseEvent* event)

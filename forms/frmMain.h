@@ -30,6 +30,7 @@ class TciFindView;
 struct FoundEntry;
 class TDiaryEntry;
 class TFirstPicture;
+class TListReadAhead;
 class TImageControl;
 
 // The main window. It owns the picture list and the settings object, and
@@ -68,6 +69,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -183,12 +185,17 @@ private:
     // The first picture, read ahead while the window is built; kept until
     // the window's first show is over.
     std::unique_ptr<TFirstPicture> FFirstPicture;
+    // The list, read while the window is built; handed to the view as the
+    // window is first shown.
+    std::unique_ptr<TListReadAhead> FListReadAhead;
     QColor FFontColor;
     QString FZoomText;
     // The diary panel's height: kept while the panel is hidden and while the
     // window is too low for it; changed only by dragging the splitter.
     int FDocHeight = kFormDocHeight;
     bool FShown = false;
+    // The archive's first refresh waits for the window's first paint.
+    bool FRefreshAfterPaint = false;
     bool FDestroyed = false;
 
     // preview
