@@ -1,5 +1,7 @@
 #include "DiaryIndexKeeper.h"
 
+#include <functional>
+
 #include <QMetaObject>
 
 TDiaryIndexKeeper::TDiaryIndexKeeper(std::string databasePath, std::string dateSeparator, QObject* parent)
@@ -59,13 +61,30 @@ void TDiaryIndexKeeper::Deliver(Signal signal, Args... args)
 
 void TDiaryIndexKeeper::Refresh(std::vector<std::string> picturePaths)
 {
+    StartRefresh([paths = std::move(picturePaths)]() mutable { return std::move(paths); });
+}
+
+void TDiaryIndexKeeper::Refresh(TStringList pictures)
+{
+    StartRefresh([list = std::move(pictures)] {
+        std::vector<std::string> paths;
+        paths.reserve(static_cast<std::size_t>(list.Count()));
+        for (int i = 0; i < list.Count(); ++i)
+            paths.push_back(list.Strings(i));
+        return paths;
+    });
+}
+
+void TDiaryIndexKeeper::StartRefresh(std::function<std::vector<std::string>()> picturePaths)
+{
     const unsigned number = ++FRefreshNumber;
-    Post([this, number, paths = std::move(picturePaths)] {
+    Post([this, number, picturePaths = std::move(picturePaths)] {
         const auto cancelled = [this, number] { return FClosing || FRefreshNumber != number; };
         if (cancelled() || !FWriter) {
             Deliver(&TDiaryIndexKeeper::RefreshFinished, false, 0, 0);
             return;
         }
+        const std::vector<std::string> paths = picturePaths();
         const RefreshSummary summary = FWriter->Refresh(
             paths, [this](int done, int total) { Deliver(&TDiaryIndexKeeper::ProgressChanged, done, total); },
             cancelled);

@@ -1,11 +1,13 @@
 #pragma once
 #include "DiaryIndex.h"
+#include "StringList.h"
 
 #include <QMutex>
 #include <QObject>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -31,6 +33,10 @@ public:
     // Brings the index in line with a snapshot of the picture list (full
     // paths in list order); supersedes a refresh still running.
     void Refresh(std::vector<std::string> picturePaths);
+    // The same from a copy of the list itself: a copy of a compact list is a
+    // few block copies, so the window's thread never spends time on a
+    // million strings; they are made on the worker.
+    void Refresh(TStringList pictures);
     // After Save Doc: reads the diary file again.
     void Update(std::string docPath, std::string picturePath);
     // After Delete: drops the diary file's row.
@@ -61,6 +67,7 @@ signals:
 private:
     template <typename Job>
     void Post(Job job);
+    void StartRefresh(std::function<std::vector<std::string>()> picturePaths);
     template <typename Signal, typename... Args>
     void Deliver(Signal signal, Args... args);
     TDiaryIndex* Reader();

@@ -99,7 +99,7 @@ void TciMain::FormShow()
     ShowCurrent();
     if (scan)
         StartScan(firstFolder, {[this] { FView->SetIndex(StoredIndex()); }, {}, true});
-    else  // after the first paint: the snapshot of a long list takes a moment
+    else  // after the first paint: nothing may hold back the first picture
         FRefreshAfterPaint = true;
 }
 

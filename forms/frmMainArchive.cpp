@@ -65,11 +65,7 @@ void TciMain::ConnectArchive()
 // moment, while the list itself may change again.
 void TciMain::RefreshArchive()
 {
-    std::vector<std::string> pictures;
-    pictures.reserve(static_cast<std::size_t>(FView->Count()));
-    for (int i = 0; i < FView->Count(); ++i)
-        pictures.push_back(FView->Strings(i));
-    FArchive->Refresh(std::move(pictures));
+    FArchive->Refresh(static_cast<const TStringList&>(*FView));
 }
 
 void TciMain::ArchiveProgress(int done, int total)
