@@ -24,7 +24,7 @@ std::vector<std::string> Arguments(const QStringList& arguments)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 // Answers --help and --version without a window (and without a display);
 // otherwise creates the three forms the program keeps for the whole run,

@@ -165,7 +165,7 @@ double ProcessCpuMs()
 
 struct TProcessRun {
     TSample Time;
-    std::string Output;   // standard output when kept, else standard error
+    std::string Output;  // standard output when kept, else standard error
 };
 
 // Runs a program to its end. One of its output streams is kept, the other
@@ -209,8 +209,8 @@ TProcessRun RunProcess(const std::vector<std::string>& args, bool keepStdout)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     run.Time.WallMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    run.Time.CpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    run.Time.CpuMs =
+        (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "bench_picture: %s failed\n", argv[0]);
         std::exit(1);
@@ -267,7 +267,7 @@ struct TRow {
     long DjpegPeakKiB = 0, OursPeakKiB = 0, OursProcessPeakKiB = 0, NaivePeakKiB = 0;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -316,8 +316,8 @@ int main(int argc, char** argv)
             row.Shown = Fit(QSize(kWidth, kHeight), area);
             row.Eighths = JpegScaleEighths(QSize(kWidth, kHeight), row.Shown);
             const std::string& path = paths[f];
-            const std::vector<std::string> djpeg = {
-                "djpeg", "-scale", std::to_string(row.Eighths) + "/8", "-outfile", "/dev/null", path};
+            const std::vector<std::string> djpeg = {"djpeg",    "-scale",    std::to_string(row.Eighths) + "/8",
+                                                    "-outfile", "/dev/null", path};
             std::fprintf(stderr, "timing %s into %d x %d...\n", row.File.c_str(), area.width(), area.height());
             // One untimed round first, so that every way starts with the file in
             // the page cache and the code paged in.
@@ -354,7 +354,8 @@ int main(int argc, char** argv)
                 "djpeg = the whole process at the same scale, output to /dev/null.\n");
     for (double TSample::*field : {&TSample::WallMs, &TSample::CpuMs}) {
         std::printf("\n%-12s %-10s %-10s %-5s %11s %11s %11s %11s %11s\n", "file", "area", "shown", "scale",
-                    field == &TSample::WallMs ? "djpeg ms" : "djpeg cpu", field == &TSample::WallMs ? "ours ms" : "ours cpu",
+                    field == &TSample::WallMs ? "djpeg ms" : "djpeg cpu",
+                    field == &TSample::WallMs ? "ours ms" : "ours cpu",
                     field == &TSample::WallMs ? "naive ms" : "naive cpu", "ours/djpeg", "naive/ours");
         for (const TRow& r : rows) {
             const std::string area = std::to_string(r.Area.width()) + "x" + std::to_string(r.Area.height());

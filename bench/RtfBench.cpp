@@ -13,17 +13,18 @@
 #include "RtfWriter.h"
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
 
 RichDocument MakeEntry(std::size_t textBytes)
 {
-    static const char* const words[] = {"Today", "the", "weather", "was", "fine,", "and", "we", "walked",
-                                        "今天", "天氣", "很好。", "café", "\U0001F600", "{braces}", "back\\slash"};
+    static const char* const words[] = {"Today",  "the",  "weather",    "was",      "fine,",
+                                        "and",    "we",   "walked",     "今天",     "天氣",
+                                        "很好。", "café", "\U0001F600", "{braces}", "back\\slash"};
     static const char* const fonts[] = {"Times New Roman", "Arial", "新細明體", "Courier New"};
     RichDocument document;
     std::size_t size = 0;
@@ -105,7 +106,7 @@ double MeasureJunk(std::size_t bytes, int repeats)
     return load;
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {

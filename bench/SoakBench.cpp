@@ -50,7 +50,7 @@ int OpenHandles()
     int count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
         ++count;
-    return count - 1; // the iterator's own handle
+    return count - 1;  // the iterator's own handle
 }
 
 // A few distinct pictures of camera proportions under 1,000 names.
@@ -93,7 +93,7 @@ struct Minute {
     int MaxHandles = 0;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -116,8 +116,8 @@ int main(int argc, char** argv)
     WriteText(folder / "ScanFiles.ini", list);
     WriteText(folder / "tavrin.ini",
               "[Form]\r\nTop=0\r\nLeft=0\r\nWidth=900\r\nHeight=700\r\nPreviewHeight=400\r\nDocVisible=1\r\n"
-              "[View]\r\nSlideDelay=" + std::to_string(kSlideDelayMs) +
-                  "\r\nSeguenceType=1\r\nRepeat=1\r\nSaveIndex=0\r\n");
+              "[View]\r\nSlideDelay=" +
+                  std::to_string(kSlideDelayMs) + "\r\nSeguenceType=1\r\nRepeat=1\r\nSaveIndex=0\r\n");
 
     int overwriteBoxes = 0, otherBoxes = 0;
     SetMessageBoxAnswerer([&](const MessageBoxCall& call) {
@@ -154,9 +154,8 @@ int main(int argc, char** argv)
             // saving is refused while the show runs, as the user must stop it.
             QTimer::singleShot(0, [&] {
                 setShow(*window, false);
-                window->findChild<QTextEdit*>(QStringLiteral("rcEdit"))->setPlainText(QStringLiteral("Soak entry %1\nAt step %2, a second line.")
-                                                 .arg(saves)
-                                                 .arg(steps));
+                window->findChild<QTextEdit*>(QStringLiteral("rcEdit"))
+                    ->setPlainText(QStringLiteral("Soak entry %1\nAt step %2, a second line.").arg(saves).arg(steps));
                 command(*window, "tbnSaveDoc")->trigger();
                 ++saves;
                 setShow(*window, true);

@@ -24,7 +24,7 @@ std::string Lowered(std::string text)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {

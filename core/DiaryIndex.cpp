@@ -618,7 +618,7 @@ void TDiaryIndex::FallBackToMemory(const std::string& why)
 }
 
 RefreshSummary TDiaryIndex::Refresh(const std::vector<std::string>& picturePaths, const RefreshProgress& progress,
-                                   const RefreshCancelled& cancelled)
+                                    const RefreshCancelled& cancelled)
 {
     RefreshSummary summary;
     const auto fail = [&summary](const std::string& why) {
@@ -678,7 +678,7 @@ void TDiaryIndex::LoadKnownRows()
 }
 
 RefreshSummary TDiaryIndex::RefreshOnce(const std::vector<std::string>& picturePaths, const RefreshProgress& progress,
-                                       const RefreshCancelled& cancelled)
+                                        const RefreshCancelled& cancelled)
 {
     RefreshSummary summary;
     summary.candidates = static_cast<int>(picturePaths.size());
@@ -964,7 +964,7 @@ FindResult TDiaryIndex::OnThisDay(unsigned month, unsigned day, int year)
 }
 
 FindResult TDiaryIndex::Select(const QString& sql, const std::vector<QVariant>& values, int limit,
-                              const std::vector<SearchTerm>& terms)
+                               const std::vector<SearchTerm>& terms)
 {
     FindResult result;
     if (!FOpen) {

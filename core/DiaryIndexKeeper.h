@@ -74,7 +74,7 @@ private:
     void PublishDatabase();  // on the worker, after the writer opened or rebuilt
 
     QThread FThread;
-    QObject* FWorker = nullptr;           // lives on FThread; runs the jobs
+    QObject* FWorker = nullptr;            // lives on FThread; runs the jobs
     std::unique_ptr<TDiaryIndex> FWriter;  // created, used and destroyed on FThread
     std::unique_ptr<TDiaryIndex> FReader;  // on the keeper's thread
     int FReaderGeneration = -1;

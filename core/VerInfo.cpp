@@ -5,10 +5,9 @@
 #include <vector>
 
 const std::array<std::string VerInfo::*, 12> VerInfo::Values = {
-    &VerInfo::ProductName, &VerInfo::ProductVersion, &VerInfo::OriginalFilename,
-    &VerInfo::FileDescription, &VerInfo::FileVersion, &VerInfo::CompanyName,
-    &VerInfo::LegalCopyright, &VerInfo::LegalTrademarks, &VerInfo::InternalName,
-    &VerInfo::PrivateBuild, &VerInfo::SpecialBuild, &VerInfo::Comments};
+    &VerInfo::ProductName,  &VerInfo::ProductVersion, &VerInfo::OriginalFilename, &VerInfo::FileDescription,
+    &VerInfo::FileVersion,  &VerInfo::CompanyName,    &VerInfo::LegalCopyright,   &VerInfo::LegalTrademarks,
+    &VerInfo::InternalName, &VerInfo::PrivateBuild,   &VerInfo::SpecialBuild,     &VerInfo::Comments};
 
 VerInfo::VerInfo(const std::string& fileName)
 {
@@ -65,8 +64,8 @@ void VerInfo::Read()
 
 std::string VerInfo::GetFileVersionText() const
 {
-    return std::to_string(GetFileVersionMajor()) + "." + std::to_string(GetFileVersionMinor()) + "."
-        + std::to_string(GetFileVersionRelease()) + "." + std::to_string(GetFileVersionBuild());
+    return std::to_string(GetFileVersionMajor()) + "." + std::to_string(GetFileVersionMinor()) + "." +
+           std::to_string(GetFileVersionRelease()) + "." + std::to_string(GetFileVersionBuild());
 }
 
 const std::string& VerInfo::GetValue(std::string_view key) const

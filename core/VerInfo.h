@@ -16,9 +16,8 @@ class VerInfo {
 public:
     // The keys read, in order; the string members follow the same order.
     static constexpr std::array<std::string_view, 12> VersionKeys = {
-        "ProductName", "ProductVersion", "OriginalFilename", "FileDescription",
-        "FileVersion", "CompanyName", "LegalCopyright", "LegalTrademarks",
-        "InternalName", "PrivateBuild", "SpecialBuild", "Comments"};
+        "ProductName",    "ProductVersion",  "OriginalFilename", "FileDescription", "FileVersion",  "CompanyName",
+        "LegalCopyright", "LegalTrademarks", "InternalName",     "PrivateBuild",    "SpecialBuild", "Comments"};
 
     // Reads the version record of fileName, the running executable by default.
     explicit VerInfo(const std::string& fileName = ExecutablePath());

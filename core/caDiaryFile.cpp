@@ -37,7 +37,7 @@ bool ReadSeparator(std::string_view text, std::size_t& pos, std::string_view sep
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::string DateSeparatorOf(std::string_view shortDateFormat)
 {
@@ -82,9 +82,9 @@ std::chrono::year_month_day ParseDiaryDate(std::string_view field, std::string_v
     int year = 0;
     int month = 0;
     int day = 0;
-    const bool read = ReadNumber(text, pos, year) && ReadSeparator(text, pos, dateSeparator)
-        && ReadNumber(text, pos, month) && ReadSeparator(text, pos, dateSeparator) && ReadNumber(text, pos, day)
-        && pos == text.size();
+    const bool read = ReadNumber(text, pos, year) && ReadSeparator(text, pos, dateSeparator) &&
+                      ReadNumber(text, pos, month) && ReadSeparator(text, pos, dateSeparator) &&
+                      ReadNumber(text, pos, day) && pos == text.size();
     const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
                                            std::chrono::day(static_cast<unsigned>(day))};
     if (!read || year < 1 || !date.ok())
@@ -119,7 +119,7 @@ DiaryEntry ParseDiary(RichDocument document, std::string_view dateSeparator)
             else if (field == 1)
                 entry.weather = StrToInt(text);
             else
-                break; // later fields are ignored, so there is no need to look for them
+                break;  // later fields are ignored, so there is no need to look for them
         } catch (const EConvertError& error) {
             entry.conversionError = error;
             break;

@@ -43,7 +43,7 @@ std::string DiaryHeader(std::chrono::year_month_day date, int weather, std::stri
 struct DiaryEntry {
     std::optional<std::chrono::year_month_day> date;
     std::optional<int> weather;
-    RichDocument body; // the document without its header paragraph
+    RichDocument body;  // the document without its header paragraph
     std::optional<EConvertError> conversionError;
 };
 

@@ -7,7 +7,7 @@ namespace {
 constexpr const char* kForm = "Form";
 constexpr const char* kView = "View";
 constexpr const char* kFilter = "File Filter";
-} // namespace
+}  // namespace
 
 TEnvironment::TEnvironment(std::string iniPath, std::string defaultScanFolder)
     : Filter(std::make_unique<TScanFilter>()), IniPath(std::move(iniPath)), FAppFolder(std::move(defaultScanFolder))

@@ -35,7 +35,7 @@ std::chrono::year_month_day ToYearMonthDay(QDate date)
                                        std::chrono::day(static_cast<unsigned>(date.day()))};
 }
 
-} // namespace
+}  // namespace
 
 bool ConfirmOverwrite(const std::string& path)
 {
@@ -56,8 +56,8 @@ void TDiaryEntry::Load(const std::string& path)
         try {
             document = ReadDiaryFile(path);
         } catch (const std::exception&) {
-            MessageBox(QStringLiteral("Can not open file\r\n") + QString::fromStdString(path), QStringLiteral("Warning"),
-                       MB_OK);
+            MessageBox(QStringLiteral("Can not open file\r\n") + QString::fromStdString(path),
+                       QStringLiteral("Warning"), MB_OK);
         }
     }
     // The header never reaches the editor, so a header that fails to convert

@@ -23,7 +23,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 void IgnoreEscape(QDialog* dialog)
 {

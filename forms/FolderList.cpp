@@ -16,7 +16,7 @@ QString JoinPath(const QString& folder, const QString& name)
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-} // namespace
+}  // namespace
 
 TFolderList::TFolderList(QWidget* parent) : QTreeWidget(parent)
 {

@@ -86,8 +86,8 @@ private:
 };
 
 // The files of each list, in the order of its image indexes.
-const std::array<const char*, 6> kTool{"tool-scan-dir", "tool-scan-files", "tool-option", "tool-visible-doc",
-                                       "tool-about",    "tool-find"};
+const std::array<const char*, 6> kTool{"tool-scan-dir",    "tool-scan-files", "tool-option",
+                                       "tool-visible-doc", "tool-about",      "tool-find"};
 const std::array<const char*, 6> kViewer{"viewer-previous",     "viewer-next",     "viewer-slide-show",
                                          "viewer-save-picture", "viewer-save-doc", "viewer-delete"};
 const std::array<const char*, 3> kWeather{"weather-sun", "weather-overcast", "weather-rain"};

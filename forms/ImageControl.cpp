@@ -33,9 +33,8 @@ void TImageControl::paintEvent(QPaintEvent*)
     if (target.isEmpty())
         return;
     if (FScaled.size() != target) {
-        FScaled = FPicture.size() == target
-            ? FPicture
-            : FPicture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        FScaled = FPicture.size() == target ? FPicture
+                                            : FPicture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         FScaled.setDevicePixelRatio(ratio);
     }
     QPainter painter(this);

@@ -11,7 +11,7 @@ bool IsVisableDocKey(const QKeyEvent* event)
     return event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_V);
 }
 
-} // namespace
+}  // namespace
 
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
 {

@@ -42,7 +42,7 @@ QString RunText(const QString& text)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TextFormat ToTextFormat(const QTextCharFormat& format, const QFont& defaultFont)
 {

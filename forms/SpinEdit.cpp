@@ -55,8 +55,8 @@ void TCSpinEdit::stepBy(int steps)
     // Worked out wide so that a step past the ends of int cannot overflow
     // when the range is open (minimum equal to maximum).
     const int64_t target = int64_t{GetValue()} + int64_t{steps} * FIncrement;
-    SetValue(static_cast<int>(std::clamp<int64_t>(target, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max())));
+    SetValue(static_cast<int>(
+        std::clamp<int64_t>(target, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
 }
 
 QAbstractSpinBox::StepEnabled TCSpinEdit::stepEnabled() const

@@ -25,7 +25,7 @@ QLabel* AutoLabel(QWidget* parent, const char* name, int left, int top, const QS
     return label;
 }
 
-} // namespace
+}  // namespace
 
 TciAboutView::TciAboutView(const std::string& exePath, QWidget* parent) : QDialog(parent), FVerInfo(exePath)
 {
@@ -56,7 +56,8 @@ TciAboutView::TciAboutView(const std::string& exePath, QWidget* parent) : QDialo
 
     QFont font(QStringLiteral("Comic Sans MS"));
     font.setPixelSize(11);
-    for (QWidget* control : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, btnMail, btnWeb, btnOk})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, btnMail, btnWeb, btnOk})
         control->setFont(font);
 
     // The first time the box becomes active, Enter or Space runs the mail action.

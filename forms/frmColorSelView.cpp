@@ -17,17 +17,29 @@ struct PaletteColor {
 
 // The sixteen basic colour keywords of HTML 4, in the order the grid shows them.
 constexpr std::array<PaletteColor, 16> PaletteColors{{
-    {0x000000, "black"},  {0x800000, "maroon"},  {0x008000, "green"}, {0x808000, "olive"},
-    {0x000080, "navy"},   {0x800080, "purple"},  {0x008080, "teal"},  {0x808080, "gray"},
-    {0xC0C0C0, "silver"}, {0xFF0000, "red"},     {0x00FF00, "lime"},  {0xFFFF00, "yellow"},
-    {0x0000FF, "blue"},   {0xFF00FF, "fuchsia"}, {0x00FFFF, "aqua"},  {0xFFFFFF, "white"},
+    {0x000000, "black"},
+    {0x800000, "maroon"},
+    {0x008000, "green"},
+    {0x808000, "olive"},
+    {0x000080, "navy"},
+    {0x800080, "purple"},
+    {0x008080, "teal"},
+    {0x808080, "gray"},
+    {0xC0C0C0, "silver"},
+    {0xFF0000, "red"},
+    {0x00FF00, "lime"},
+    {0xFFFF00, "yellow"},
+    {0x0000FF, "blue"},
+    {0xFF00FF, "fuchsia"},
+    {0x00FFFF, "aqua"},
+    {0xFFFFFF, "white"},
 }};
 
 constexpr int kSwatchSize = 16;
 constexpr int kSwatchPitch = 18;
 constexpr int kMargin = 10;
 
-} // namespace
+}  // namespace
 
 QPixmap MakeSwatchPicture(const QColor& color)
 {

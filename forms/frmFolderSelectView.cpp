@@ -23,7 +23,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-} // namespace
+}  // namespace
 
 TciFolderSelectView::TciFolderSelectView(QWidget* parent) : QDialog(parent)
 {
@@ -97,4 +97,3 @@ void TciFolderSelectView::btnNewFloderClick()
     dialog.exec();
     DirectoryListBox1->Update();
 }
-

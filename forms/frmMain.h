@@ -1,6 +1,6 @@
 #pragma once
-#include "ProgramFolders.h"
 #include "Preloader.h"
+#include "ProgramFolders.h"
 #include "SlideShow.h"
 #include "caEnvironment.h"
 #include "caView.h"
@@ -62,8 +62,8 @@ public:
     // The commands a running slide show disables, by name, in the order they
     // are switched.
     static constexpr std::array<const char*, 11> kCommandsOffDuringShow{
-        "tbnPrevious", "ppmPrevious", "tbnNext",   "ppmNext",        "tbnSaveDoc",   "tbnSavePicAs",
-        "ppmSavePicAs", "tbnOption",  "tbnReloadFiles", "btnDelete", "btnVisibleDoc"};
+        "tbnPrevious",  "ppmPrevious", "tbnNext",        "ppmNext",   "tbnSaveDoc",   "tbnSavePicAs",
+        "ppmSavePicAs", "tbnOption",   "tbnReloadFiles", "btnDelete", "btnVisibleDoc"};
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -97,7 +97,7 @@ W* Named(W* widget, const char* name, const QString& accessibleName)
     return widget;
 }
 
-} // namespace
+}  // namespace
 
 void TciMain::BuildLayout()
 {
@@ -138,10 +138,13 @@ void TciMain::BuildLayout()
     coolLayout->addWidget(BandEdge(CoolBar1, QFrame::HLine));
 
     tbrTool = MakeToolBar(CoolBar1, "tbrTool");
-    tbnScanDir = MakeAction(this, "tbnScanDir", QStringLiteral("Set Scan Directory"), false, ListImage(TImageList::Tool, 0));
-    tbnReloadFiles = MakeAction(this, "tbnReloadFiles", QStringLiteral("Scan Files"), false, ListImage(TImageList::Tool, 1));
+    tbnScanDir =
+        MakeAction(this, "tbnScanDir", QStringLiteral("Set Scan Directory"), false, ListImage(TImageList::Tool, 0));
+    tbnReloadFiles =
+        MakeAction(this, "tbnReloadFiles", QStringLiteral("Scan Files"), false, ListImage(TImageList::Tool, 1));
     tbnOption = MakeAction(this, "tbnOption", QStringLiteral("Option"), false, ListImage(TImageList::Tool, 2));
-    btnVisibleDoc = MakeAction(this, "btnVisibleDoc", QStringLiteral("Visible Doc"), false, ListImage(TImageList::Tool, 3));
+    btnVisibleDoc =
+        MakeAction(this, "btnVisibleDoc", QStringLiteral("Visible Doc"), false, ListImage(TImageList::Tool, 3));
     btnAbout = MakeAction(this, "btnAbout", QStringLiteral("About Tavrin"), false, ListImage(TImageList::Tool, 4));
     tbnFind = MakeAction(this, "tbnFind", QStringLiteral("Find in Diary"), false, ListImage(TImageList::Tool, 5));
     // Ctrl+F wherever the focus is in the window; the editor has no use for it.
@@ -159,8 +162,10 @@ void TciMain::BuildLayout()
     tbrViewer = MakeToolBar(CoolBar1, "tbrViewer");
     tbnPrevious = MakeAction(this, "tbnPrevious", QStringLiteral("Previous"), false, ListImage(TImageList::Viewer, 0));
     tbnNext = MakeAction(this, "tbnNext", QStringLiteral("Next"), false, ListImage(TImageList::Viewer, 1));
-    tbnSlideShow = MakeAction(this, "tbnSlideShow", QStringLiteral("Slide Show"), true, ListImage(TImageList::Viewer, 2));
-    tbnSavePicAs = MakeAction(this, "tbnSavePicAs", QStringLiteral("Save Picture As"), false, ListImage(TImageList::Viewer, 3));
+    tbnSlideShow =
+        MakeAction(this, "tbnSlideShow", QStringLiteral("Slide Show"), true, ListImage(TImageList::Viewer, 2));
+    tbnSavePicAs =
+        MakeAction(this, "tbnSavePicAs", QStringLiteral("Save Picture As"), false, ListImage(TImageList::Viewer, 3));
     tbnSaveDoc = MakeAction(this, "tbnSaveDoc", QStringLiteral("Save Doc"), false, ListImage(TImageList::Viewer, 4));
     btnDelete = MakeAction(this, "btnDelete", QStringLiteral("Delete Files"), false, ListImage(TImageList::Viewer, 5));
     tbrViewer->addAction(tbnPrevious);
@@ -190,7 +195,8 @@ void TciMain::BuildLayout()
     lbDayOfWeek->setObjectName(QStringLiteral("lbDayOfWeek"));
     lbDayOfWeek->setAccessibleDescription(QStringLiteral("Day of week"));
     lbDayOfWeek->setMinimumWidth(33);
-    tbnWeather = MakeAction(this, "tbnWeather", QStringLiteral("Weather Select"), false, ListImage(TImageList::Weather, 0));
+    tbnWeather =
+        MakeAction(this, "tbnWeather", QStringLiteral("Weather Select"), false, ListImage(TImageList::Weather, 0));
     Label1->setBuddy(dtpDate);
     tbrInfo->addWidget(Label1);
     tbrInfo->addWidget(dtpDate);
@@ -217,7 +223,8 @@ void TciMain::BuildLayout()
     tbnBold = MakeAction(this, "tbnBold", QStringLiteral("Bold"), true, ListImage(TImageList::Edit, 0));
     tbnItalic = MakeAction(this, "tbnItalic", QStringLiteral("Italic"), true, ListImage(TImageList::Edit, 1));
     tbnUnderline = MakeAction(this, "tbnUnderline", QStringLiteral("Underline"), true, ListImage(TImageList::Edit, 2));
-    tbnFontColor = MakeAction(this, "tbnFontColor", QStringLiteral("Font Color"), false, ListImage(TImageList::Edit, 3));
+    tbnFontColor =
+        MakeAction(this, "tbnFontColor", QStringLiteral("Font Color"), false, ListImage(TImageList::Edit, 3));
     btnSelColor = Named(new QPushButton(tbrEditer), "btnSelColor", QStringLiteral("Select Color"));
     btnSelColor->setToolTip(QStringLiteral("Select Color"));
     btnSelColor->setFixedSize(12, 22);
@@ -264,10 +271,10 @@ void TciMain::BuildLayout()
     // the window's and must never hold the window at a width of their own.
     StatusBar1 = Named(new QWidget(Panel1), "StatusBar1", QStringLiteral("Status"));
     StatusBar1->setFixedHeight(20);
-    static constexpr std::array<Qt::Alignment::Int, 6> kAlign{
-        Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter};
-    static constexpr std::array<const char*, 6> kPanelRoles{
-        "Position", "File name", "Panel 2", "Picture size", "Zoom", "Message"};
+    static constexpr std::array<Qt::Alignment::Int, 6> kAlign{Qt::AlignHCenter, Qt::AlignLeft,    Qt::AlignHCenter,
+                                                              Qt::AlignLeft,    Qt::AlignHCenter, Qt::AlignHCenter};
+    static constexpr std::array<const char*, 6> kPanelRoles{"Position",     "File name", "Panel 2",
+                                                            "Picture size", "Zoom",      "Message"};
     for (size_t i = 0; i < StatusPanels.size(); ++i) {
         auto* panel = new QLabel(StatusBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -293,9 +300,11 @@ void TciMain::BuildLayout()
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1", QStringLiteral("Picture menu"));
     ppmPrevious = MakeAction(this, "ppmPrevious", QStringLiteral("&Previous"), false, ListImage(TImageList::Viewer, 0));
     ppmNext = MakeAction(this, "ppmNext", QStringLiteral("&Next"), false, ListImage(TImageList::Viewer, 1));
-    ppmSlideShow = MakeAction(this, "ppmSlideShow", QStringLiteral("&Slide Show"), true, ListImage(TImageList::Viewer, 2));
+    ppmSlideShow =
+        MakeAction(this, "ppmSlideShow", QStringLiteral("&Slide Show"), true, ListImage(TImageList::Viewer, 2));
     ppmSlideShow->setChecked(true);
-    ppmSavePicAs = MakeAction(this, "ppmSavePicAs", QStringLiteral("Save Picture &As"), false, ListImage(TImageList::Viewer, 3));
+    ppmSavePicAs =
+        MakeAction(this, "ppmSavePicAs", QStringLiteral("Save Picture &As"), false, ListImage(TImageList::Viewer, 3));
     ppmVisableDoc = MakeAction(this, "ppmVisableDoc", QStringLiteral("Visable Doc"), true);
     ppmVisableDoc->setChecked(true);
     ppmVisableDoc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));

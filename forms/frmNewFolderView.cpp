@@ -63,8 +63,8 @@ void TciNewFolderView::Button1Click()
     const QString path = lbPath->text() + u'/' + name;
     // A name the system cannot even be handed (an embedded NUL would cut it
     // short) is refused like any other it turns down.
-    const bool made = !name.contains(QChar(0)) && !QFileInfo(path).isDir() && QDir().mkpath(path) &&
-                      QFileInfo(path).isDir();
+    const bool made =
+        !name.contains(QChar(0)) && !QFileInfo(path).isDir() && QDir().mkpath(path) && QFileInfo(path).isDir();
     if (!made) {
         MessageBox(QStringLiteral("Could not create folder."), QStringLiteral("Error"), MB_OK | MB_ICONERROR);
         return;

@@ -13,8 +13,8 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include <iterator>
 #include <initializer_list>
+#include <iterator>
 
 TciOptionView* ciOptionView = nullptr;
 
@@ -62,12 +62,12 @@ TciOptionView::TciOptionView(QWidget* parent) : QDialog(parent)
     chkSaveIndex =
         Place(new QCheckBox(QStringLiteral("&Save view picture's Index"), this), "chkSaveIndex", 184, 136, 273, 17);
 
-    for (QWidget* caption : std::initializer_list<QWidget*>{chkJPG, chkBMP, Label1, rdoForward, rdoReverse, chkRepeat,
-                                                           chkSaveIndex})
+    for (QWidget* caption :
+         std::initializer_list<QWidget*>{chkJPG, chkBMP, Label1, rdoForward, rdoReverse, chkRepeat, chkSaveIndex})
         FitCaption(caption);
 
     // Group boxes take their turn through their first control.
-    QWidget* const tabOrder[] = {chkJPG,     chkBMP,    TrackBar1, cseDelay, rdoForward,
+    QWidget* const tabOrder[] = {chkJPG,     chkBMP,    TrackBar1, cseDelay,  rdoForward,
                                  rdoReverse, chkRepeat, btnOK,     btnCancel, chkSaveIndex};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -140,4 +140,3 @@ void TciOptionView::showEvent(QShowEvent* event)
     }
     QDialog::showEvent(event);
 }
-

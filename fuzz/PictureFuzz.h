@@ -17,7 +17,8 @@ inline void FuzzPictureLoader(const std::string& path, const uint8_t* data, size
     if (size >= 2 && (data[size - 1] != 0 || data[size - 2] != 0))
         display = QSize(1 + data[size - 2] % 64 * 8, 1 + data[size - 1] % 64 * 8);
     try {
-        const TPictureFile picture = TPictureFile::FromBytes(path, std::string(reinterpret_cast<const char*>(data), size));
+        const TPictureFile picture =
+            TPictureFile::FromBytes(path, std::string(reinterpret_cast<const char*>(data), size));
         if (picture.NaturalSize().isEmpty())
             __builtin_trap();
         const QImage image = picture.Decode(display);

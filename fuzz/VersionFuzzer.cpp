@@ -18,7 +18,7 @@ struct MemoryFile {
     std::string Path = "/proc/self/fd/" + std::to_string(Handle);
 };
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     static const MemoryFile file;
-    if (file.Handle < 0 || ftruncate(file.Handle, 0) != 0
-        || pwrite(file.Handle, data, size, 0) != static_cast<ssize_t>(size))
+    if (file.Handle < 0 || ftruncate(file.Handle, 0) != 0 ||
+        pwrite(file.Handle, data, size, 0) != static_cast<ssize_t>(size))
         __builtin_trap();
     const VerInfo info(file.Path);
     return 0;

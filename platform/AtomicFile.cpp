@@ -23,7 +23,6 @@ constexpr std::string_view kTempMarker = ".tavrin-tmp-";
     throw EWriteError(path + ": " + std::strerror(error), error);
 }
 
-
 std::string TempPrefix(const std::string& target)
 {
     return "." + FileNamePart(target) + std::string(kTempMarker);

@@ -38,7 +38,7 @@ std::optional<std::string> BinaryFile::Read(uint64_t offset, uint64_t size) cons
         const ssize_t n = pread(FHandle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) // an error, or the file shrank under us
+        if (n <= 0)  // an error, or the file shrank under us
             return std::nullopt;
         done += static_cast<size_t>(n);
     }

@@ -72,7 +72,7 @@ std::optional<TBmpLayout> ReadLayout(std::string_view bmp)
     constexpr std::uint32_t kInfoSizes[] = {12, 40, 52, 56, 64, 108, 124};
     if (std::find(std::begin(kInfoSizes), std::end(kInfoSizes), infoSize) == std::end(kInfoSizes))
         return std::nullopt;
-    if (infoSize == 12) {   // OS/2 core header
+    if (infoSize == 12) {  // OS/2 core header
         layout.Width = ReadLittle<std::uint16_t>(bmp, 18);
         layout.Height = ReadLittle<std::uint16_t>(bmp, 20);
         layout.BitCount = ReadLittle<std::uint16_t>(bmp, 24);
@@ -115,7 +115,7 @@ bool PixelDataTruncated(std::string_view bmp, const TBmpLayout& layout)
     return layout.PixelOffset + rowBytes * layout.Height > static_cast<std::int64_t>(bmp.size());
 }
 
-} // namespace
+}  // namespace
 
 QSize ReadBmpSize(std::string_view bmp, const std::string& path)
 {

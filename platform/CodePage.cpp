@@ -14,10 +14,37 @@ const iconv_t kNoHandle = reinterpret_cast<iconv_t>(-1);
 std::string IconvName(int codePage)
 {
     switch (codePage) {
-    case 437: case 737: case 775: case 850: case 852: case 855: case 857: case 858: case 860: case 861:
-    case 862: case 863: case 864: case 865: case 866: case 869: case 874: case 932: case 936: case 949:
-    case 950: case 1250: case 1251: case 1252: case 1253: case 1254: case 1255: case 1256: case 1257:
-    case 1258: case 1361:
+    case 437:
+    case 737:
+    case 775:
+    case 850:
+    case 852:
+    case 855:
+    case 857:
+    case 858:
+    case 860:
+    case 861:
+    case 862:
+    case 863:
+    case 864:
+    case 865:
+    case 866:
+    case 869:
+    case 874:
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1250:
+    case 1251:
+    case 1252:
+    case 1253:
+    case 1254:
+    case 1255:
+    case 1256:
+    case 1257:
+    case 1258:
+    case 1361:
         return "CP" + std::to_string(codePage);
     case 10000:
         return "MACINTOSH";
@@ -52,7 +79,7 @@ bool IsAscii(std::string_view bytes)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 CodePageDecoder::~CodePageDecoder()
 {
@@ -69,7 +96,7 @@ iconv_t CodePageDecoder::Handle(int codePage)
     const std::string name = IconvName(codePage);
     iconv_t handle = name.empty() ? kNoHandle : iconv_open("UTF-8", name.c_str());
     if (handle == kNoHandle)
-        handle = iconv_open("UTF-8", "CP1252"); // a handle of its own: each is closed once
+        handle = iconv_open("UTF-8", "CP1252");  // a handle of its own: each is closed once
     FHandles.emplace(codePage, handle);
     return handle;
 }
@@ -84,7 +111,8 @@ void CodePageDecoder::Decode(int codePage, std::string_view bytes, std::string& 
     const iconv_t handle = Handle(codePage);
     if (handle == kNoHandle) {
         for (const char c : bytes)
-            AppendUtf8(out, static_cast<unsigned char>(c) < 0x80 ? static_cast<unsigned char>(c) : kReplacementCharacter);
+            AppendUtf8(out,
+                       static_cast<unsigned char>(c) < 0x80 ? static_cast<unsigned char>(c) : kReplacementCharacter);
         return;
     }
     iconv(handle, nullptr, nullptr, nullptr, nullptr);
@@ -128,7 +156,7 @@ void CodePageDecoder::Decode(int codePage, std::string_view bytes, std::string& 
         ++in;
         --inLeft;
         reserve(inLeft * 3 + 16);
-        out.replace(written, 3, "\xEF\xBF\xBD"); // U+FFFD
+        out.replace(written, 3, "\xEF\xBF\xBD");  // U+FFFD
         written += 3;
         iconv(handle, nullptr, nullptr, nullptr, nullptr);
     }
@@ -139,7 +167,7 @@ void CodePageDecoder::Decode(int codePage, std::string_view bytes, std::string& 
 int CodePageOfCharset(int charset)
 {
     switch (charset) {
-    case 2: // symbol fonts: their glyphs sit on the Latin byte values
+    case 2:  // symbol fonts: their glyphs sit on the Latin byte values
         return 1252;
     case 77:
         return 10000;

@@ -17,9 +17,12 @@ public:
     {
         const char* p = data.data() + offset;
         switch (size) {
-        case 2: return FBigEndian ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p);
-        case 4: return FBigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
-        default: return FBigEndian ? qFromBigEndian<quint64>(p) : qFromLittleEndian<quint64>(p);
+        case 2:
+            return FBigEndian ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p);
+        case 4:
+            return FBigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+        default:
+            return FBigEndian ? qFromBigEndian<quint64>(p) : qFromLittleEndian<quint64>(p);
         }
     }
     // An address-sized field: 8 bytes in 64-bit files, 4 in 32-bit ones.
@@ -35,12 +38,14 @@ private:
 
 constexpr uint32_t SHT_NOBITS = 8;
 
-} // namespace
+}  // namespace
 
 std::optional<FileRange> FindElfSection(const BinaryFile& file, std::string_view name)
 {
     const auto ident = file.Read(0, 16);
-    if (!ident || ident->compare(0, 4, "\x7F" "ELF") != 0)
+    if (!ident || ident->compare(0, 4,
+                                 "\x7F"
+                                 "ELF") != 0)
         return std::nullopt;
     const char elfClass = (*ident)[4];
     const char encoding = (*ident)[5];

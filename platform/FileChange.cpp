@@ -30,7 +30,7 @@ bool MayChange(const std::string& path)
     return HasWriteBits(folder.empty() ? "." : folder, true);
 }
 
-} // namespace
+}  // namespace
 
 std::string BackupPath(std::string_view path)
 {

@@ -21,7 +21,7 @@ namespace {
 constexpr J_COLOR_SPACE kRgb32Space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
 struct TErrorManager {
-    jpeg_error_mgr Pub; // first: libjpeg hands a pointer to it back to the callbacks
+    jpeg_error_mgr Pub;  // first: libjpeg hands a pointer to it back to the callbacks
     std::jmp_buf Jump;
     char Message[JMSG_LENGTH_MAX];
     bool TooManyScans;
@@ -107,8 +107,8 @@ bool ReadHeader(TJpegJob& job, std::string_view jpeg, QSize display)
         info.out_color_space = kRgb32Space;
         break;
     }
-    info.scale_num = static_cast<unsigned>(JpegScaleEighths(
-        QSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height)), display));
+    info.scale_num = static_cast<unsigned>(
+        JpegScaleEighths(QSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height)), display));
     info.scale_denom = 8;
     jpeg_calc_output_dimensions(&info);
     return true;
@@ -138,8 +138,8 @@ bool DecodeRows(TJpegJob& job, uchar* bits, qsizetype bytesPerLine)
         return false;
     jpeg_start_decompress(&info);
     if (info.out_color_space == JCS_CMYK) {
-        JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                   info.output_width * 4, 1);
+        JSAMPARRAY row =
+            (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * 4, 1);
         while (info.output_scanline < info.output_height) {
             auto* line = reinterpret_cast<QRgb*>(bits + bytesPerLine * info.output_scanline);
             if (jpeg_read_scanlines(&info, row, 1) != 1)
@@ -197,7 +197,8 @@ void CheckMemory(const jpeg_decompress_struct& info, const std::string& path)
     if (workBytes > kMaxJpegWorkBytes)
         throw EInvalidGraphic(path, "the picture is too large: decoding this " + std::to_string(info.image_width) +
                                         " x " + std::to_string(info.image_height) + " multi-scan JPEG needs " +
-                                        MiBText(workBytes) + ", more than the " + MiBText(kMaxJpegWorkBytes) + " allowed");
+                                        MiBText(workBytes) + ", more than the " + MiBText(kMaxJpegWorkBytes) +
+                                        " allowed");
 }
 
 // Components that the chosen scale draws from their DC coefficients alone.
@@ -217,7 +218,7 @@ std::vector<int> DcOnlyComponents(const jpeg_decompress_struct& info)
     return ids;
 }
 
-} // namespace
+}  // namespace
 
 QSize ReadJpegSize(std::string_view jpeg, const std::string& path)
 {

@@ -31,14 +31,14 @@ size_t EndOfEntropyData(const unsigned char* data, size_t size, size_t pos)
         if (next == 0x00 || IsRestart(next))
             pos += 2;
         else if (next == kMarker)
-            pos += 1;   // fill byte before a marker
+            pos += 1;  // fill byte before a marker
         else
             return pos;
     }
     return size;
 }
 
-} // namespace
+}  // namespace
 
 TPrunedJpeg PruneAcScans(std::string_view jpeg, const std::vector<int>& dcOnly, int maxScans)
 {

@@ -6,10 +6,10 @@
 // A JPEG stream with the scans a reduced decode never uses cut out, and what
 // the walk over its marker segments found.
 struct TPrunedJpeg {
-    int Scans = 0;        // start-of-scan markers seen, counting stops past the limit
-    int Dropped = 0;      // scans left out of Stream
-    bool Clean = false;   // every segment stood where the format puts it: Stream is usable
-    std::string Stream;   // the input without the dropped scans
+    int Scans = 0;       // start-of-scan markers seen, counting stops past the limit
+    int Dropped = 0;     // scans left out of Stream
+    bool Clean = false;  // every segment stood where the format puts it: Stream is usable
+    std::string Stream;  // the input without the dropped scans
 };
 
 // Copies a progressive JPEG stream, leaving out the AC scans (spectral start

@@ -20,5 +20,5 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext);
 // The folder holding exePath, without a trailing separator except for the root.
 std::string ExecutableFolder(std::string_view exePath);
 
-bool FileExists(const std::string& path);       // anything but a folder
+bool FileExists(const std::string& path);  // anything but a folder
 bool DirectoryExists(const std::string& path);

@@ -78,11 +78,16 @@ std::optional<std::pair<PeImage, uint32_t>> ReadHeaders(const BinaryFile& file)
     if (!optional || optionalSize < 2)
         return std::nullopt;
 
-    size_t directories; // offset of NumberOfRvaAndSizes
+    size_t directories;  // offset of NumberOfRvaAndSizes
     switch (U16(*optional, 0)) {
-    case 0x10B: directories = 92; break;  // PE32
-    case 0x20B: directories = 108; break; // PE32+
-    default: return std::nullopt;
+    case 0x10B:
+        directories = 92;
+        break;  // PE32
+    case 0x20B:
+        directories = 108;
+        break;  // PE32+
+    default:
+        return std::nullopt;
     }
     constexpr size_t ResourceEntry = 2;
     const size_t resourceField = directories + 4 + 8 * ResourceEntry;
@@ -124,7 +129,7 @@ std::optional<uint32_t> FindEntry(const PeImage& image, uint64_t directoryRva, s
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<FileRange> FindPeResource(const BinaryFile& file, uint16_t type, uint16_t id)
 {

@@ -33,7 +33,7 @@ std::string ReadPictureBytes(const std::string& path)
     return ReadWholeFile(path, static_cast<unsigned long long>(kMaxPictureFileBytes));
 }
 
-} // namespace
+}  // namespace
 
 std::optional<TPictureFormat> PictureFormatFromPath(const std::string& path)
 {

@@ -24,13 +24,13 @@ std::string FromQt(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-} // namespace
+}  // namespace
 
 bool FolderWritable(const std::string& folder)
 {
     struct stat st {};
-    return !folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           !IsWriteProtected(st.st_mode) && access(folder.c_str(), W_OK) == 0;
+    return !folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !IsWriteProtected(st.st_mode) &&
+           access(folder.c_str(), W_OK) == 0;
 }
 
 TProgramFolders FoldersBesideProgram(const std::string& exePath)

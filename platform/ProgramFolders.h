@@ -8,9 +8,9 @@
 // so it keeps them in the user's configuration folder and scans the user's
 // Pictures folder. Decided once at start-up and kept for the run.
 struct TProgramFolders {
-    std::string settingsFile;     // the executable's name with ".ini", in its folder
-    std::string listFolder;       // the folder of "ScanFiles.ini", ending in "/"
-    std::string firstScanFolder;  // the picture list's scan folder before the settings are applied
+    std::string settingsFile;        // the executable's name with ".ini", in its folder
+    std::string listFolder;          // the folder of "ScanFiles.ini", ending in "/"
+    std::string firstScanFolder;     // the picture list's scan folder before the settings are applied
     std::string settingsScanFolder;  // the settings' scan folder when they name none that exists
     bool besideProgram = true;
 };

@@ -22,7 +22,7 @@ struct TextFormat {
     // Empty when the source named no font: the viewer's default font applies.
     std::string fontName;
     double pointSize = 12;
-    uint32_t color = 0; // 0xRRGGBB
+    uint32_t color = 0;  // 0xRRGGBB
 
     bool operator==(const TextFormat&) const = default;
 };

@@ -27,7 +27,7 @@ struct GroupState {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    int font = -1; // -1: the document's default font
+    int font = -1;  // -1: the document's default font
     int halfPoints = kDefaultHalfPoints;
     int color = 0;
     // East Asian ("associated") properties: LibreOffice gives the font, size
@@ -37,14 +37,14 @@ struct GroupState {
     int asianHalfPoints = 0;
     std::int8_t asianBold = -1;
     std::int8_t asianItalic = -1;
-    bool associatedAsian = false; // the last of \rtlch \ltrch \loch \hich \dbch was \dbch
-    bool textAsian = false;       // the last of \loch \hich \dbch was \dbch
-    int unicodeSkip = 1;          // \ucN
+    bool associatedAsian = false;  // the last of \rtlch \ltrch \loch \hich \dbch was \dbch
+    bool textAsian = false;        // the last of \loch \hich \dbch was \dbch
+    int unicodeSkip = 1;           // \ucN
 };
 
 struct FontEntry {
     std::string name;
-    int codePage = 0; // 0: the document's code page
+    int codePage = 0;  // 0: the document's code page
 };
 
 // A font-table entry while it is being read; its name is decoded in its own
@@ -105,7 +105,7 @@ enum class Word {
 
 struct WordInfo {
     Word word;
-    char32_t character = 0; // for Word::Character
+    char32_t character = 0;  // for Word::Character
 };
 
 const std::unordered_map<std::string_view, WordInfo>& Words()
@@ -176,17 +176,51 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             map.emplace(name, WordInfo{Word::Underline});
         // Destinations whose content is not body text. Newer ones come with
         // "\*" and are skipped for that alone.
-        for (const char* name :
-             {"aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atndate", "atnicn", "atnid", "atnparent",
-              "atnref", "atntime", "atrfend", "atrfstart", "author", "background", "bkmkend", "bkmkstart", "buptim",
-              "category", "colorschememapping", "comment", "company", "creatim", "datafield", "datastore", "do",
-              "doccomm", "docvar", "falt", "fchars", "filetbl", "fldinst", "fontemb", "fontfile", "footer", "footerf",
-              "footerl", "footerr", "footnote", "formfield", "ftncn", "ftnsep", "ftnsepc", "generator", "header",
-              "headerf", "headerl", "headerr", "hlinkbase", "info", "keywords", "latentstyles", "lchars",
-              "listoverridetable", "listtable", "manager", "mmathPr", "nextfile", "nonshppict", "objdata", "object",
-              "operator", "panose", "pgdsctbl", "pict", "pn", "pntxta", "pntxtb", "printim", "private", "revtbl",
-              "revtim", "rsidtbl", "rxe", "shp", "shpinst", "shppict", "shprslt", "stylesheet", "subject", "tc",
-              "template", "themedata", "title", "txe", "upr", "userprops", "wgrffmtfilter", "xe", "xmlnstbl"})
+        for (const char* name : {"aftncn",     "aftnsep",
+                                 "aftnsepc",   "annotation",
+                                 "atnauthor",  "atndate",
+                                 "atnicn",     "atnid",
+                                 "atnparent",  "atnref",
+                                 "atntime",    "atrfend",
+                                 "atrfstart",  "author",
+                                 "background", "bkmkend",
+                                 "bkmkstart",  "buptim",
+                                 "category",   "colorschememapping",
+                                 "comment",    "company",
+                                 "creatim",    "datafield",
+                                 "datastore",  "do",
+                                 "doccomm",    "docvar",
+                                 "falt",       "fchars",
+                                 "filetbl",    "fldinst",
+                                 "fontemb",    "fontfile",
+                                 "footer",     "footerf",
+                                 "footerl",    "footerr",
+                                 "footnote",   "formfield",
+                                 "ftncn",      "ftnsep",
+                                 "ftnsepc",    "generator",
+                                 "header",     "headerf",
+                                 "headerl",    "headerr",
+                                 "hlinkbase",  "info",
+                                 "keywords",   "latentstyles",
+                                 "lchars",     "listoverridetable",
+                                 "listtable",  "manager",
+                                 "mmathPr",    "nextfile",
+                                 "nonshppict", "objdata",
+                                 "object",     "operator",
+                                 "panose",     "pgdsctbl",
+                                 "pict",       "pn",
+                                 "pntxta",     "pntxtb",
+                                 "printim",    "private",
+                                 "revtbl",     "revtim",
+                                 "rsidtbl",    "rxe",
+                                 "shp",        "shpinst",
+                                 "shppict",    "shprslt",
+                                 "stylesheet", "subject",
+                                 "tc",         "template",
+                                 "themedata",  "title",
+                                 "txe",        "upr",
+                                 "userprops",  "wgrffmtfilter",
+                                 "xe",         "xmlnstbl"})
             map.emplace(name, WordInfo{Word::Skip});
         return map;
     }();
@@ -195,9 +229,9 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
 
 bool IsAsian(char32_t cp)
 {
-    return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xA960 && cp <= 0xA97F)
-        || (cp >= 0xAC00 && cp <= 0xD7FF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F)
-        || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
+    return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xA960 && cp <= 0xA97F) ||
+           (cp >= 0xAC00 && cp <= 0xD7FF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
 }
 
 // The script a character is shown in, for the East Asian properties: 1 for
@@ -296,10 +330,10 @@ private:
     std::size_t FPos = 0;
 
     std::vector<GroupState> FStack;
-    std::size_t FOverflow = 0;  // groups opened past kMaxGroupDepth and not yet closed
-    std::size_t FSkipDepth = 0; // > 0: inside a skipped destination, counting its groups
-    int FFallbackLeft = 0;      // fall-back characters still to drop after \uN
-    bool FStar = false;         // "\*" seen: the next control word opens an optional destination
+    std::size_t FOverflow = 0;   // groups opened past kMaxGroupDepth and not yet closed
+    std::size_t FSkipDepth = 0;  // > 0: inside a skipped destination, counting its groups
+    int FFallbackLeft = 0;       // fall-back characters still to drop after \uN
+    bool FStar = false;          // "\*" seen: the next control word opens an optional destination
 
     std::unordered_map<int, FontEntry> FFonts;
     PendingFont FPendingFont;
@@ -323,8 +357,8 @@ private:
     bool FCodePageDirty = true;
     TextFormat FFormats[2];
     bool FFormatsEqual = true;
-    int FRunKind = -1; // which of FFormats the last run was started with; -1: compare
-    int FLastScript = 0; // ScriptOf the paragraph's last character that is not weak
+    int FRunKind = -1;    // which of FFormats the last run was started with; -1: compare
+    int FLastScript = 0;  // ScriptOf the paragraph's last character that is not weak
     int FCodePage = kDefaultCodePage;
 };
 
@@ -423,7 +457,7 @@ void Parser::ControlSequence()
 {
     const std::size_t size = FData.size();
     if (FPos >= size)
-        return; // cut off after the backslash
+        return;  // cut off after the backslash
     const char first = FData[FPos];
     if (!IsLetter(first)) {
         ++FPos;
@@ -506,7 +540,7 @@ void Parser::ControlSymbol(char symbol)
         if (Top().destination == Destination::Text)
             EndParagraph();
         return;
-    default: // "\-" optional hyphen, "\:" index entry, and anything unknown
+    default:  // "\-" optional hyphen, "\:" index entry, and anything unknown
         FStar = false;
         return;
     }
@@ -772,7 +806,7 @@ void Parser::UnicodeCharacter(int value)
     if (cp >= 0xD800 && cp <= 0xDBFF) {
         if (FHighSurrogate != 0) {
             FHighSurrogate = 0;
-            EmitCodePoint(kReplacementCharacter); // the unpaired one before
+            EmitCodePoint(kReplacementCharacter);  // the unpaired one before
         }
         FHighSurrogate = static_cast<char16_t>(cp);
         return;
@@ -859,7 +893,9 @@ void Parser::RefreshFormats()
     latin.strikeOut = state.strikeOut;
     latin.fontName = name(state.font);
     latin.pointSize = state.halfPoints / 2.0;
-    latin.color = state.color >= 0 && static_cast<std::size_t>(state.color) < FColors.size() ? FColors[static_cast<std::size_t>(state.color)] : 0;
+    latin.color = state.color >= 0 && static_cast<std::size_t>(state.color) < FColors.size()
+                      ? FColors[static_cast<std::size_t>(state.color)]
+                      : 0;
 
     TextFormat asian = latin;
     if (state.asianBold >= 0)
@@ -915,7 +951,7 @@ const FontEntry* Parser::FindFont(int number) const
 {
     auto found = FFonts.find(number < 0 ? FDefaultFont : number);
     if (found == FFonts.end())
-        found = FFonts.find(FDefaultFont); // LibreOffice names fonts it never lists
+        found = FFonts.find(FDefaultFont);  // LibreOffice names fonts it never lists
     return found == FFonts.end() ? nullptr : &found->second;
 }
 
@@ -956,7 +992,7 @@ void Parser::CommitFont()
     Changed();
 }
 
-} // namespace
+}  // namespace
 
 RichDocument ReadRtf(std::string_view bytes)
 {

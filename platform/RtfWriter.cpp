@@ -111,7 +111,7 @@ private:
     std::vector<T> FValues;
 };
 
-} // namespace
+}  // namespace
 
 std::string WriteRtf(const RichDocument& document)
 {

@@ -72,8 +72,7 @@ bool IsValidUtf8(std::string_view text)
             continue;
         }
         const std::size_t start = pos;
-        if (NextCodePoint(text, pos) == kReplacementCharacter
-            && text.substr(start, 3) != "\xEF\xBF\xBD")
+        if (NextCodePoint(text, pos) == kReplacementCharacter && text.substr(start, 3) != "\xEF\xBF\xBD")
             return false;
     }
     return true;

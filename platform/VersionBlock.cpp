@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t HeaderSize = 6; // wLength, wValueLength, wType
+constexpr size_t HeaderSize = 6;  // wLength, wValueLength, wType
 
 size_t Align4(size_t offset)
 {
@@ -60,7 +60,7 @@ std::optional<VersionBlock> FindBlock(std::string_view info, std::string_view pa
     return block;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<FixedFileInfo> DecodeFixedFileInfo(std::string_view bytes)
 {
@@ -69,16 +69,17 @@ std::optional<FixedFileInfo> DecodeFixedFileInfo(std::string_view bytes)
     uint32_t words[13];
     for (size_t i = 0; i < 13; ++i)
         words[i] = qFromLittleEndian<quint32>(bytes.data() + 4 * i);
-    return FixedFileInfo{words[0], words[1], words[2], words[3], words[4], words[5], words[6],
+    return FixedFileInfo{words[0], words[1], words[2], words[3],  words[4],  words[5], words[6],
                          words[7], words[8], words[9], words[10], words[11], words[12]};
 }
 
 std::string EncodeFixedFileInfo(const FixedFileInfo& info)
 {
-    const uint32_t words[13] = {info.dwSignature, info.dwStrucVersion, info.dwFileVersionMS,
+    const uint32_t words[13] = {info.dwSignature,     info.dwStrucVersion,     info.dwFileVersionMS,
                                 info.dwFileVersionLS, info.dwProductVersionMS, info.dwProductVersionLS,
-                                info.dwFileFlagsMask, info.dwFileFlags, info.dwFileOS, info.dwFileType,
-                                info.dwFileSubtype, info.dwFileDateMS, info.dwFileDateLS};
+                                info.dwFileFlagsMask, info.dwFileFlags,        info.dwFileOS,
+                                info.dwFileType,      info.dwFileSubtype,      info.dwFileDateMS,
+                                info.dwFileDateLS};
     std::string bytes(FixedFileInfo::EncodedSize, '\0');
     for (size_t i = 0; i < 13; ++i)
         qToLittleEndian<quint32>(words[i], bytes.data() + 4 * i);
@@ -109,7 +110,7 @@ std::optional<VersionBlock> ParseVersionBlock(std::string_view data)
     size_t keyEnd = HeaderSize;
     for (;; keyEnd += 2) {
         if (keyEnd + 2 > length)
-            return std::nullopt; // key not terminated inside the block
+            return std::nullopt;  // key not terminated inside the block
         if (U16(block, keyEnd) == 0)
             break;
     }

@@ -43,9 +43,9 @@ std::string EncodeFixedFileInfo(const FixedFileInfo& info);
 struct VersionBlock {
     std::u16string Key;
     bool IsText = false;
-    std::string_view Value;    // text values: UTF-16LE, running at most to the block's end
-    std::string_view Children; // the bytes holding the child blocks
-    size_t Length = 0;         // from the block's start to its end, without trailing padding
+    std::string_view Value;     // text values: UTF-16LE, running at most to the block's end
+    std::string_view Children;  // the bytes holding the child blocks
+    size_t Length = 0;          // from the block's start to its end, without trailing padding
 };
 
 // The name of a string table: language and code page as four upper-case

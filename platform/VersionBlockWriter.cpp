@@ -29,11 +29,11 @@ void PadTo4(std::string& out)
     out.resize((out.size() + 3) & ~size_t(3), '\0');
 }
 
-} // namespace
+}  // namespace
 
 std::string EncodeVersionBlock(const VersionNode& node)
 {
-    std::string out(6, '\0'); // lengths are filled in at the end
+    std::string out(6, '\0');  // lengths are filled in at the end
     AppendUtf16(out, node.Key);
     PadTo4(out);
     size_t valueLength = node.Value.size();
@@ -63,8 +63,11 @@ VersionNode VersionInfoTree(const VersionRecord& record)
     qToLittleEndian<quint16>(record.LanguageId, translation.data());
     qToLittleEndian<quint16>(record.CodePage, translation.data() + 2);
 
-    return VersionNode{"VS_VERSION_INFO", EncodeFixedFileInfo(record.Fixed), false, {
-        {"StringFileInfo", {}, true, {table}},
-        {"VarFileInfo", {}, true, {{"Translation", translation, false, {}}}},
-    }};
+    return VersionNode{"VS_VERSION_INFO",
+                       EncodeFixedFileInfo(record.Fixed),
+                       false,
+                       {
+                           {"StringFileInfo", {}, true, {table}},
+                           {"VarFileInfo", {}, true, {{"Translation", translation, false, {}}}},
+                       }};
 }

@@ -32,7 +32,7 @@ std::optional<std::string> ReadVersionInfo(const std::string& fileName)
     return data;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t GetFileVersionInfoSize(const std::string& fileName)
 {

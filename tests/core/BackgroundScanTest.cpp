@@ -90,4 +90,4 @@ TEST(BackgroundScanLifetime, DestructionStopsAndJoinsTheWorker)
     QTest::qWait(50);
 }
 
-} // namespace
+}  // namespace

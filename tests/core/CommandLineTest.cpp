@@ -100,4 +100,4 @@ TEST(CommandLine, APathThatLeadsNowhereIsRefusedWithItsName)
     }
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,7 @@ namespace {
 
 struct SaveKind {
     const char* Kind;
-    const char* File; // below the writer's folder
+    const char* File;  // below the writer's folder
 };
 
 void PrintTo(const SaveKind& kind, std::ostream* out)
@@ -147,8 +147,8 @@ TEST_P(CrashSafeSave, KilledWriterLeavesOldOrNewFileAndNextSaveCleansUp)
         ++kills;
         const std::string now = ReadFileBytes(target);
         ASSERT_TRUE(now == contentA || now == contentB)
-            << "after kill " << kills << " the file holds " << now.size() << " bytes, neither the "
-            << contentA.size() << " old nor the " << contentB.size() << " new ones";
+            << "after kill " << kills << " the file holds " << now.size() << " bytes, neither the " << contentA.size()
+            << " old nor the " << contentB.size() << " new ones";
         killedInsideSave = killedInsideSave || !TempFilesIn(folderOfTarget).empty();
     }
     EXPECT_GE(kills, 20);
@@ -167,4 +167,4 @@ INSTANTIATE_TEST_SUITE_P(Files, CrashSafeSave,
                                            SaveKind{"picture", "pictures/saved.bmp"}),
                          [](const auto& info) { return std::string(info.param.Kind); });
 
-} // namespace
+}  // namespace

@@ -23,9 +23,9 @@ Paragraph Text(std::string text, TextFormat format = Format("Arial", 12))
 RichDocument Body()
 {
     return RichDocument{{Text("Dear diary,"),
-                         Paragraph{{{"bold ", Format("Arial", 12, true)}, {"red", Format("Courier New", 16, false, false, false, false, 0xFF0000)}}},
-                         Paragraph{},
-                         Text("今天天氣很好 \U0001F600", Format("新細明體", 14))}};
+                         Paragraph{{{"bold ", Format("Arial", 12, true)},
+                                    {"red", Format("Courier New", 16, false, false, false, false, 0xFF0000)}}},
+                         Paragraph{}, Text("今天天氣很好 \U0001F600", Format("新細明體", 14))}};
 }
 
 struct SeparatorCase {
@@ -58,7 +58,7 @@ TEST(DiaryDate, FormatsYearFirstWithTheGivenSeparator)
 struct DateCase {
     const char* field;
     const char* separator;
-    year_month_day date; // !ok() when the field must be refused
+    year_month_day date;  // !ok() when the field must be refused
 };
 
 class DiaryDateRead : public ::testing::TestWithParam<DateCase> {};
@@ -80,18 +80,18 @@ TEST_P(DiaryDateRead, AcceptsOnlyYearMonthDayWithTheSeparator)
 
 constexpr year_month_day kInvalid{year(0), month(0), day(0)};
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, DiaryDateRead,
-    ::testing::Values(DateCase{"2002/12/14", "/", kDay}, DateCase{" 2002/12/14 ", "/", kDay},
-                      DateCase{"2002-12-14", "-", kDay}, DateCase{"2002.12.14", ".", kDay},
-                      DateCase{"2002/1/2", "/", year(2002) / 1 / 2}, DateCase{"2004/02/29", "/", year(2004) / 2 / 29},
-                      DateCase{"2002-12-14", "/", kInvalid}, DateCase{"14/12/2002", "/", kInvalid},
-                      DateCase{"12/14/2002", "/", kInvalid}, DateCase{"2002/13/01", "/", kInvalid},
-                      DateCase{"2003/02/29", "/", kInvalid}, DateCase{"0000/01/01", "/", kInvalid},
-                      DateCase{"20021/12/14", "/", kInvalid}, DateCase{"2002/12", "/", kInvalid},
-                      DateCase{"2002/12/14/1", "/", kInvalid}, DateCase{"2002/12/14x", "/", kInvalid},
-                      DateCase{"", "/", kInvalid}, DateCase{"abc", "/", kInvalid},
-                      DateCase{"\t2002/12/14", "/", kInvalid}));
+INSTANTIATE_TEST_SUITE_P(Fields, DiaryDateRead,
+                         ::testing::Values(DateCase{"2002/12/14", "/", kDay}, DateCase{" 2002/12/14 ", "/", kDay},
+                                           DateCase{"2002-12-14", "-", kDay}, DateCase{"2002.12.14", ".", kDay},
+                                           DateCase{"2002/1/2", "/", year(2002) / 1 / 2},
+                                           DateCase{"2004/02/29", "/", year(2004) / 2 / 29},
+                                           DateCase{"2002-12-14", "/", kInvalid}, DateCase{"14/12/2002", "/", kInvalid},
+                                           DateCase{"12/14/2002", "/", kInvalid}, DateCase{"2002/13/01", "/", kInvalid},
+                                           DateCase{"2003/02/29", "/", kInvalid}, DateCase{"0000/01/01", "/", kInvalid},
+                                           DateCase{"20021/12/14", "/", kInvalid}, DateCase{"2002/12", "/", kInvalid},
+                                           DateCase{"2002/12/14/1", "/", kInvalid},
+                                           DateCase{"2002/12/14x", "/", kInvalid}, DateCase{"", "/", kInvalid},
+                                           DateCase{"abc", "/", kInvalid}, DateCase{"\t2002/12/14", "/", kInvalid}));
 
 struct HeaderCase {
     const char* name;
@@ -99,7 +99,7 @@ struct HeaderCase {
     const char* separator;
     std::optional<year_month_day> date;
     std::optional<int> weather;
-    std::string error; // empty when the header converts
+    std::string error;  // empty when the header converts
 };
 
 class DiaryHeaderRead : public ::testing::TestWithParam<HeaderCase> {};
@@ -119,21 +119,21 @@ TEST_P(DiaryHeaderRead, AppliesFieldsInOrderAndAlwaysRemovesTheHeader)
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, DiaryHeaderRead,
-    ::testing::Values(
-        HeaderCase{"Plain", "2002/12/14||1||", "/", kDay, 1, ""},
-        HeaderCase{"ExtraFieldAndTailIgnored", "2002/12/14||1||extra||tail", "/", kDay, 1, ""},
-        HeaderCase{"NoFieldSeparator", "A rich text file of another program", "/", std::nullopt, std::nullopt, ""},
-        HeaderCase{"HyphenSeparator", "2002-12-14||0||", "-", kDay, 0, ""},
-        HeaderCase{"WeatherOutOfRangeKept", "2002/12/14||5||", "/", kDay, 5, ""},
-        HeaderCase{"NegativeWeatherKept", "2002/12/14||-2||", "/", kDay, -2, ""},
-        HeaderCase{"WeatherWithoutClosingSeparatorNotRead", "2002/12/14||1", "/", kDay, std::nullopt, ""},
-        HeaderCase{"WeatherNotANumber", "2002/12/14||abc||", "/", kDay, std::nullopt,
-                   "'abc' is not a valid integer value"},
-        HeaderCase{"DateUnderAnotherSeparator", "2002/12/14||1||", "-", std::nullopt, std::nullopt,
-                   "'2002/12/14' is not a valid date"},
-        HeaderCase{"DayFirstDate", "14.12.2002||1||", ".", std::nullopt, std::nullopt,
-                   "'14.12.2002' is not a valid date"},
-        HeaderCase{"EmptyFields", "||||", "/", std::nullopt, std::nullopt, "'' is not a valid date"}),
+    ::testing::Values(HeaderCase{"Plain", "2002/12/14||1||", "/", kDay, 1, ""},
+                      HeaderCase{"ExtraFieldAndTailIgnored", "2002/12/14||1||extra||tail", "/", kDay, 1, ""},
+                      HeaderCase{"NoFieldSeparator", "A rich text file of another program", "/", std::nullopt,
+                                 std::nullopt, ""},
+                      HeaderCase{"HyphenSeparator", "2002-12-14||0||", "-", kDay, 0, ""},
+                      HeaderCase{"WeatherOutOfRangeKept", "2002/12/14||5||", "/", kDay, 5, ""},
+                      HeaderCase{"NegativeWeatherKept", "2002/12/14||-2||", "/", kDay, -2, ""},
+                      HeaderCase{"WeatherWithoutClosingSeparatorNotRead", "2002/12/14||1", "/", kDay, std::nullopt, ""},
+                      HeaderCase{"WeatherNotANumber", "2002/12/14||abc||", "/", kDay, std::nullopt,
+                                 "'abc' is not a valid integer value"},
+                      HeaderCase{"DateUnderAnotherSeparator", "2002/12/14||1||", "-", std::nullopt, std::nullopt,
+                                 "'2002/12/14' is not a valid date"},
+                      HeaderCase{"DayFirstDate", "14.12.2002||1||", ".", std::nullopt, std::nullopt,
+                                 "'14.12.2002' is not a valid date"},
+                      HeaderCase{"EmptyFields", "||||", "/", std::nullopt, std::nullopt, "'' is not a valid date"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiaryHeaderRead, EmptyDocumentGivesNothing)
@@ -145,8 +145,8 @@ TEST(DiaryHeaderRead, EmptyDocumentGivesNothing)
 
 TEST(DiaryHeaderRead, HeaderSplitOverRunsIsReadAsOneText)
 {
-    RichDocument document{{Paragraph{{{"2002/1", Format("Arial", 12)}, {"2/14||", Format("Arial", 12, true)},
-                                      {"2||", Format("Times", 9)}}}}};
+    RichDocument document{{Paragraph{
+        {{"2002/1", Format("Arial", 12)}, {"2/14||", Format("Arial", 12, true)}, {"2||", Format("Times", 9)}}}}};
     const DiaryEntry entry = ParseDiary(document, "/");
     EXPECT_EQ(entry.date, kDay);
     EXPECT_EQ(entry.weather, 2);
@@ -218,4 +218,4 @@ TEST(DiaryFile, FailuresLeaveTheOldFileAndSayWhy)
     EXPECT_EQ(ReadFileBytes(path), "old entry");
 }
 
-} // namespace
+}  // namespace

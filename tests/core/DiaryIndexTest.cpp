@@ -1,5 +1,5 @@
-#include "DiaryFixtures.h"
 #include "DiaryIndex.h"
+#include "DiaryFixtures.h"
 #include "DiaryIndexKeeper.h"
 #include "Paths.h"
 #include "RtfWriter.h"

@@ -162,4 +162,4 @@ TEST(Environment, RefusedWriteRaisesAndLeavesTheFile)
     EXPECT_EQ(ReadFileBytes(ini), "[Form]\nTop=1\n");
 }
 
-} // namespace
+}  // namespace

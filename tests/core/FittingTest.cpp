@@ -58,4 +58,4 @@ TEST(ZoomText, UsesTheLocalesDecimalSeparator)
     EXPECT_EQ(ZoomText(1.0 / 3, QLocale::c()), "33.3%");
 }
 
-} // namespace
+}  // namespace

@@ -54,15 +54,20 @@ TEST_P(ScanFilter, AdmitsExactlyTheChosenExtensions)
     EXPECT_EQ(Sorted(Entries(view)), Sorted(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Filters, ScanFilter,
-    ::testing::Values(
-        FilterCase{"JpgOnly", true, false, {"a.jpg", "b.JPG", "c.Jpg", ".hidden.jpg", ".jpg", "sub/i.jpg", ".secret/j.jpg"}},
-        FilterCase{"BmpOnly", false, true, {"f.bmp", "g.BMP", "holiday.jpg/k.bmp"}},
-        FilterCase{"Both", true, true, {"a.jpg", "b.JPG", "c.Jpg", ".hidden.jpg", ".jpg", "sub/i.jpg", ".secret/j.jpg",
-                                        "f.bmp", "g.BMP", "holiday.jpg/k.bmp"}},
-        FilterCase{"Neither", false, false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Filters, ScanFilter,
+                         ::testing::Values(FilterCase{"JpgOnly",
+                                                      true,
+                                                      false,
+                                                      {"a.jpg", "b.JPG", "c.Jpg", ".hidden.jpg", ".jpg", "sub/i.jpg",
+                                                       ".secret/j.jpg"}},
+                                           FilterCase{"BmpOnly", false, true, {"f.bmp", "g.BMP", "holiday.jpg/k.bmp"}},
+                                           FilterCase{"Both",
+                                                      true,
+                                                      true,
+                                                      {"a.jpg", "b.JPG", "c.Jpg", ".hidden.jpg", ".jpg", "sub/i.jpg",
+                                                       ".secret/j.jpg", "f.bmp", "g.BMP", "holiday.jpg/k.bmp"}},
+                                           FilterCase{"Neither", false, false, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The walk is depth first in the order the file system lists the entries:
 // a sub-folder's pictures stand where the sub-folder was met.
@@ -136,4 +141,4 @@ TEST(Scan, MissingOrUnreadableFoldersAddNothing)
     EXPECT_EQ(view.Count(), 1);
 }
 
-} // namespace
+}  // namespace

@@ -64,16 +64,15 @@ TEST_P(SlideShowTicks, StepInTheSettingsDirectionAndStopAtTheEnds)
     EXPECT_EQ(show.IsTicking(), c.running);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ticks, SlideShowTicks,
-    ::testing::Values(TickCase{"ForwardsUpToTheLast", 3, 1, false, 0, 2, 2, true},
-                      TickCase{"ForwardsPastTheLastStops", 3, 1, false, 0, 3, 2, false},
-                      TickCase{"BackwardsPastTheFirstStops", 3, 2, false, 2, 3, 0, false},
-                      TickCase{"ForwardsWrapsWithRepeat", 3, 1, true, 0, 4, 1, true},
-                      TickCase{"BackwardsWrapsWithRepeat", 3, 2, true, 0, 2, 1, true},
-                      TickCase{"EmptyListStopsAtTheFirstTick", 0, 1, false, -1, 1, -1, false},
-                      TickCase{"OtherDirectionsDoNothing", 3, 7, false, 1, 2, 1, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ticks, SlideShowTicks,
+                         ::testing::Values(TickCase{"ForwardsUpToTheLast", 3, 1, false, 0, 2, 2, true},
+                                           TickCase{"ForwardsPastTheLastStops", 3, 1, false, 0, 3, 2, false},
+                                           TickCase{"BackwardsPastTheFirstStops", 3, 2, false, 2, 3, 0, false},
+                                           TickCase{"ForwardsWrapsWithRepeat", 3, 1, true, 0, 4, 1, true},
+                                           TickCase{"BackwardsWrapsWithRepeat", 3, 2, true, 0, 2, 1, true},
+                                           TickCase{"EmptyListStopsAtTheFirstTick", 0, 1, false, -1, 1, -1, false},
+                                           TickCase{"OtherDirectionsDoNothing", 3, 7, false, 1, 2, 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SlideShowObject, TheDirectionIsReadAtEveryTick)
 {
@@ -117,7 +116,7 @@ TEST_F(SlideShowObject, StepsAtAnEndStopTheShowAndEveryChangeIsAnnounced)
     EXPECT_EQ(running[2][0].toBool(), false);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -160,4 +159,4 @@ TEST_F(SlideShowObject, ARouteIsFollowedInItsOrderInsteadOfTheList)
     EXPECT_FALSE(show.IsRunning());
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,6 @@
+#include "VerInfo.h"
 #include "Paths.h"
 #include "TempDir.h"
-#include "VerInfo.h"
 #include "VersionFixtures.h"
 
 #include <gtest/gtest.h>
@@ -97,32 +97,47 @@ TEST(VerInfo, TheEdgesOfTheStringTables)
         const char* name;
         std::string data;
         uint16_t language, codePage;
-        std::map<std::string, std::string> values; // the rest are ""
+        std::map<std::string, std::string> values;  // the rest are ""
     };
     const Case cases[] = {
         {"FixedRecordWithoutTranslation",
          Tree({{"StringFileInfo", "", true, {Table("040904B0", {{"ProductName", "P"}})}}}),
-         0, 0, {}},
+         0,
+         0,
+         {}},
         {"KeyAbsentUnderTheFirstTranslation",
          Tree({{"StringFileInfo", "", true, {Table("040904B0", {{"ProductName", "P"}, {"Comments", "C"}})}},
                {"VarFileInfo", "", true, {{"Translation", Translations({{0x0409, 0x04B0}}), false, {}}}}}),
-         0x0409, 0x04B0, {{"ProductName", "P"}, {"Comments", "C"}}},
+         0x0409,
+         0x04B0,
+         {{"ProductName", "P"}, {"Comments", "C"}}},
         {"StringsOnlyUnderASecondTranslation",
          Tree({{"StringFileInfo", "", true, {Table("040704E4", {{"ProductName", "P"}})}},
-               {"VarFileInfo", "", true, {{"Translation", Translations({{0x0409, 0x04B0}, {0x0407, 0x04E4}}), false, {}}}}}),
-         0x0409, 0x04B0, {}},
+               {"VarFileInfo",
+                "",
+                true,
+                {{"Translation", Translations({{0x0409, 0x04B0}, {0x0407, 0x04E4}}), false, {}}}}}),
+         0x0409,
+         0x04B0,
+         {}},
         {"CodePageWithTheHighBitSet",
          Tree({{"StringFileInfo", "", true, {Table("0409FDE9", {{"ProductName", "P"}})}},
                {"VarFileInfo", "", true, {{"Translation", Translations({{0x0409, 0xFDE9}}), false, {}}}}}),
-         0x0409, 0xFDE9, {{"ProductName", "P"}}},
+         0x0409,
+         0xFDE9,
+         {{"ProductName", "P"}}},
         {"TableNameInLowerCase",
          Tree({{"StringFileInfo", "", true, {Table("0409fde9", {{"productname", "P"}})}},
                {"VarFileInfo", "", true, {{"Translation", Translations({{0x0409, 0xFDE9}}), false, {}}}}}),
-         0x0409, 0xFDE9, {{"ProductName", "P"}}},
+         0x0409,
+         0xFDE9,
+         {{"ProductName", "P"}}},
         {"TranslationTableTooShort",
          Tree({{"StringFileInfo", "", true, {Table("040904B0", {{"ProductName", "P"}})}},
                {"VarFileInfo", "", true, {{"Translation", "\x09\x04", false, {}}}}}),
-         0, 0, {}},
+         0,
+         0,
+         {}},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -140,7 +155,7 @@ TEST(VerInfo, TheEdgesOfTheStringTables)
 
 struct BadInput {
     const char* name;
-    std::function<std::string(const TempDir&)> make; // returns the path to read
+    std::function<std::string(const TempDir&)> make;  // returns the path to read
 };
 
 class VerInfoBadInput : public ::testing::TestWithParam<BadInput> {};
@@ -169,47 +184,58 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"EmptyFile", [](const TempDir& d) { return d.Write("empty.exe", ""); }},
         BadInput{"Folder", [](const TempDir& d) { return d.MakeDir("folder.exe"); }},
         BadInput{"NeitherPeNorElf", [](const TempDir& d) { return d.Write("text.exe", std::string(4096, 'x')); }},
-        BadInput{"PeWithoutResources", [](const TempDir& d) {
-            PeFixture pe = MakePe(Encode(FullRecord()), true);
-            PutU32(pe.Bytes, pe.ResourceDataDirectory, 0);
-            return d.Write("bad.exe", pe.Bytes);
-        }},
-        BadInput{"PeResourceDirectoryOutsideTheFile", [](const TempDir& d) {
-            PeFixture pe = MakePe(Encode(FullRecord()), false);
-            PutU32(pe.Bytes, pe.Resources + PeFixture::NameEntry + 4, 0x8FFFFFF0);
-            return d.Write("bad.exe", pe.Bytes);
-        }},
-        BadInput{"PeResourceDirectoryLoops", [](const TempDir& d) {
-            PeFixture pe = MakePe(Encode(FullRecord()), false);
-            PutU32(pe.Bytes, pe.Resources + PeFixture::NameEntry + 4, 0x80000000 | PeFixture::NameDirectory);
-            return d.Write("bad.exe", pe.Bytes);
-        }},
-        BadInput{"ElfWithoutTheSection", [](const TempDir& d) { return d.Write("bad", MakeElf({{".text", "x"}}).Bytes); }},
-        BadInput{"ElfWithABrokenSectionTable", [](const TempDir& d) {
-            ElfFixture elf = MakeElfWithVersion(Encode(FullRecord()));
-            PutU64(elf.Bytes, 0x28, elf.Bytes.size() - 8);
-            return d.Write("bad", elf.Bytes);
-        }},
+        BadInput{"PeWithoutResources",
+                 [](const TempDir& d) {
+                     PeFixture pe = MakePe(Encode(FullRecord()), true);
+                     PutU32(pe.Bytes, pe.ResourceDataDirectory, 0);
+                     return d.Write("bad.exe", pe.Bytes);
+                 }},
+        BadInput{"PeResourceDirectoryOutsideTheFile",
+                 [](const TempDir& d) {
+                     PeFixture pe = MakePe(Encode(FullRecord()), false);
+                     PutU32(pe.Bytes, pe.Resources + PeFixture::NameEntry + 4, 0x8FFFFFF0);
+                     return d.Write("bad.exe", pe.Bytes);
+                 }},
+        BadInput{"PeResourceDirectoryLoops",
+                 [](const TempDir& d) {
+                     PeFixture pe = MakePe(Encode(FullRecord()), false);
+                     PutU32(pe.Bytes, pe.Resources + PeFixture::NameEntry + 4, 0x80000000 | PeFixture::NameDirectory);
+                     return d.Write("bad.exe", pe.Bytes);
+                 }},
+        BadInput{"ElfWithoutTheSection",
+                 [](const TempDir& d) {
+                     return d.Write("bad", MakeElf({{".text", "x"}}).Bytes);
+                 }},
+        BadInput{"ElfWithABrokenSectionTable",
+                 [](const TempDir& d) {
+                     ElfFixture elf = MakeElfWithVersion(Encode(FullRecord()));
+                     PutU64(elf.Bytes, 0x28, elf.Bytes.size() - 8);
+                     return d.Write("bad", elf.Bytes);
+                 }},
         BadInput{"VersionDataTruncated", [](const TempDir& d) { return Pe(d, Encode(FullRecord()).substr(0, 200)); }},
         BadInput{"VersionDataEmpty", [](const TempDir& d) { return Pe(d, ""); }},
-        BadInput{"RootLengthPastTheEnd", [](const TempDir& d) {
-            std::string data = Encode(FullRecord());
-            PutU16(data, 0, uint16_t(data.size() + 100));
-            return Pe(d, data);
-        }},
-        BadInput{"RootLengthZero", [](const TempDir& d) {
-            std::string data = Encode(FullRecord());
-            PutU16(data, 0, 0);
-            return Pe(d, data);
-        }},
-        BadInput{"FixedRecordShort", [](const TempDir& d) {
-            return Pe(d, EncodeVersionBlock({"VS_VERSION_INFO", std::string(40, '\1'), false, {}}));
-        }},
-        BadInput{"NoFixedRecord", [](const TempDir& d) {
-            VersionNode root = VersionInfoTree(FullRecord());
-            root.Value.clear();
-            return Pe(d, EncodeVersionBlock(root));
-        }}),
+        BadInput{"RootLengthPastTheEnd",
+                 [](const TempDir& d) {
+                     std::string data = Encode(FullRecord());
+                     PutU16(data, 0, uint16_t(data.size() + 100));
+                     return Pe(d, data);
+                 }},
+        BadInput{"RootLengthZero",
+                 [](const TempDir& d) {
+                     std::string data = Encode(FullRecord());
+                     PutU16(data, 0, 0);
+                     return Pe(d, data);
+                 }},
+        BadInput{"FixedRecordShort",
+                 [](const TempDir& d) {
+                     return Pe(d, EncodeVersionBlock({"VS_VERSION_INFO", std::string(40, '\1'), false, {}}));
+                 }},
+        BadInput{"NoFixedRecord",
+                 [](const TempDir& d) {
+                     VersionNode root = VersionInfoTree(FullRecord());
+                     root.Value.clear();
+                     return Pe(d, EncodeVersionBlock(root));
+                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VerInfo, BrokenBlocksAfterTheFixedRecordLeaveItStanding)
@@ -246,7 +272,7 @@ TEST(VerInfo, ResetKeepsOnlyTheFileName)
 
 TEST(VerInfo, ReadsTheRecordBuiltIntoOurOwnExecutable)
 {
-    const VerInfo info; // the running executable, which links the program's record
+    const VerInfo info;  // the running executable, which links the program's record
     EXPECT_EQ(info.GetFileName(), ExecutablePath());
     EXPECT_EQ(info.GetFixedInfo().dwSignature, FixedFileInfo::Signature);
     EXPECT_EQ(info.GetProductName(), TAVRIN_RECORD_PRODUCT_NAME);
@@ -258,4 +284,4 @@ TEST(VerInfo, ReadsTheRecordBuiltIntoOurOwnExecutable)
     EXPECT_EQ(info.GetCodePage(), 0x04B0);
 }
 
-} // namespace
+}  // namespace

@@ -27,7 +27,7 @@ protected:
         view = std::make_unique<TciAboutView>(exePath, &main);
         view->SetUrlOpener([this](const QUrl& url) {
             opened.push_back(url);
-            return false; // as when no program takes the address
+            return false;  // as when no program takes the address
         });
     }
     std::string RecordFile(const VersionRecord& record)
@@ -101,7 +101,7 @@ TEST_F(AboutView, LabelsAreFilledOnlyWhenTheBoxTurnsVisible)
     Make(RecordFile(FullRecord()));
     view->ShowAbout();
     view->Label1->setText("stale");
-    view->ShowAbout(); // pressed again while open: brought to the front only
+    view->ShowAbout();  // pressed again while open: brought to the front only
     EXPECT_EQ(view->Label1->text(), "stale");
     Click(view->btnOk);
     view->ShowAbout();
@@ -188,7 +188,7 @@ TEST_F(AboutView, WebHandsItsCaptionToTheUrlHandler)
     EXPECT_EQ(opened[0].toString(), view->btnWeb->text());
     EXPECT_EQ(opened[0].host(), "tavrin.example.org");
 
-    view->btnWeb->setText("http://"); // a scheme with no host
+    view->btnWeb->setText("http://");  // a scheme with no host
     Click(view->btnWeb);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].toString(), "http://");
@@ -217,4 +217,4 @@ TEST_F(AboutView, EveryControlHasAnAccessibleName)
     }
 }
 
-} // namespace
+}  // namespace

@@ -185,4 +185,4 @@ TEST_F(ArchiveWindow, ExportDiaryWritesEveryEntryAsOneBook)
     EXPECT_TRUE(boxes.Calls().empty());
 }
 
-} // namespace
+}  // namespace

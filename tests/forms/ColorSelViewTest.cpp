@@ -1,6 +1,6 @@
 #include "Exception.h"
-#include "frmColorSelView.h"
 #include "ModalDriver.h"
+#include "frmColorSelView.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -203,8 +203,7 @@ TEST_P(ColorSelViewReplace, PutsASwatchOfTheChosenColourInPlace)
 
 INSTANTIATE_TEST_SUITE_P(Indexes, ColorSelViewReplace,
                          ::testing::Values(ReplaceCase{"FontColorPicture", 3, 7, 0x800080},
-                                           ReplaceCase{"White", 3, 7, 0xFFFFFF},
-                                           ReplaceCase{"First", 0, 7, 0x008080},
+                                           ReplaceCase{"White", 3, 7, 0xFFFFFF}, ReplaceCase{"First", 0, 7, 0x008080},
                                            ReplaceCase{"JustPastTheEnd", 7, 7, 0x00FF00}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -217,4 +216,4 @@ TEST_F(ColorSelView, ReplacingOutsideTheListIsRefused)
     EXPECT_EQ(images.size(), 2);
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,6 @@
 #include "DiaryWindow.h"
-#include "ModalDriver.h"
 #include "MainWindowParts.h"
+#include "ModalDriver.h"
 
 #include "RichEdit.h"
 #include "frmColorSelView.h"
@@ -18,8 +18,8 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -114,7 +114,7 @@ TEST_F(DiaryEditor, SelectionStartingInBoldTextBecomesPlain)
 {
     t.Select(0, 5);
     Command(*window, "tbnBold")->trigger();  // "plain" bold too; the blank between stays plain
-    t.Select(9, 3);              // "in bol", selected backwards
+    t.Select(9, 3);                          // "in bol", selected backwards
     Command(*window, "tbnBold")->trigger();
     EXPECT_TRUE(IsBold(FormatAt(*edit, 3)));
     for (int position = 4; position <= 9; ++position)
@@ -127,7 +127,7 @@ TEST_F(DiaryEditor, WithoutSelectionFormattingAppliesToWhatIsTypedNext)
     QTextCursor end(edit->document());
     end.movePosition(QTextCursor::End);
     edit->setTextCursor(end);
-    Command(*window, "tbnBold")->trigger();   // the caret follows bold text: typing goes on plain
+    Command(*window, "tbnBold")->trigger();  // the caret follows bold text: typing goes on plain
     Command(*window, "tbnItalic")->trigger();
     Part<QComboBox>(*window, "cboFont")->setEditText("Courier");
     Part<QComboBox>(*window, "cboSize")->setEditText("20");  // no selection: no size
@@ -224,7 +224,8 @@ TEST_F(DiaryEditor, SizeListHoldsTheUsualSizes)
     QStringList items;
     for (int i = 0; i < Part<QComboBox>(*window, "cboSize")->count(); ++i)
         items << Part<QComboBox>(*window, "cboSize")->itemText(i);
-    EXPECT_EQ(items, QStringList({"8", "9", "10", "11", "12", "14", "16", "18", "20", "24", "26", "28", "36", "48", "72"}));
+    EXPECT_EQ(items,
+              QStringList({"8", "9", "10", "11", "12", "14", "16", "18", "20", "24", "26", "28", "36", "48", "72"}));
     EXPECT_EQ(Part<QComboBox>(*window, "cboSize")->currentText(), "12");
     EXPECT_EQ(Part<QComboBox>(*window, "cboFont")->currentText(), "Time New Roman");
     EXPECT_GT(Part<QComboBox>(*window, "cboFont")->count(), 0);
@@ -243,9 +244,11 @@ TEST_F(DiaryEditor, ChosenColourGoesToSelectionButtonAndLaterSelections)
         placed = picker.pos();
         picker.Swatch(3, 1)->click();  // red
     });
-    EXPECT_EQ(placed, QPoint(Part<QPushButton>(*window, "btnSelColor")->x() + frame.left() + Part<QToolBar>(*window, "tbrEditer")->x(),
-                             Part<QPushButton>(*window, "btnSelColor")->height() + frame.top() + Part<QWidget>(*window, "CoolBar1")->height() +
-                                 Part<QWidget>(*window, "pbPreview")->height()));
+    EXPECT_EQ(placed,
+              QPoint(Part<QPushButton>(*window, "btnSelColor")->x() + frame.left() +
+                         Part<QToolBar>(*window, "tbrEditer")->x(),
+                     Part<QPushButton>(*window, "btnSelColor")->height() + frame.top() +
+                         Part<QWidget>(*window, "CoolBar1")->height() + Part<QWidget>(*window, "pbPreview")->height()));
     EXPECT_EQ(FormatAt(*edit, 3).foreground().color(), QColor(Qt::red));
 
     const QImage button = Command(*window, "tbnFontColor")->icon().pixmap(16, 16).toImage();
@@ -343,4 +346,4 @@ TEST_F(DiaryEditor, ShiftInsertPastesInTheEditorAndLeavesThePanelShown)
     EXPECT_FALSE(Part<QWidget>(*window, "Panel1")->isHidden());
 }
 
-} // namespace
+}  // namespace

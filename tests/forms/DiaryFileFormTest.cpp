@@ -55,10 +55,10 @@ std::string BodyOf(const std::string& path)
 struct LoadCase {
     const char* name;
     std::string bytes;
-    QString text;                 // what the editor shows
-    QDate date;                   // the picker's date afterwards
-    int weather;                  // the weather value afterwards
-    QString error;                // the standard error box's text, empty when none
+    QString text;   // what the editor shows
+    QDate date;     // the picker's date afterwards
+    int weather;    // the weather value afterwards
+    QString error;  // the standard error box's text, empty when none
 };
 
 void PrintTo(const LoadCase& c, std::ostream* out)
@@ -306,8 +306,7 @@ TEST_P(DiarySaveRefused, SaysWhyAndKeepsTheOldFile)
         setrlimit(RLIMIT_FSIZE, &old);
 
     ASSERT_EQ(t.boxes.Calls().size(), 2u);
-    EXPECT_EQ(t.boxes.Calls()[1].text,
-              QString::fromStdString("Cannot create file \"" + doc + "\". " + c.reason + "."));
+    EXPECT_EQ(t.boxes.Calls()[1].text, QString::fromStdString("Cannot create file \"" + doc + "\". " + c.reason + "."));
     EXPECT_EQ(t.boxes.Calls()[1].caption, "Tavrin");
     EXPECT_EQ(HeaderOf(doc), "2002/12/14||1||");
     EXPECT_EQ(BodyOf(doc), "old text");
@@ -371,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct WeatherCase {
     const char* name;
-    const char* header;  // the loaded entry's header
+    const char* header;                               // the loaded entry's header
     std::vector<std::pair<int, const char*>> clicks;  // value and hint after each click
 };
 
@@ -401,8 +400,8 @@ INSTANTIATE_TEST_SUITE_P(
     Values, DiaryWeather,
     ::testing::Values(WeatherCase{"FromSun", "2002/12/14||0||", {{1, "Overcast"}, {2, "Rain"}, {0, "Sun"}}},
                       WeatherCase{"FromFive", "2002/12/14||5||", {{0, "Sun"}, {1, "Overcast"}}},
-                      WeatherCase{"FromMinusTwo", "2002/12/14||-2||",
-                                  {{-1, "Weather Select"}, {0, "Sun"}, {1, "Overcast"}}}),
+                      WeatherCase{
+                          "FromMinusTwo", "2002/12/14||-2||", {{-1, "Weather Select"}, {0, "Sun"}, {1, "Overcast"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiaryWeekday, NamesThePickersDayHoweverItWasSet)
@@ -433,4 +432,4 @@ TEST(DiaryWeekday, TodayAtStartUp)
     EXPECT_EQ(t.Weather(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -39,4 +39,4 @@ TEST(ErrorGuard, ConnectedHandlersRunGuardedWithOrWithoutArguments)
     EXPECT_EQ(boxes.Calls()[0].text, "boom.");
 }
 
-} // namespace
+}  // namespace

@@ -1,9 +1,9 @@
 #include "FileChange.h"
 #include "ImageControl.h"
+#include "MainWindowParts.h"
 #include "ModalDriver.h"
 #include "Paths.h"
 #include "ViewerFixture.h"
-#include "MainWindowParts.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -169,7 +169,8 @@ TEST_F(SavePictureAs, WritesJpegBytesAsReadAndBitmapsAsBmpWhateverTheName)
         const std::string source = window->View().Strings(c.index);
         const std::string target = dir.File(c.target);
         // The menu item runs the same command.
-        const DialogSeen seen = Save(*window, target, Answer::Save, c.index == 0 ? Command(*window, "ppmSavePicAs") : nullptr);
+        const DialogSeen seen =
+            Save(*window, target, Answer::Save, c.index == 0 ? Command(*window, "ppmSavePicAs") : nullptr);
 
         EXPECT_EQ(seen.fileName.toStdString(), FileNamePart(source));
         EXPECT_EQ(seen.filters, QStringList{QString::fromLatin1(c.filter)});
@@ -205,8 +206,8 @@ struct OverwriteCase {
 const OverwriteCase kOverwriteCases[] = {
     {"yes", IDYES, [](const TempDir&) {}, "picture", "old"},
     {"no", IDNO, [](const TempDir&) {}, "old", nullptr},
-    {"yes with a backup already there", IDYES, [](const TempDir& d) { d.Write("out/beach.BAK", "older"); },
-     "picture", "older"},
+    {"yes with a backup already there", IDYES, [](const TempDir& d) { d.Write("out/beach.BAK", "older"); }, "picture",
+     "older"},
     {"yes with a folder under the backup name", IDYES,
      [](const TempDir& d) { d.Write("out/beach.BAK/inside.txt", "kept"); }, "picture", nullptr},
 };
@@ -485,4 +486,4 @@ TEST_F(DeleteFiles, AnEmptyListAsksNothing)
     EXPECT_EQ(StatusPanel(*window, 5)->text(), QString());
 }
 
-} // namespace
+}  // namespace

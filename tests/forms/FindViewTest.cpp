@@ -406,9 +406,8 @@ TEST_F(FindView, EveryControlHasAnAccessibleNameAndTheCountReadsItsValue)
     Entry("a.jpg", Day(2002, 1, 1), 0, "walk");
     Open();
     Type("walk");
-    for (const char* name :
-         {"txtFind", "chkFrom", "dtpFrom", "chkTo", "dtpTo", "cboWeather", "lvResults", "lbCount", "btnSlideShow",
-          "btnExport"}) {
+    for (const char* name : {"txtFind", "chkFrom", "dtpFrom", "chkTo", "dtpTo", "cboWeather", "lvResults", "lbCount",
+                             "btnSlideShow", "btnExport"}) {
         QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Part<QWidget>(*view, name));
         ASSERT_NE(control, nullptr) << name;
         EXPECT_FALSE(control->text(QAccessible::Name).isEmpty()) << name;

@@ -1,11 +1,11 @@
 #include "FolderList.h"
+#include "MainWindowParts.h"
 #include "MessageBoxRecorder.h"
 #include "ModalDriver.h"
 #include "TempDir.h"
 #include "frmFolderSelectView.h"
 #include "frmMain.h"
 #include "frmNewFolderView.h"
-#include "MainWindowParts.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -338,7 +338,13 @@ TEST_F(ScanFolderCommand, RefusedNewFolderNamesKeepTheDialogOpen)
 {
     dir.Write("pics/file.txt", "x");
     View().SetScanPath(dir.File("pics"));
-    const QString refused[] = {"b", "", "b/", ".", "file.txt", "file.txt/sub", QString(300, u'n'),
+    const QString refused[] = {"b",
+                               "",
+                               "b/",
+                               ".",
+                               "file.txt",
+                               "file.txt/sub",
+                               QString(300, u'n'),
                                QStringLiteral("nul") + QChar(0) + QStringLiteral("x")};
     ScanDir([&](TciFolderSelectView* d) {
         for (const QString& name : refused) {
@@ -366,8 +372,7 @@ TEST_F(ScanFolderCommand, RefusedNewFolderNamesKeepTheDialogOpen)
         Click(d->btnCancel);
     });
     EXPECT_FALSE(QFileInfo::exists(Q(dir.File("pics/nul"))));
-    EXPECT_EQ(QDir(Q(dir.File("pics"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-              QStringList({"A", "b", "c"}));
+    EXPECT_EQ(QDir(Q(dir.File("pics"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"A", "b", "c"}));
 }
 
 TEST_F(ScanFolderCommand, CancellingANewFolderRereadsTheList)
@@ -395,4 +400,4 @@ TEST_F(ScanFolderCommand, CancellingANewFolderRereadsTheList)
     EXPECT_EQ(View().GetScanPath(), dir.File("pics"));
 }
 
-} // namespace
+}  // namespace

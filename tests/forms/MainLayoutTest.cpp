@@ -1,7 +1,7 @@
 #include "Icons.h"
 #include "ImageControl.h"
-#include "ViewerFixture.h"
 #include "MainWindowParts.h"
+#include "ViewerFixture.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -59,19 +59,25 @@ protected:
 TEST_F(MainLayout, ToolBarsAndMenuHoldTheirItemsInOrder)
 {
     auto window = Start();
-    EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrTool")), "tbnScanDir tbnReloadFiles tbnFind | tbnOption btnVisibleDoc | btnAbout");
-    EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrViewer")), "tbnPrevious tbnNext tbnSlideShow | tbnSavePicAs tbnSaveDoc | btnDelete");
+    EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrTool")),
+              "tbnScanDir tbnReloadFiles tbnFind | tbnOption btnVisibleDoc | btnAbout");
+    EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrViewer")),
+              "tbnPrevious tbnNext tbnSlideShow | tbnSavePicAs tbnSaveDoc | btnDelete");
     EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrInfo")), "Label1 dtpDate lbDayOfWeek tbnWeather");
-    EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrEditer")), "cboFont cboSize | tbnBold tbnItalic tbnUnderline tbnFontColor btnSelColor | "
-                                        "tbnCut tbnCopy tbnPaste");
-    EXPECT_EQ(Items(Part<QMenu>(*window, "PopupMenu1")), "ppmPrevious ppmNext ppmSlideShow | ppmSavePicAs | ppmVisableDoc | ppmFind ppmOnThisDay ppmExport");
+    EXPECT_EQ(Items(Part<QToolBar>(*window, "tbrEditer")),
+              "cboFont cboSize | tbnBold tbnItalic tbnUnderline tbnFontColor btnSelColor | "
+              "tbnCut tbnCopy tbnPaste");
+    EXPECT_EQ(Items(Part<QMenu>(*window, "PopupMenu1")),
+              "ppmPrevious ppmNext ppmSlideShow | ppmSavePicAs | ppmVisableDoc | ppmFind ppmOnThisDay ppmExport");
     EXPECT_EQ(Command(*window, "ppmVisableDoc")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
     // The two bands of each row line up.
     EXPECT_EQ(Part<QToolBar>(*window, "tbrViewer")->mapTo(Part<QWidget>(*window, "CoolBar1"), QPoint()).x(),
               Part<QToolBar>(*window, "tbrEditer")->mapTo(Part<QWidget>(*window, "CoolBar1"), QPoint()).x());
     // Every command has its picture and a name for the screen reader.
-    for (const QWidget* bar : {static_cast<QWidget*>(Part<QToolBar>(*window, "tbrTool")), static_cast<QWidget*>(Part<QToolBar>(*window, "tbrViewer")),
-                               static_cast<QWidget*>(Part<QToolBar>(*window, "tbrInfo")), static_cast<QWidget*>(Part<QToolBar>(*window, "tbrEditer"))}) {
+    for (const QWidget* bar : {static_cast<QWidget*>(Part<QToolBar>(*window, "tbrTool")),
+                               static_cast<QWidget*>(Part<QToolBar>(*window, "tbrViewer")),
+                               static_cast<QWidget*>(Part<QToolBar>(*window, "tbrInfo")),
+                               static_cast<QWidget*>(Part<QToolBar>(*window, "tbrEditer"))}) {
         for (const QAction* action : bar->actions()) {
             if (action->isSeparator() || action->objectName().isEmpty())
                 continue;
@@ -79,7 +85,8 @@ TEST_F(MainLayout, ToolBarsAndMenuHoldTheirItemsInOrder)
             EXPECT_FALSE(action->toolTip().isEmpty()) << action->objectName().toStdString();
         }
     }
-    for (const QAction* item : {Command(*window, "ppmPrevious"), Command(*window, "ppmNext"), Command(*window, "ppmSlideShow"), Command(*window, "ppmSavePicAs")})
+    for (const QAction* item : {Command(*window, "ppmPrevious"), Command(*window, "ppmNext"),
+                                Command(*window, "ppmSlideShow"), Command(*window, "ppmSavePicAs")})
         EXPECT_FALSE(item->icon().isNull()) << item->objectName().toStdString();
     // Every button a screen reader meets has a name, the tool bars' own
     // overflow buttons included.
@@ -137,7 +144,7 @@ TEST_F(MainLayout, StoredPreviewHeightRestoresTheSplit)
     struct Case {
         const char* name;
         int previewHeight;
-        int expected; // preview height; -1: the diary panel at its design height
+        int expected;  // preview height; -1: the diary panel at its design height
     };
     const Case cases[] = {
         {"as stored", 400, 400},
@@ -241,7 +248,8 @@ TEST_F(MainLayout, CtrlVTogglesTheDiaryPanelWhicheverControlHasTheFocus)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
     auto window = Start();
-    QWidget* const targets[] = {Editor(*window), Part<QComboBox>(*window, "cboFont")->lineEdit(), Part<QDateEdit>(*window, "dtpDate")};
+    QWidget* const targets[] = {Editor(*window), Part<QComboBox>(*window, "cboFont")->lineEdit(),
+                                Part<QDateEdit>(*window, "dtpDate")};
     for (QWidget* target : targets) {
         SCOPED_TRACE(target->objectName().toStdString());
         ASSERT_FALSE(Part<QWidget>(*window, "Panel1")->isHidden());
@@ -270,4 +278,4 @@ TEST_F(MainLayout, CtrlVStillTogglesDuringTheSlideShow)
     EXPECT_TRUE(Part<QWidget>(*window, "Panel1")->isHidden());
 }
 
-} // namespace
+}  // namespace

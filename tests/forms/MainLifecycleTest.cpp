@@ -1,18 +1,18 @@
 #include "IniFile.h"
+#include "MainWindowParts.h"
 #include "MessageBoxRecorder.h"
 #include "TempDir.h"
 #include "frmMain.h"
-#include "MainWindowParts.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QFile>
-#include <QStandardPaths>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -114,13 +114,12 @@ TEST_P(MainStoredIndex, IsAppliedOrReplaced)
     EXPECT_EQ(Settings().ReadInteger("View", "PicIndex", -9), GetParam().storedAtExit);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, MainStoredIndex,
-    ::testing::Values(IndexCase{"Stored", "[View]\nPicIndex=2\n", 2, 2},
-                      IndexCase{"BeyondTheEnd", "[View]\nPicIndex=7\n", 0, 0},
-                      IndexCase{"None", "[View]\nPicIndex=-1\n", 0, 0},
-                      IndexCase{"SaveIndexOff", "[View]\nSaveIndex=0\nPicIndex=2\n", 0, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, MainStoredIndex,
+                         ::testing::Values(IndexCase{"Stored", "[View]\nPicIndex=2\n", 2, 2},
+                                           IndexCase{"BeyondTheEnd", "[View]\nPicIndex=7\n", 0, 0},
+                                           IndexCase{"None", "[View]\nPicIndex=-1\n", 0, 0},
+                                           IndexCase{"SaveIndexOff", "[View]\nSaveIndex=0\nPicIndex=2\n", 0, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainLifecycle, HiddenDiaryPanelAndStoredGeometry)
 {
@@ -256,11 +255,13 @@ TEST_F(MainLifecycle, AScreenReaderReadsTheValuesTheStatusBarAndToolBarsShow)
     Command(*window, "tbnSaveDoc")->trigger();
     EXPECT_EQ(read(StatusPanel(*window, 5), QAccessible::Name), "Saved");
 
-    EXPECT_EQ(read(Part<QLabel>(*window, "lbDayOfWeek"), QAccessible::Name), Part<QLabel>(*window, "lbDayOfWeek")->text());
+    EXPECT_EQ(read(Part<QLabel>(*window, "lbDayOfWeek"), QAccessible::Name),
+              Part<QLabel>(*window, "lbDayOfWeek")->text());
     EXPECT_EQ(read(Part<QLabel>(*window, "lbDayOfWeek"), QAccessible::Description), "Day of week");
     EXPECT_EQ(read(Part<QLabel>(*window, "Label1"), QAccessible::Name), "Date");
     EXPECT_EQ(read(Part<QDateEdit>(*window, "dtpDate"), QAccessible::Name), "Date Select");
-    EXPECT_EQ(read(Part<QDateEdit>(*window, "dtpDate"), QAccessible::Value), Part<QDateEdit>(*window, "dtpDate")->text());
+    EXPECT_EQ(read(Part<QDateEdit>(*window, "dtpDate"), QAccessible::Value),
+              Part<QDateEdit>(*window, "dtpDate")->text());
     // An editable combo box reads its text as its name; the label that names
     // it comes as a relation, as the desktop's bridge hands it on.
     const auto labelOf = [](QWidget* control) {
@@ -279,7 +280,8 @@ TEST_F(MainLifecycle, AScreenReaderReadsTheValuesTheStatusBarAndToolBarsShow)
 // Sets an environment variable for one test.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const std::string& value) : FName(name), FOld(qgetenv(name)), FHad(qEnvironmentVariableIsSet(name))
+    ScopedEnv(const char* name, const std::string& value)
+        : FName(name), FOld(qgetenv(name)), FHad(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, QByteArray::fromStdString(value));
     }
@@ -335,4 +337,4 @@ TEST_F(MainLifecycle, AReadOnlyProgramFolderKeepsSettingsAndListInTheConfigurati
     EXPECT_EQ(boxes.Calls()[0].text.toStdString(), "Unable to write to " + configFolder + "/tavrin.ini.");
 }
 
-} // namespace
+}  // namespace

@@ -1,10 +1,10 @@
+#include "MainWindowParts.h"
 #include "ModalDriver.h"
 #include "SpinEdit.h"
 #include "TempDir.h"
 #include "caEnvironment.h"
 #include "frmMain.h"
 #include "frmOption.h"
-#include "MainWindowParts.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -73,8 +73,10 @@ TEST_F(OptionView, StepsAreClampedAtBothEnds)
         int presses;
         int shown;
     };
-    const Case cases[] = {{86200, Qt::Key_Up, 1, 86400}, {86200, Qt::Key_Up, 2, 86400},
-                          {0, Qt::Key_Down, 1, 0},       {300, Qt::Key_Down, 1, 0}};
+    const Case cases[] = {{86200, Qt::Key_Up, 1, 86400},
+                          {86200, Qt::Key_Up, 2, 86400},
+                          {0, Qt::Key_Down, 1, 0},
+                          {300, Qt::Key_Down, 1, 0}};
     for (const Case& c : cases) {
         Open([&](TciOptionView* d) {
             d->TrackBar1->setValue(c.trackBar);
@@ -214,9 +216,8 @@ TEST_F(OptionView, AnUnknownDirectionLeavesTheRadioButtonsAndOkChoosesReverse)
 
 TEST_F(OptionView, TabOrderFollowsTheGroups)
 {
-    QWidget* const expected[] = {view.chkJPG,     view.chkBMP,     view.TrackBar1, view.cseDelay,
-                                 view.rdoForward, view.rdoReverse, view.chkRepeat, view.btnOK,
-                                 view.btnCancel,  view.chkSaveIndex};
+    QWidget* const expected[] = {view.chkJPG,     view.chkBMP,    view.TrackBar1, view.cseDelay,  view.rdoForward,
+                                 view.rdoReverse, view.chkRepeat, view.btnOK,     view.btnCancel, view.chkSaveIndex};
     for (size_t i = 1; i < std::size(expected); ++i) {
         QWidget* next = expected[i - 1]->nextInFocusChain();
         // Skipped: widgets that never take the focus, and a control's own
@@ -229,10 +230,10 @@ TEST_F(OptionView, TabOrderFollowsTheGroups)
 
 TEST_F(OptionView, EveryControlHasAnAccessibleName)
 {
-    const QList<QWidget*> controls = {view.GroupBox1, view.chkJPG,     view.chkBMP,     view.GroupBox2,
-                                      view.TrackBar1, view.cseDelay,   view.Label1,     view.GroupBox3,
-                                      view.rdoForward, view.rdoReverse, view.GroupBox4, view.chkRepeat,
-                                      view.btnOK,     view.btnCancel,  view.chkSaveIndex};
+    const QList<QWidget*> controls = {view.GroupBox1,  view.chkJPG,     view.chkBMP,      view.GroupBox2,
+                                      view.TrackBar1,  view.cseDelay,   view.Label1,      view.GroupBox3,
+                                      view.rdoForward, view.rdoReverse, view.GroupBox4,   view.chkRepeat,
+                                      view.btnOK,      view.btnCancel,  view.chkSaveIndex};
     for (QWidget* control : controls) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
         ASSERT_NE(accessible, nullptr);
@@ -327,4 +328,4 @@ TEST_F(OptionCommand, CancelStillHandsTheStoredChoicesToTheList)
     EXPECT_FALSE(window->Environment().GetRepeat());
 }
 
-} // namespace
+}  // namespace

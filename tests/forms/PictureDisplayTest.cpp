@@ -1,6 +1,6 @@
 #include "ImageControl.h"
-#include "ViewerFixture.h"
 #include "MainWindowParts.h"
+#include "ViewerFixture.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -113,7 +113,7 @@ TEST_F(PictureDisplay, MissingFileEmptiesThePreviewAndKeepsTheLastValues)
 struct BadFile {
     const char* name;
     std::string (*make)(const std::string& good);
-    bool shown; // libjpeg shows what it has, with grey for the rest
+    bool shown;  // libjpeg shows what it has, with grey for the rest
 };
 
 std::string PngBytes(const std::string&)
@@ -245,4 +245,4 @@ TEST_F(PictureDisplay, ABrokenPictureWithABrokenEntryReportsBothAndShowsTheNewPi
     EXPECT_EQ(window->windowTitle().toStdString(), "[" + window->View().GetCurrentDir() + "]");
 }
 
-} // namespace
+}  // namespace

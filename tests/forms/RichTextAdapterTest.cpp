@@ -25,11 +25,14 @@ TEST(RichTextAdapter, DocumentsSurviveTheEditor)
         RichDocument{},
         RichDocument{{Paragraph{}}},
         RichDocument{{Paragraph{{{"plain", Format("Arial", 12)}}}, Paragraph{},
-                      Paragraph{{{"b", Styled(true, false, false, false)}, {"i", Styled(false, true, false, false)},
-                                 {"u", Styled(false, false, true, false)}, {"s", Styled(false, false, false, true)},
+                      Paragraph{{{"b", Styled(true, false, false, false)},
+                                 {"i", Styled(false, true, false, false)},
+                                 {"u", Styled(false, false, true, false)},
+                                 {"s", Styled(false, false, false, true)},
                                  {"all", Styled(true, true, true, true)}}},
                       Paragraph{{{"red 20.5pt", Format("Courier New", 20.5, false, false, false, false, 0xFF0000)},
-                                 {"今天天氣很好 \U0001F600\tline\u2028break", Format("新細明體", 14, false, false, false, false, 0x00FF80)}}}}},
+                                 {"今天天氣很好 \U0001F600\tline\u2028break",
+                                  Format("新細明體", 14, false, false, false, false, 0x00FF80)}}}}},
     };
     for (const RichDocument& rich : documents) {
         QTextDocument document;
@@ -85,4 +88,4 @@ TEST(RichTextAdapter, SizesTheEditorCannotShowAreShownAtTheNearestItCan)
     EXPECT_EQ(ToCharFormat(Format("Arial", 36)).fontPointSize(), 36);
 }
 
-} // namespace
+}  // namespace

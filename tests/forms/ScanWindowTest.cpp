@@ -92,4 +92,4 @@ TEST_F(ScanWindow, OpenPathScansTheFolderAndShowsThePictureGiven)
     EXPECT_EQ(window->View().GetScanPath(), dir.Path());
 }
 
-} // namespace
+}  // namespace

@@ -70,7 +70,7 @@ TEST_F(SlideShow, RealTimerSteps)
 TEST_F(SlideShow, ButtonAndMenuItemStartAndStopItTogether)
 {
     auto window = StartWith(3, true);
-    ExpectRunning(*window, false); // off at start, whatever the form declares
+    ExpectRunning(*window, false);  // off at start, whatever the form declares
     Command(*window, "ppmSlideShow")->trigger();
     ExpectRunning(*window, true);
     Command(*window, "ppmSlideShow")->trigger();
@@ -184,4 +184,4 @@ TEST_F(SlideShow, ClosingTheWindowStopsTheShowBeforeAnythingIsReleased)
     EXPECT_TRUE(boxes.Calls()[0].text.contains("ScanFiles.ini"));
 }
 
-} // namespace
+}  // namespace

@@ -28,8 +28,8 @@ protected:
         QStyleOptionSpinBox option;
         option.initFrom(&spin);
         option.rect = spin.rect();
-        option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame |
-                             QStyle::SC_SpinBoxEditField;
+        option.subControls =
+            QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
         option.buttonSymbols = spin.buttonSymbols();
         option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
         option.frame = spin.hasFrame();
@@ -107,7 +107,8 @@ TEST_F(SpinEdit, ArrowKeysAndButtonsStepByTheIncrementWithinTheRange)
         EXPECT_EQ(spin.GetText(), QString::number(c.to)) << "key from " << c.from;
 
         spin.SetValue(c.from);
-        QTest::mouseClick(&spin, Qt::LeftButton, {}, ButtonCentre(c.up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown));
+        QTest::mouseClick(&spin, Qt::LeftButton, {},
+                          ButtonCentre(c.up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown));
         EXPECT_EQ(spin.GetText(), QString::number(c.to)) << "button from " << c.from;
     }
 }
@@ -138,4 +139,4 @@ TEST_F(SpinEdit, WithTheEditorEnabledTypingChangesTheText)
     EXPECT_EQ(spin.GetValue(), 125);
 }
 
-} // namespace
+}  // namespace

@@ -1,9 +1,9 @@
 #pragma once
 #include "IniFile.h"
+#include "MainWindowParts.h"
 #include "MessageBoxRecorder.h"
 #include "TempDir.h"
 #include "frmMain.h"
-#include "MainWindowParts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

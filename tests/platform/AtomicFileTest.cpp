@@ -95,4 +95,4 @@ TEST(AtomicFile, ReadingRefusesWhatWouldHangOrFillMemory)
     EXPECT_THROW(ReadWholeFile(dir.File("missing")), Exception);
 }
 
-} // namespace
+}  // namespace

@@ -61,4 +61,4 @@ TEST(Trim, DropsOnlyTheNamedBlanksAtEitherEnd)
     }
 }
 
-} // namespace
+}  // namespace

@@ -66,11 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
         ElfFault{"AbsurdSectionCount", [](ElfFixture& e) { PutU16(e.Bytes, 0x3C, 0xFFFF); }},
         ElfFault{"NoSections", [](ElfFixture& e) { PutU16(e.Bytes, 0x3C, 0); }},
         ElfFault{"NameTableIndexOutOfRange", [](ElfFixture& e) { PutU16(e.Bytes, 0x3E, 9); }},
-        ElfFault{"NameTablePastTheEnd", [](ElfFixture& e) { PutU64(e.Bytes, e.SectionTable + 3 * 64 + SectionOffset, ~uint64_t(0) - 2); }},
+        ElfFault{"NameTablePastTheEnd",
+                 [](ElfFixture& e) { PutU64(e.Bytes, e.SectionTable + 3 * 64 + SectionOffset, ~uint64_t(0) - 2); }},
         ElfFault{"NamePastItsTable", [](ElfFixture& e) { PutU32(e.Bytes, e.SectionTable + 64, 0x7FFFFFFF); }},
-        ElfFault{"ContentsPastTheEnd", [](ElfFixture& e) { PutU64(e.Bytes, e.SectionTable + 64 + SectionSize, 1 << 20); }},
-        ElfFault{"ContentsOffsetWraps", [](ElfFixture& e) { PutU64(e.Bytes, e.SectionTable + 64 + SectionOffset, ~uint64_t(0)); }},
+        ElfFault{"ContentsPastTheEnd",
+                 [](ElfFixture& e) { PutU64(e.Bytes, e.SectionTable + 64 + SectionSize, 1 << 20); }},
+        ElfFault{"ContentsOffsetWraps",
+                 [](ElfFixture& e) { PutU64(e.Bytes, e.SectionTable + 64 + SectionOffset, ~uint64_t(0)); }},
         ElfFault{"Truncated", [](ElfFixture& e) { e.Bytes.resize(40); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

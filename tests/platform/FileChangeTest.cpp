@@ -16,12 +16,9 @@ TEST(FileChange, BackupPathDropsTheLastExtensionOnlyAndStaysBesideTheFile)
         const char* path;
         const char* backup;
     } cases[] = {
-        {"/out/beach.jpg", "/out/beach.BAK"},
-        {"/out/beach.JPG", "/out/beach.BAK"},
-        {"/out/notes", "/out/notes.BAK"},
-        {"/out/a.b.jpg", "/out/a.b.BAK"},
-        {"/out.d/photo", "/out.d/photo.BAK"},
-        {"/out/beach.BAK", "/out/beach.BAK"},
+        {"/out/beach.jpg", "/out/beach.BAK"}, {"/out/beach.JPG", "/out/beach.BAK"},
+        {"/out/notes", "/out/notes.BAK"},     {"/out/a.b.jpg", "/out/a.b.BAK"},
+        {"/out.d/photo", "/out.d/photo.BAK"}, {"/out/beach.BAK", "/out/beach.BAK"},
         {"beach.jpg", "beach.BAK"},
     };
     for (const auto& c : cases)
@@ -101,4 +98,4 @@ TEST(FileChange, DeleteFileRemovesOnlyAnUnprotectedFile)
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include "Exception.h"
 #include "IniFile.h"
+#include "Exception.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,27 +11,26 @@ namespace {
 TEST(IniFile, ReadsWithPrivateProfileRules)
 {
     TempDir dir;
-    const std::string path = dir.Write("t.ini",
-        "; comment\r\n"
-        "[form]\r\n"
-        "  top = 12 \r\n"
-        "TOP=99\r\n"
-        "Hex=0x1F\r\n"
-        "HexNeg=0xFFFFFFFF\r\n"
-        "Dollar=$10\r\n"
-        "Neg=-5\r\n"
-        "Junk=12abc\r\n"
-        "Empty=\r\n"
-        "Huge=99999999999\r\n"
-        "Quoted=\"a b\"\r\n"
-        "Tabbed=\t7\t\r\n"
-        "QuotedNumber=\" 8 \"\r\n"
-        "Flag=7\r\n"
-        "Off=0\r\n"
-        "[View]\n"
-        "Path=/home/me/pics\n"
-        "[Form]\n"
-        "Late=1");
+    const std::string path = dir.Write("t.ini", "; comment\r\n"
+                                                "[form]\r\n"
+                                                "  top = 12 \r\n"
+                                                "TOP=99\r\n"
+                                                "Hex=0x1F\r\n"
+                                                "HexNeg=0xFFFFFFFF\r\n"
+                                                "Dollar=$10\r\n"
+                                                "Neg=-5\r\n"
+                                                "Junk=12abc\r\n"
+                                                "Empty=\r\n"
+                                                "Huge=99999999999\r\n"
+                                                "Quoted=\"a b\"\r\n"
+                                                "Tabbed=\t7\t\r\n"
+                                                "QuotedNumber=\" 8 \"\r\n"
+                                                "Flag=7\r\n"
+                                                "Off=0\r\n"
+                                                "[View]\n"
+                                                "Path=/home/me/pics\n"
+                                                "[Form]\n"
+                                                "Late=1");
     const TIniFile ini(path);
     EXPECT_EQ(ini.ReadInteger("Form", "Top", 0), 12);  // case-insensitive, first wins
     EXPECT_EQ(ini.ReadInteger("FORM", "hex", 0), 31);
@@ -58,14 +57,13 @@ TEST(IniFile, ReadsWithPrivateProfileRules)
 TEST(IniFile, WritesInPlaceAndKeepsEverythingElse)
 {
     TempDir dir;
-    const std::string original =
-        "; my settings\r\n"
-        "[Form]\r\n"
-        "top=1\r\n"
-        "Custom=keep me\r\n"
-        "\r\n"
-        "[Other]\r\n"
-        "x=y";
+    const std::string original = "; my settings\r\n"
+                                 "[Form]\r\n"
+                                 "top=1\r\n"
+                                 "Custom=keep me\r\n"
+                                 "\r\n"
+                                 "[Other]\r\n"
+                                 "x=y";
     const std::string path = dir.Write("t.ini", original);
     TIniFile ini(path);
     ini.WriteInteger("FORM", "Top", 150);
@@ -73,18 +71,17 @@ TEST(IniFile, WritesInPlaceAndKeepsEverythingElse)
     ini.WriteString("Other", "z", "w");
     ini.WriteString("View", "ScanPath", "/pics");
     ini.UpdateFile();
-    EXPECT_EQ(ReadFileBytes(path),
-              "; my settings\r\n"
-              "[Form]\r\n"
-              "top=150\r\n"
-              "Custom=keep me\r\n"
-              "DocVisible=1\r\n"
-              "\r\n"
-              "[Other]\r\n"
-              "x=y\r\n"
-              "z=w\r\n"
-              "[View]\r\n"
-              "ScanPath=/pics\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "; my settings\r\n"
+                                   "[Form]\r\n"
+                                   "top=150\r\n"
+                                   "Custom=keep me\r\n"
+                                   "DocVisible=1\r\n"
+                                   "\r\n"
+                                   "[Other]\r\n"
+                                   "x=y\r\n"
+                                   "z=w\r\n"
+                                   "[View]\r\n"
+                                   "ScanPath=/pics\r\n");
 }
 
 TEST(IniFile, NewFileAndLineEndingsOfTheFileKept)
@@ -118,4 +115,4 @@ TEST(IniFile, RefusedWriteNamesTheFileAndKeepsIt)
     EXPECT_EQ(ReadFileBytes(path), "[Form]\r\nTop=1\r\n");
 }
 
-} // namespace
+}  // namespace

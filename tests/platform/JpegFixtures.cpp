@@ -26,7 +26,7 @@ void ToInvertedCmyk(QRgb rgb, unsigned char* out)
     }
 }
 
-} // namespace
+}  // namespace
 
 QImage PhotoLike(int width, int height)
 {
@@ -126,8 +126,9 @@ QImage ReferenceDecode(std::string_view jpeg, int eighths)
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
     const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
-    info.out_color_space = grey ? JCS_GRAYSCALE
-                                : QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    info.out_color_space = grey                                            ? JCS_GRAYSCALE
+                           : QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA
+                                                                           : JCS_EXT_ARGB;
     info.scale_num = static_cast<unsigned>(eighths);
     info.scale_denom = 8;
     jpeg_start_decompress(&info);
@@ -187,7 +188,8 @@ std::string HeaderOnly(std::string_view jpeg, int width, int height)
     if (sof.empty() || sos.empty())
         throw std::runtime_error("not a JPEG with a frame and a scan");
     const size_t scanHeaderEnd =
-        sos[0] + 2 + ((size_t{static_cast<unsigned char>(jpeg[sos[0] + 2])} << 8) | static_cast<unsigned char>(jpeg[sos[0] + 3]));
+        sos[0] + 2 +
+        ((size_t{static_cast<unsigned char>(jpeg[sos[0] + 2])} << 8) | static_cast<unsigned char>(jpeg[sos[0] + 3]));
     std::string result(jpeg.substr(0, scanHeaderEnd));
     // Frame header: marker, length (2), precision (1), height (2), width (2).
     result[sof[0] + 5] = static_cast<char>(height >> 8);

@@ -10,12 +10,12 @@
 // stored samples and no outside tool.
 
 enum class TJpegKind {
-    Colour420,   // YCbCr, chroma halved both ways: what cameras write
-    Colour444,   // YCbCr, no chroma subsampling
+    Colour420,  // YCbCr, chroma halved both ways: what cameras write
+    Colour444,  // YCbCr, no chroma subsampling
     Grey,
-    AdobeCmyk,   // CMYK with an Adobe marker: stored inverted
-    AdobeYcck,   // YCCK with an Adobe marker: what ImageMagick writes for CMYK
-    PlainCmyk,   // CMYK without an Adobe marker: stored as ink amounts
+    AdobeCmyk,  // CMYK with an Adobe marker: stored inverted
+    AdobeYcck,  // YCCK with an Adobe marker: what ImageMagick writes for CMYK
+    PlainCmyk,  // CMYK without an Adobe marker: stored as ink amounts
 };
 
 struct TJpegOptions {
@@ -23,7 +23,7 @@ struct TJpegOptions {
     bool Progressive = false;
     bool Arithmetic = false;
     int Quality = 95;
-    int RestartInterval = 0; // in MCUs; 0 writes no restart markers
+    int RestartInterval = 0;  // in MCUs; 0 writes no restart markers
     // An APP1 segment's contents written where a camera puts it, in place of
     // the JFIF marker; empty writes a plain JFIF file.
     std::string App1 = {};

@@ -1,5 +1,5 @@
-#include "JpegFixtures.h"
 #include "JpegScanPruner.h"
+#include "JpegFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,8 @@ TEST(JpegScanPruner, DropsOnlyTheAcScansOfTheListedComponents)
         std::vector<int> DcOnly;
         int Scans, Dropped;
     } cases[] = {
-        {"luma", progressive, {1}, 10, 4},
-        {"all", progressive, {1, 2, 3}, 10, 8},
-        {"none", progressive, {}, 10, 0},
-        {"unknown id", progressive, {7}, 10, 0},
+        {"luma", progressive, {1}, 10, 4},       {"all", progressive, {1, 2, 3}, 10, 8},
+        {"none", progressive, {}, 10, 0},        {"unknown id", progressive, {7}, 10, 0},
         {"baseline", baseline, {1, 2, 3}, 1, 0},
     };
     for (const auto& c : cases) {
@@ -60,4 +58,4 @@ TEST(JpegScanPruner, GivesUpOnWhatItDoesNotUnderstand)
     EXPECT_EQ(tooMany.Scans, 6);
 }
 
-} // namespace
+}  // namespace

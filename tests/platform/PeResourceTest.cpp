@@ -71,19 +71,34 @@ INSTANTIATE_TEST_SUITE_P(
         PeFault{"PeHeaderPastTheEnd", [](PeFixture& pe) { PutU32(pe.Bytes, 0x3C, 0xFFFFFFF0); }},
         PeFault{"UnknownOptionalHeader", [](PeFixture& pe) { PutU16(pe.Bytes, 0x58, 0x107); }},
         PeFault{"SectionTablePastTheEnd", [](PeFixture& pe) { PutU16(pe.Bytes, 0x46, 0xFFFF); }},
-        PeFault{"ResourcesOutsideEverySection", [](PeFixture& pe) { PutU32(pe.Bytes, pe.ResourceDataDirectory, 0x70000000); }},
-        PeFault{"SectionDataPastTheEnd", [](PeFixture& pe) { PutU32(pe.Bytes, pe.SectionTable + 40 + 20, 0x7FFFFF00); }},
-        PeFault{"SubdirectoryOutsideTheFile", [](PeFixture& pe) { PutU32(pe.Bytes, pe.Resources + PeFixture::TypeEntry + 4, 0xFFFFFFF0); }},
-        PeFault{"DataEntryOutsideTheFile", [](PeFixture& pe) { PutU32(pe.Bytes, pe.Resources + PeFixture::LanguageEntry + 4, 0x7FFFFFF0); }},
-        PeFault{"DataOutsideTheFile", [](PeFixture& pe) { PutU32(pe.Bytes, pe.Resources + PeFixture::DataEntry, 0x7FFFFFF0); }},
-        PeFault{"DataLongerThanItsSection", [](PeFixture& pe) { PutU32(pe.Bytes, pe.Resources + PeFixture::DataEntry + 4, 0x100000); }},
-        PeFault{"DirectoryPointsBackAtItself", [](PeFixture& pe) { PutU32(pe.Bytes, pe.Resources + PeFixture::NameEntry + 4, 0x80000000 | PeFixture::NameDirectory); }},
-        PeFault{"DirectoryPointsBackAtTheRoot", [](PeFixture& pe) { PutU32(pe.Bytes, pe.Resources + PeFixture::LanguageEntry + 4, 0x80000000); }},
-        PeFault{"DataWhereADirectoryBelongs", [](PeFixture& pe) { PutU32(pe.Bytes, pe.Resources + PeFixture::TypeEntry + 4, PeFixture::DataEntry); }},
-        PeFault{"AbsurdEntryCount", [](PeFixture& pe) { PutU16(pe.Bytes, pe.Resources + 12, 0xFFFF); PutU16(pe.Bytes, pe.Resources + 14, 0xFFFF); }},
+        PeFault{"ResourcesOutsideEverySection",
+                [](PeFixture& pe) { PutU32(pe.Bytes, pe.ResourceDataDirectory, 0x70000000); }},
+        PeFault{"SectionDataPastTheEnd",
+                [](PeFixture& pe) { PutU32(pe.Bytes, pe.SectionTable + 40 + 20, 0x7FFFFF00); }},
+        PeFault{"SubdirectoryOutsideTheFile",
+                [](PeFixture& pe) { PutU32(pe.Bytes, pe.Resources + PeFixture::TypeEntry + 4, 0xFFFFFFF0); }},
+        PeFault{"DataEntryOutsideTheFile",
+                [](PeFixture& pe) { PutU32(pe.Bytes, pe.Resources + PeFixture::LanguageEntry + 4, 0x7FFFFFF0); }},
+        PeFault{"DataOutsideTheFile",
+                [](PeFixture& pe) { PutU32(pe.Bytes, pe.Resources + PeFixture::DataEntry, 0x7FFFFFF0); }},
+        PeFault{"DataLongerThanItsSection",
+                [](PeFixture& pe) { PutU32(pe.Bytes, pe.Resources + PeFixture::DataEntry + 4, 0x100000); }},
+        PeFault{"DirectoryPointsBackAtItself",
+                [](PeFixture& pe) {
+                    PutU32(pe.Bytes, pe.Resources + PeFixture::NameEntry + 4, 0x80000000 | PeFixture::NameDirectory);
+                }},
+        PeFault{"DirectoryPointsBackAtTheRoot",
+                [](PeFixture& pe) { PutU32(pe.Bytes, pe.Resources + PeFixture::LanguageEntry + 4, 0x80000000); }},
+        PeFault{"DataWhereADirectoryBelongs",
+                [](PeFixture& pe) { PutU32(pe.Bytes, pe.Resources + PeFixture::TypeEntry + 4, PeFixture::DataEntry); }},
+        PeFault{"AbsurdEntryCount",
+                [](PeFixture& pe) {
+                    PutU16(pe.Bytes, pe.Resources + 12, 0xFFFF);
+                    PutU16(pe.Bytes, pe.Resources + 14, 0xFFFF);
+                }},
         PeFault{"NoEntries", [](PeFixture& pe) { PutU16(pe.Bytes, pe.Resources + 14, 0); }},
         PeFault{"Truncated", [](PeFixture& pe) { pe.Bytes.resize(pe.Resources + 0x20); }},
         PeFault{"OnlyTheDosHeader", [](PeFixture& pe) { pe.Bytes.resize(0x40); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

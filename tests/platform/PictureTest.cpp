@@ -1,6 +1,6 @@
+#include "Picture.h"
 #include "JpegDecoder.h"
 #include "JpegFixtures.h"
-#include "Picture.h"
 #include "PictureLimits.h"
 #include "TempDir.h"
 
@@ -132,7 +132,7 @@ std::string LoadError(const std::string& path, QSize display = QSize())
 
 long PeakResidentKiB()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -143,10 +143,10 @@ TEST(PictureFormat, ExtensionChoosesTheDecoder)
         const char* Path;
         std::optional<TPictureFormat> Format;
     } cases[] = {
-        {"/p/a.jpg", TPictureFormat::Jpeg},  {"/p/a.JPG", TPictureFormat::Jpeg},  {"/p/a.Jpeg", TPictureFormat::Jpeg},
-        {"/p/a.jpe", TPictureFormat::Jpeg},  {"/p/a.bmp", TPictureFormat::Bmp},   {"/p/A.BMP", TPictureFormat::Bmp},
-        {"/p/a.png", std::nullopt},          {"/p/a.jpg.txt", std::nullopt},      {"/p/a", std::nullopt},
-        {"/p.jpg/a", std::nullopt},          {"/p/a.jpgx", std::nullopt},
+        {"/p/a.jpg", TPictureFormat::Jpeg}, {"/p/a.JPG", TPictureFormat::Jpeg}, {"/p/a.Jpeg", TPictureFormat::Jpeg},
+        {"/p/a.jpe", TPictureFormat::Jpeg}, {"/p/a.bmp", TPictureFormat::Bmp},  {"/p/A.BMP", TPictureFormat::Bmp},
+        {"/p/a.png", std::nullopt},         {"/p/a.jpg.txt", std::nullopt},     {"/p/a", std::nullopt},
+        {"/p.jpg/a", std::nullopt},         {"/p/a.jpgx", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PictureFormatFromPath(c.Path), c.Format) << c.Path;
@@ -158,18 +158,15 @@ TEST(JpegScale, SmallestEighthThatCoversTheDisplayedSize)
         QSize Natural, Display;
         int Eighths;
     } cases[] = {
-        {{6000, 4000}, {450, 300}, 1},   // 600 x 300 preview
-        {{6000, 4000}, {1500, 1000}, 2}, // 1900 x 1000 preview
-        {{6000, 4000}, {1501, 1000}, 3},
-        {{1600, 1200}, {400, 300}, 2},
-        {{700, 100}, {600, 85}, 7},      // 700 * 6 / 8 = 525 is too narrow
-        {{700, 100}, {88, 13}, 1},       // 87.5 rounds up to 88, as libjpeg does
-        {{700, 100}, {89, 13}, 2},
-        {{10000, 1}, {600, 0}, 1},       // a flat picture shown 0 pixels high
-        {{6000, 4000}, {5999, 3999}, 8},
-        {{6000, 4000}, {6000, 4000}, 8},
-        {{600, 300}, {800, 200}, 8},     // wider than the picture: never enlarged, so full size
-        {{6000, 4000}, {}, 8},           // no display size: full size
+        {{6000, 4000}, {450, 300}, 1},    // 600 x 300 preview
+        {{6000, 4000}, {1500, 1000}, 2},  // 1900 x 1000 preview
+        {{6000, 4000}, {1501, 1000}, 3}, {{1600, 1200}, {400, 300}, 2},
+        {{700, 100}, {600, 85}, 7},                                  // 700 * 6 / 8 = 525 is too narrow
+        {{700, 100}, {88, 13}, 1},                                   // 87.5 rounds up to 88, as libjpeg does
+        {{700, 100}, {89, 13}, 2},       {{10000, 1}, {600, 0}, 1},  // a flat picture shown 0 pixels high
+        {{6000, 4000}, {5999, 3999}, 8}, {{6000, 4000}, {6000, 4000}, 8},
+        {{600, 300}, {800, 200}, 8},  // wider than the picture: never enlarged, so full size
+        {{6000, 4000}, {}, 8},        // no display size: full size
         {{6000, 4000}, {-5, 10}, 8},
     };
     for (const auto& c : cases)
@@ -351,7 +348,8 @@ TEST(PictureFile, RefusesWhatNeedsTooMuchMemoryBeforeAllocatingIt)
     const std::string path = dir.Write("big.jpg", HeaderOnly(EncodeJpeg(Quadrants(64, 48)), 9000, 9000));
     const TPictureFile picture = TPictureFile::Open(path);
     EXPECT_EQ(picture.NaturalSize(), QSize(9000, 9000));
-    EXPECT_EQ(LoadError(path), "the picture is too large: 9000 x 9000 pixels need 309 MiB, more than the 256 MiB allowed");
+    EXPECT_EQ(LoadError(path),
+              "the picture is too large: 9000 x 9000 pixels need 309 MiB, more than the 256 MiB allowed");
     EXPECT_EQ(picture.Decode(QSize(1000, 1000)).size(), QSize(1125, 1125));
 
     // A progressive picture needs libjpeg's full-size coefficient buffer at
@@ -500,4 +498,4 @@ TEST(PictureFile, RefusesWhatIsNoRegularFile)
     EXPECT_THROW(TPictureFile::Open(dir.File("missing.jpg")), Exception);
 }
 
-} // namespace
+}  // namespace

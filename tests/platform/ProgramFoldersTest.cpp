@@ -71,4 +71,4 @@ TEST(ProgramFolders, WritableMeansAWriteBitAndTheSystemsLeave)
     EXPECT_FALSE(FolderWritable(open));  // even for root
 }
 
-} // namespace
+}  // namespace

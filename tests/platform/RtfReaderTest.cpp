@@ -67,8 +67,7 @@ const std::string kBig5 = R"({\rtf1\ansi\ansicpg950{\fonttbl{\f0\fnil\fcharset13
 INSTANTIATE_TEST_SUITE_P(
     Samples, RtfText,
     ::testing::Values(
-        TextCase{"Minimal", R"({\rtf1 Hello})", {"Hello"}},
-        TextCase{"EmptyDocument", R"({\rtf1})", {}},
+        TextCase{"Minimal", R"({\rtf1 Hello})", {"Hello"}}, TextCase{"EmptyDocument", R"({\rtf1})", {}},
         TextCase{"FinalParEndsTheLastParagraph", R"({\rtf1 a\par b\par})", {"a", "b"}},
         TextCase{"EmptyParagraphsKept", R"({\rtf1 a\par\par b\par\par})", {"a", "", "b", ""}},
         TextCase{"EscapedSymbols", R"({\rtf1 \{a\}\\b})", {"{a}\\b"}},
@@ -77,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"BackslashLineEndIsPar", "{\\rtf1 a\\\r\nb}", {"a", "b"}},
         TextCase{"SpaceAfterControlWordIsItsDelimiter", R"({\rtf1\b bold\b0  x})", {"bold x"}},
         TextCase{"UnknownControlWordsSkipped", R"({\rtf1\foo\barbaz12 x\qux-3 y\zz})", {"xy"}},
-        TextCase{"SpecialCharacters", R"({\rtf1\emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote\~\_\-x})",
+        TextCase{"SpecialCharacters",
+                 R"({\rtf1\emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote\~\_\-x})",
                  {"\u2014\u2013\u2022\u2018\u2019\u201C\u201D\u00A0\u2011x"}},
         TextCase{"UnicodeUnsignedAndSigned", R"({\rtf1 \u65292?\u-244?})", {"\uFF0C\uFF0C"}},
         TextCase{"UnicodeFallbackOfTwo", R"({\rtf1\uc2\u20013\'a4\'a4x})", {"\u4E2Dx"}},
@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"UcIsScopedToTheGroup", R"({\rtf1{\uc0\u20013}\u20013?x})", {"\u4E2D\u4E2Dx"}},
         TextCase{"SurrogatesAsLibreOfficeWritesThem", R"({\rtf1\uc0 \u55357\uc1 \u56832\'3f!})", {"\U0001F600!"}},
         TextCase{"SurrogatesSigned", R"({\rtf1 \u-10179?\u-8704?})", {"\U0001F600"}},
-        TextCase{"LoneSurrogatesBecomeReplacements", R"({\rtf1 \u55357?x\u56832?\u55357?\u55357?})",
+        TextCase{"LoneSurrogatesBecomeReplacements",
+                 R"({\rtf1 \u55357?x\u56832?\u55357?\u55357?})",
                  {"\uFFFDx\uFFFD\uFFFD\uFFFD"}},
         TextCase{"Windows1252ByDefault", R"({\rtf1 caf\'e9 \'80})", {"caf\u00E9 \u20AC"}},
         TextCase{"AnsiCodePage1251", R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\'e2\'e5\'f2})", {"Привет"}},
@@ -95,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ShiftJisFont", R"({\rtf1{\fonttbl{\f0\fcharset128 MS Mincho;}}\f0\'93\'fa\'96\'7b})", {"日本"}},
         TextCase{"HangulFont", R"({\rtf1{\fonttbl{\f0\fcharset129 Gulim;}}\f0\'c7\'d1\'b1\'b9})", {"한국"}},
         TextCase{"FontCodePageOverridesCharset", R"({\rtf1{\fonttbl{\f0\fcharset0\cpg950 X;}}\f0\'a4\'a4})", {"中"}},
-        TextCase{"CodePageFollowsTheFont", R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset136 MingLiU;}}\f1\'a4\'a4\f0\'e9})",
+        TextCase{"CodePageFollowsTheFont",
+                 R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset136 MingLiU;}}\f1\'a4\'a4\f0\'e9})",
                  {"中\u00E9"}},
         TextCase{"DoubleByteTrailAsPlainCharacter", kBig5 + R"(\'a4@})", {"\u4E00"}},
         TextCase{"DoubleByteTrailAsEscapedBackslash", kBig5 + R"(\'a5\\})", {"\u529F"}},
@@ -109,9 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"BinaryDataSkippedInsideAPicture", R"({\rtf1{\pict\bin5 a}b{c}x})", {"x"}},
         TextCase{"BinaryDataSkippedInText", R"({\rtf1 a\bin2 }{b})", {"ab"}},
         TextCase{"TextAfterAStrayClosingBraceKept", R"({\rtf1 a}}b)", {"ab"}},
-        TextCase{"ControlBytesAreNotText", std::string("{\\rtf1 a\0b\x01" "c\tt}", 15), {"abc\tt"}},
+        TextCase{"ControlBytesAreNotText",
+                 std::string("{\\rtf1 a\0b\x01"
+                             "c\tt}",
+                             15),
+                 {"abc\tt"}},
         TextCase{"TableCellsBecomeTabsAndRowsParagraphs",
-                 R"({\rtf1\trowd\cellx100\cellx200 a\cell b\cell\row c})", {"a\tb\t", "c"}}),
+                 R"({\rtf1\trowd\cellx100\cellx200 a\cell b\cell\row c})",
+                 {"a\tb\t", "c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string Nested(std::size_t depth, const std::string& inner)
@@ -129,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"BrokenHexEscape", R"({\rtf1 a\'zzb})", {"azzb"}},
         TextCase{"CutOffInAUnicodeFallback", R"({\rtf1 abc\u20013)", {"abc\u4E2D"}},
         TextCase{"CutOffInTheFontTable", R"({\rtf1{\fonttbl{\f0\fcharset136 Ming)", {}},
-        TextCase{"OnlyTheSignature", R"({\rtf)", {}},
-        TextCase{"ExtraClosingBraces", R"({\rtf1 a}}}})", {"a"}},
+        TextCase{"OnlyTheSignature", R"({\rtf)", {}}, TextCase{"ExtraClosingBraces", R"({\rtf1 a}}}})", {"a"}},
         TextCase{"HugeNumbers",
                  R"({\rtf1\fs99999999999999999999\f-99999999999999999\cf123456789012345\ansicpg99999999999 x)"
                  R"(\u999999999999 y})",
@@ -142,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"NestedDeeplyNeverClosed", "{\\rtf1 " + std::string(100000, '{') + "x", {"x"}},
         TextCase{"NestedDeeplyInsideASkippedDestination", "{\\rtf1{\\*\\x" + Nested(100000, "no") + "}y}", {"y"}},
         TextCase{"FormattingPastTheDepthLimitStillReadsText",
-                 "{\\rtf1 " + Nested(5000, "{\\b a}{\\par}b") + "c}", {"a", "bc"}}),
+                 "{\\rtf1 " + Nested(5000, "{\\b a}{\\par}b") + "c}",
+                 {"a", "bc"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RtfReader, CharacterFormattingFollowsGroupsAndResets)
@@ -161,7 +168,7 @@ TEST(RtfReader, CharacterFormattingFollowsGroupsAndResets)
         {"g", Format("Arial", 10, false, false, false, true)},
         {"h", Format("Arial", 12)},
         {"i", Format("Courier New", 15.5, false, false, false, false, 0x008000)},
-        {"j", Format("Courier New", 15.5)}, // a colour index past the table is automatic
+        {"j", Format("Courier New", 15.5)},  // a colour index past the table is automatic
         {"k", Format("Courier New", 15.5, false, false, true)},
         {"lm", Format("Courier New", 15.5)},
     };
@@ -189,16 +196,16 @@ TEST(RtfReader, FontNamesAreDecodedInTheirOwnCharset)
     const auto& runs = document.paragraphs[0].runs;
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].format.fontName, "微軟正黑體");
-    EXPECT_EQ(runs[1].text, "bc"); // two entries with one name
+    EXPECT_EQ(runs[1].text, "bc");  // two entries with one name
     EXPECT_EQ(runs[1].format.fontName, "新細明體");
     EXPECT_EQ(runs[2].format.fontName, "A;B");
 }
 
 TEST(RtfReader, AssociatedPropertiesAfterDbchFormatEastAsianText)
 {
-    const RichDocument document = ReadRtf(
-        R"({\rtf1{\fonttbl{\f0 Latin;}{\f1 Asian;}}\f0\fs24\dbch\af1)"
-        R"({\rtlch\ab\afs40 \ltrch\dbch\ab\afs28\loch \u20013? \u26085?, 1A 2}{\rtlch\ab Plain}})");
+    const RichDocument document =
+        ReadRtf(R"({\rtf1{\fonttbl{\f0 Latin;}{\f1 Asian;}}\f0\fs24\dbch\af1)"
+                R"({\rtlch\ab\afs40 \ltrch\dbch\ab\afs28\loch \u20013? \u26085?, 1A 2}{\rtlch\ab Plain}})");
     ASSERT_EQ(document.paragraphs.size(), 1u);
     // Blanks, digits and punctuation go with the text before them.
     const std::vector<TextRun> expected{
@@ -243,7 +250,8 @@ TEST(RtfReader, RichEditBig5Document)
     const std::vector<Paragraph> expected{
         {{{"2002/12/14||2||", ming}}},
         {{{"今天天氣很好", ming}}},
-        {{{"中文", Format("新細明體", 10, true)}, {"一功", Format("新細明體", 10, false, false, false, false, 0xFF0000)}}},
+        {{{"中文", Format("新細明體", 10, true)},
+          {"一功", Format("新細明體", 10, false, false, false, false, 0xFF0000)}}},
         {{{"Arial text", Format("Arial", 12)}}},
     };
     EXPECT_EQ(document.paragraphs, expected);
@@ -285,15 +293,16 @@ TEST_P(PlainText, ReadsLinesAsParagraphs)
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, PlainText,
-    ::testing::Values(PlainCase{"Empty", "", {}},
-                      PlainCase{"Utf8", "2002/12/14||1||\r\n\xe4\xb8\xad\xe6\x96\x87\nend", {"2002/12/14||1||", "中文", "end"}},
-                      PlainCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFtext", {"text"}},
-                      PlainCase{"Windows1252WhenNotUtf8", "caf\xe9 \x80", {"caf\u00E9 \u20AC"}},
-                      PlainCase{"BlankLinesKeptFinalBreakNot", "a\r\n\r\n\rb\n", {"a", "", "", "b"}},
-                      PlainCase{"AlmostRtf", "{\\rt", {"{\\rt"}},
-                      PlainCase{"LeadingBlankBeforeRtf", " {\\rtf1 x}", {" {\\rtf1 x}"}},
-                      PlainCase{"BinaryJunk", std::string("\x00\x01\xff\xfe\x81\tA\x1b\r\x8d\x90", 11),
-                                {"\u00FF\u00FE\uFFFD\tA", "\uFFFD\uFFFD"}}),
+    ::testing::Values(
+        PlainCase{"Empty", "", {}},
+        PlainCase{"Utf8", "2002/12/14||1||\r\n\xe4\xb8\xad\xe6\x96\x87\nend", {"2002/12/14||1||", "中文", "end"}},
+        PlainCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFtext", {"text"}},
+        PlainCase{"Windows1252WhenNotUtf8", "caf\xe9 \x80", {"caf\u00E9 \u20AC"}},
+        PlainCase{"BlankLinesKeptFinalBreakNot", "a\r\n\r\n\rb\n", {"a", "", "", "b"}},
+        PlainCase{"AlmostRtf", "{\\rt", {"{\\rt"}}, PlainCase{"LeadingBlankBeforeRtf", " {\\rtf1 x}", {" {\\rtf1 x}"}},
+        PlainCase{"BinaryJunk",
+                  std::string("\x00\x01\xff\xfe\x81\tA\x1b\r\x8d\x90", 11),
+                  {"\u00FF\u00FE\uFFFD\tA", "\uFFFD\uFFFD"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include "RtfReader.h"
 #include "RtfWriter.h"
+#include "RtfReader.h"
 
 #include "RichTextFixtures.h"
 
@@ -28,8 +28,7 @@ TEST_P(RtfRoundTrip, ReadsBackWhatWasWritten)
 INSTANTIATE_TEST_SUITE_P(
     Documents, RtfRoundTrip,
     ::testing::Values(
-        RoundTripCase{"Empty", {}},
-        RoundTripCase{"OneEmptyParagraph", {{Paragraph{}}}},
+        RoundTripCase{"Empty", {}}, RoundTripCase{"OneEmptyParagraph", {{Paragraph{}}}},
         RoundTripCase{"EmptyParagraphsBetweenAndAtTheEnd",
                       {{Paragraph{}, Text("a"), Paragraph{}, Paragraph{}, Text("b"), Paragraph{}}}},
         RoundTripCase{"Formatting",
@@ -103,9 +102,11 @@ TEST(RtfWriter, NormalisesWhatTheModelCannotHoldTwice)
     const RichDocument written{{Paragraph{{{"", Format("Arial", 12, true)},
                                            {"a\nb", Format("Arial", 10.3)},
                                            {"c\r", Format("Arial", 10.3)},
-                                           {"\x01" "d", Format("Arial", 10.3)}}}}};
+                                           {"\x01"
+                                            "d",
+                                            Format("Arial", 10.3)}}}}};
     const RichDocument expected{{Text("a\u2028bc\u2028d", Format("Arial", 10.5))}};
     EXPECT_EQ(ReadRtf(WriteRtf(written)), expected);
 }
 
-} // namespace
+}  // namespace

@@ -17,23 +17,20 @@ std::string Bytes(std::initializer_list<int> values)
 TEST(VersionBlock, WritesTheFormatsLayout)
 {
     // Header, key "A" with its NUL, padding to 32 bits, then the value.
-    EXPECT_EQ(EncodeVersionBlock({"A", "\x01\x02", false, {}}),
-              Bytes({14, 0, 2, 0, 0, 0, 'A', 0, 0, 0, 0, 0, 1, 2}));
+    EXPECT_EQ(EncodeVersionBlock({"A", "\x01\x02", false, {}}), Bytes({14, 0, 2, 0, 0, 0, 'A', 0, 0, 0, 0, 0, 1, 2}));
     // Text values are UTF-16 with a NUL, counted in characters.
-    EXPECT_EQ(EncodeVersionBlock({"K", "v", true, {}}),
-              Bytes({16, 0, 2, 0, 1, 0, 'K', 0, 0, 0, 0, 0, 'v', 0, 0, 0}));
+    EXPECT_EQ(EncodeVersionBlock({"K", "v", true, {}}), Bytes({16, 0, 2, 0, 1, 0, 'K', 0, 0, 0, 0, 0, 'v', 0, 0, 0}));
     // Each child starts on a 32-bit boundary; a container has no value.
     EXPECT_EQ(EncodeVersionBlock({"P", "", true, {{"Ab", "\x07", false, {}}, {"C", "", false, {}}}}),
               Bytes({40, 0, 0, 0, 1, 0, 'P', 0, 0, 0, 0, 0,
                      // "Ab": 6 + 6 bytes of key, value at 12, length 13, padded to 16
-                     13, 0, 1, 0, 0, 0, 'A', 0, 'b', 0, 0, 0, 7, 0, 0, 0,
-                     12, 0, 0, 0, 0, 0, 'C', 0, 0, 0, 0, 0}));
+                     13, 0, 1, 0, 0, 0, 'A', 0, 'b', 0, 0, 0, 7, 0, 0, 0, 12, 0, 0, 0, 0, 0, 'C', 0, 0, 0, 0, 0}));
 }
 
 TEST(VersionBlock, ReadsBackWhatWasWritten)
 {
     VersionRecord record = FullRecord();
-    record.Strings.emplace_back("Unicode", "\xC2\xA9 Zoë \xF0\x9D\x84\x9E"); // outside the BMP too
+    record.Strings.emplace_back("Unicode", "\xC2\xA9 Zoë \xF0\x9D\x84\x9E");  // outside the BMP too
     const std::string info = Encode(record);
 
     const auto fixed = VerQueryValue(info, "\\");
@@ -57,8 +54,8 @@ TEST(VersionBlock, MissingPathsAreNotFound)
     const std::string info = Encode(FullRecord());
     EXPECT_FALSE(VerQueryValue(info, "\\StringFileInfo\\040904B0\\NoSuchKey"));
     EXPECT_FALSE(VerQueryValue(info, "\\StringFileInfo\\040704E4\\ProductName"));
-    EXPECT_FALSE(VerQueryValue(info, "\\Translation"));         // not at the root
-    EXPECT_FALSE(VerQueryValue(info, "\\StringFileInfo\\0409")); // no partial keys
+    EXPECT_FALSE(VerQueryValue(info, "\\Translation"));           // not at the root
+    EXPECT_FALSE(VerQueryValue(info, "\\StringFileInfo\\0409"));  // no partial keys
 }
 
 TEST(VersionBlock, TextCountedInBytesEndsWithItsBlock)
@@ -66,7 +63,7 @@ TEST(VersionBlock, TextCountedInBytesEndsWithItsBlock)
     // Some resource compilers count text in bytes, twice the characters; the
     // text still ends with its block.
     std::string tree = EncodeVersionBlock({"R", "", false, {{"Key", "abc", true, {}}}});
-    PutU16(tree, 12 + 2, 8); // the child's value length
+    PutU16(tree, 12 + 2, 8);  // the child's value length
     EXPECT_EQ(VerQueryString(tree, "\\Key"), "abc");
 }
 
@@ -90,8 +87,8 @@ std::string Tree()
 {
     return EncodeVersionBlock({"R", "", false, {{"A", "1234", false, {}}, {"B", "b", true, {}}}});
 }
-constexpr size_t ChildA = 12; // "R": 6 + 4 bytes of key, padded
-constexpr size_t ChildB = 28; // "A": 6 + 4 + 2 padding + 4 value
+constexpr size_t ChildA = 12;  // "R": 6 + 4 bytes of key, padded
+constexpr size_t ChildB = 28;  // "A": 6 + 4 + 2 padding + 4 value
 
 class VersionBlockMalformed : public ::testing::TestWithParam<MalformedCase> {};
 
@@ -105,19 +102,58 @@ TEST_P(VersionBlockMalformed, IsNotFoundAndNothingReadsOutside)
     EXPECT_FALSE(VerQueryValue(std::string_view(exact.get(), bytes.size()), GetParam().path));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, VersionBlockMalformed,
-    ::testing::Values(
-        MalformedCase{"Empty", [] { return std::string(); }, "\\"},
-        MalformedCase{"ShorterThanAHeader", [] { return Tree().substr(0, 5); }, "\\"},
-        MalformedCase{"Truncated", [] { return Tree().substr(0, 30); }, "\\"},
-        MalformedCase{"RootLengthZero", [] { auto t = Tree(); PutU16(t, 0, 0); return t; }, "\\"},
-        MalformedCase{"RootLengthPastTheEnd", [] { auto t = Tree(); PutU16(t, 0, uint16_t(t.size() + 4)); return t; }, "\\"},
-        MalformedCase{"KeyNotTerminated", [] { return Bytes({10, 0, 0, 0, 0, 0, 'A', 0, 'B', 0}); }, "\\"},
-        MalformedCase{"BinaryValuePastItsBlock", [] { auto t = Tree(); PutU16(t, ChildA + 2, 200); return t; }, "\\A"},
-        MalformedCase{"ChildLengthZeroBeforeTheWantedOne", [] { auto t = Tree(); PutU16(t, ChildA, 0); return t; }, "\\B"},
-        MalformedCase{"ChildLengthPastItsParent", [] { auto t = Tree(); PutU16(t, ChildB, 100); return t; }, "\\B"},
-        MalformedCase{"ChildLengthBelowAHeader", [] { auto t = Tree(); PutU16(t, ChildA, 3); return t; }, "\\B"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, VersionBlockMalformed,
+                         ::testing::Values(MalformedCase{"Empty", [] { return std::string(); }, "\\"},
+                                           MalformedCase{"ShorterThanAHeader", [] { return Tree().substr(0, 5); },
+                                                         "\\"},
+                                           MalformedCase{"Truncated", [] { return Tree().substr(0, 30); }, "\\"},
+                                           MalformedCase{"RootLengthZero",
+                                                         [] {
+                                                             auto t = Tree();
+                                                             PutU16(t, 0, 0);
+                                                             return t;
+                                                         },
+                                                         "\\"},
+                                           MalformedCase{"RootLengthPastTheEnd",
+                                                         [] {
+                                                             auto t = Tree();
+                                                             PutU16(t, 0, uint16_t(t.size() + 4));
+                                                             return t;
+                                                         },
+                                                         "\\"},
+                                           MalformedCase{"KeyNotTerminated",
+                                                         [] {
+                                                             return Bytes({10, 0, 0, 0, 0, 0, 'A', 0, 'B', 0});
+                                                         },
+                                                         "\\"},
+                                           MalformedCase{"BinaryValuePastItsBlock",
+                                                         [] {
+                                                             auto t = Tree();
+                                                             PutU16(t, ChildA + 2, 200);
+                                                             return t;
+                                                         },
+                                                         "\\A"},
+                                           MalformedCase{"ChildLengthZeroBeforeTheWantedOne",
+                                                         [] {
+                                                             auto t = Tree();
+                                                             PutU16(t, ChildA, 0);
+                                                             return t;
+                                                         },
+                                                         "\\B"},
+                                           MalformedCase{"ChildLengthPastItsParent",
+                                                         [] {
+                                                             auto t = Tree();
+                                                             PutU16(t, ChildB, 100);
+                                                             return t;
+                                                         },
+                                                         "\\B"},
+                                           MalformedCase{"ChildLengthBelowAHeader",
+                                                         [] {
+                                                             auto t = Tree();
+                                                             PutU16(t, ChildA, 3);
+                                                             return t;
+                                                         },
+                                                         "\\B"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

@@ -33,9 +33,9 @@ VersionRecord FullRecord()
     record.Fixed.dwFileDateLS = 0xDEADBEEF;
     record.LanguageId = 0x0409;
     record.CodePage = 0x04B0;
-    for (const std::string_view key : {"ProductName", "ProductVersion", "OriginalFilename", "FileDescription",
-                                       "FileVersion", "CompanyName", "LegalCopyright", "LegalTrademarks",
-                                       "InternalName", "PrivateBuild", "SpecialBuild", "Comments"})
+    for (const std::string_view key :
+         {"ProductName", "ProductVersion", "OriginalFilename", "FileDescription", "FileVersion", "CompanyName",
+          "LegalCopyright", "LegalTrademarks", "InternalName", "PrivateBuild", "SpecialBuild", "Comments"})
         record.Strings.emplace_back(key, std::string(key) + " text");
     return record;
 }
@@ -61,7 +61,7 @@ PeFixture MakePe(std::string_view versionData, bool wide)
     PutU32(b, 0x3C, PeHeader);
     b.replace(PeHeader, 4, std::string("PE\0\0", 4));
     PutU16(b, PeHeader + 4, wide ? 0x8664 : 0x014C);
-    PutU16(b, PeHeader + 6, 2); // sections
+    PutU16(b, PeHeader + 6, 2);  // sections
     PutU16(b, PeHeader + 20, uint16_t(optionalSize));
     PutU16(b, optional, wide ? 0x20B : 0x10B);
     const size_t directories = optional + (wide ? 108 : 92);
@@ -85,7 +85,7 @@ PeFixture MakePe(std::string_view versionData, bool wide)
     pe.Resources = ResourceOffset;
     const auto put32 = [&](size_t at, uint32_t value) { PutU32(b, ResourceOffset + at, value); };
     const auto directory = [&](size_t at, uint32_t id, uint32_t target) {
-        PutU16(b, ResourceOffset + at + 14, 1); // one entry with a numeric id
+        PutU16(b, ResourceOffset + at + 14, 1);  // one entry with a numeric id
         put32(at + 16, id);
         put32(at + 20, target);
     };
@@ -113,11 +113,13 @@ ElfFixture MakeElf(const std::vector<ElfSectionSpec>& sections, bool wide, bool 
     };
     const size_t word = wide ? 8 : 4;
     std::string b(wide ? 64 : 52, '\0');
-    b.replace(0, 4, "\x7F" "ELF");
+    b.replace(0, 4,
+              "\x7F"
+              "ELF");
     b[4] = wide ? 2 : 1;
     b[5] = bigEndian ? 2 : 1;
     b[6] = 1;
-    put(b, 0x10, 2, 2); // an executable
+    put(b, 0x10, 2, 2);  // an executable
     put(b, 0x14, 1, 4);
 
     struct Placed {

@@ -23,9 +23,9 @@ std::string Encode(const VersionRecord& record);
 // first, with OtherData, then US English with the version data.
 struct PeFixture {
     std::string Bytes;
-    size_t ResourceDataDirectory; // the optional header's (rva, size) of the resources
+    size_t ResourceDataDirectory;  // the optional header's (rva, size) of the resources
     size_t SectionTable;
-    size_t Resources;             // file offset of the resource section
+    size_t Resources;  // file offset of the resource section
 
     // Offsets inside the resource section.
     static constexpr size_t TypeEntry = 0x10;
@@ -46,7 +46,7 @@ PeFixture MakePe(std::string_view versionData, bool wide);
 struct ElfSectionSpec {
     std::string Name;
     std::string Data;
-    uint32_t Type = 1; // PROGBITS
+    uint32_t Type = 1;  // PROGBITS
 };
 struct ElfFixture {
     std::string Bytes;

@@ -97,7 +97,7 @@ Save PreparePicture(const std::string& folder, char which)
     return [folder, picture] { picture->SaveAs(folder + "/pictures/saved.bmp"); };
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
