@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -120,12 +121,15 @@ void TciMain::ppmOnThisDayClick()
 // Every entry of the list, in the order of their dates.
 void TciMain::ppmExportClick()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    FArchive->WaitForIdle();
-    FindQuery all;
-    all.limit = 1 << 30;
-    FindResult found = FArchive->Find(all);
-    QApplication::restoreOverrideCursor();
+    FindResult found;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        FArchive->WaitForIdle();
+        FindQuery all;
+        all.limit = 1 << 30;
+        found = FArchive->Find(all);
+    }
     if (!found.note.empty()) {
         ShowStatusMessage(QString::fromStdString(found.note));
         return;
