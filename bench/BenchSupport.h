@@ -15,6 +15,10 @@ double CpuMs();
 // The resident size of this process now, in KiB.
 long ResidentKiB();
 
+// Everything left to read from fd, up to the end of the file or a failing
+// read (the child's end of a pipe closed, say); fd stays open.
+std::string ReadToEnd(int fd);
+
 // text written to path byte for byte, replacing what was there.
 void WriteText(const std::filesystem::path& path, const std::string& text);
 

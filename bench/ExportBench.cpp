@@ -212,11 +212,7 @@ Figures Spawn(const std::string& what, int count, const std::string& work)
         _exit(127);
     }
     close(pipeFds[1]);
-    std::string output;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, static_cast<size_t>(n));
+    const std::string output = ReadToEnd(pipeFds[0]);
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -122,10 +122,7 @@ TProcessRun RunProcess(const std::vector<std::string>& args, bool keepStdout)
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     TProcessRun run{};
-    char buffer[256];
-    ssize_t n = 0;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        run.Output.append(buffer, static_cast<size_t>(n));
+    run.Output = ReadToEnd(pipeFds[0]);
     close(pipeFds[0]);
     int status = 0;
     rusage usage{};

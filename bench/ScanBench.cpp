@@ -171,12 +171,7 @@ std::vector<std::string> Output(const std::vector<std::string>& args)
     if (pipe2(fds, O_CLOEXEC) != 0)
         std::exit(1);
     std::string text;
-    std::thread reader([&] {
-        char buffer[65536];
-        ssize_t n;
-        while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-            text.append(buffer, static_cast<size_t>(n));
-    });
+    std::thread reader([&] { text = ReadToEnd(fds[0]); });
     Run(args, fds[1]);
     close(fds[1]);
     reader.join();

@@ -165,11 +165,7 @@ RunResult Run(const std::vector<std::string>& args)
     }
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    std::string output;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, static_cast<size_t>(n));
+    const std::string output = ReadToEnd(fds[0]);
     close(fds[0]);
     int status = 0;
     struct rusage usage {};
