@@ -19,6 +19,7 @@
 // memory for 1,000 entries stays within 25 % (and 16 MiB) of the peak for
 // 100. The exit status is 1 when it does not.
 
+#include "BenchSupport.h"
 #include "DiaryExport.h"
 #include "Picture.h"
 #include "RtfWriter.h"
@@ -35,7 +36,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,13 +47,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kEntries = 1000;
-
-double CpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 // The peak resident size of this process since it was started, in KiB.
 long PeakKiB()
@@ -219,11 +212,7 @@ Figures Spawn(const std::string& what, int count, const std::string& work)
         _exit(127);
     }
     close(pipeFds[1]);
-    std::string output;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, static_cast<size_t>(n));
+    const std::string output = ReadToEnd(pipeFds[0]);
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);

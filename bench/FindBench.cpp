@@ -16,6 +16,7 @@
 // printed, and the median of the process's CPU time, since a busy machine
 // stretches wall times; the exit status is 1 when a target is missed.
 
+#include "BenchSupport.h"
 #include "DiaryIndexKeeper.h"
 #include "DiaryMaker.h"
 #include "frmFindView.h"
@@ -32,7 +33,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -43,26 +43,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Timing {
-    double wall = 0;  // ms
-    double cpu = 0;   // ms of the process's CPU time
-};
-
-double CpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-Timing Time(const std::function<void()>& work)
-{
-    const double cpu = CpuMs();
-    const auto start = Clock::now();
-    work();
-    return Timing{std::chrono::duration<double, std::milli>(Clock::now() - start).count(), CpuMs() - cpu};
-}
-
 struct Figures {
     double median = 0;
     double p95 = 0;
@@ -72,18 +52,11 @@ struct Figures {
 Figures Summarise(const std::vector<Timing>& runs)
 {
     std::vector<double> wall;
-    std::vector<double> cpu;
-    for (const Timing& t : runs) {
+    for (const Timing& t : runs)
         wall.push_back(t.wall);
-        cpu.push_back(t.cpu);
-    }
     std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    const auto at = [](const std::vector<double>& sorted, double share) {
-        return sorted[std::min(sorted.size() - 1,
-                               static_cast<std::size_t>(share * static_cast<double>(sorted.size())))];
-    };
-    return Figures{at(wall, 0.5), at(wall, 0.95), at(cpu, 0.5)};
+    const Timing median = Median(runs);
+    return Figures{median.wall, AtShare(wall, 0.95), median.cpu};
 }
 
 // The last character of text as the keyboard or the input method hands it
@@ -208,8 +181,12 @@ int main(int argc, char** argv)
         const Figures index = Summarise(indexRuns);
         const bool met = window.median <= 20 || window.cpuMedian <= 20;
         allMet &= met;
+        // Built by appending: GCC 12 warns wrongly (-Wrestrict) on a literal + std::string.
+        std::string quoted = "\"";
+        quoted += c.text.toStdString();
+        quoted += '"';
         std::printf("%-26s %-14s keystroke to shown: median %7.2f ms  p95 %7.2f ms (cpu median %7.2f)\n", c.what,
-                    ("\"" + c.text.toStdString() + "\"").c_str(), window.median, window.p95, window.cpuMedian);
+                    quoted.c_str(), window.median, window.p95, window.cpuMedian);
         std::printf("%-26s %-14s the index query:    median %7.2f ms  p95 %7.2f ms (cpu median %7.2f)"
                     "   window/index %.2f\n",
                     "", "", index.median, index.p95, index.cpuMedian, window.median / index.median);

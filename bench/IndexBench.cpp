@@ -21,6 +21,7 @@
 // the process's CPU time are printed, since a busy machine stretches wall
 // times. The exit status is 1 when a target is missed.
 
+#include "BenchSupport.h"
 #include "DiaryIndex.h"
 #include "DiaryMaker.h"
 #include "Paths.h"
@@ -37,7 +38,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -47,39 +47,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-struct Timing {
-    double wall = 0;  // ms
-    double cpu = 0;   // ms of the process's CPU time
-};
-
-double CpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-Timing Time(const std::function<void()>& work)
-{
-    const double cpu = CpuMs();
-    const auto start = Clock::now();
-    work();
-    return Timing{std::chrono::duration<double, std::milli>(Clock::now() - start).count(), CpuMs() - cpu};
-}
-
-Timing Median(std::vector<Timing> runs)
-{
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    for (const Timing& t : runs) {
-        wall.push_back(t.wall);
-        cpu.push_back(t.cpu);
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    return Timing{wall[wall.size() / 2], cpu[cpu.size() / 2]};
-}
 
 void WarmCache(const std::vector<std::string>& pictures)
 {

@@ -14,6 +14,8 @@
 // the libraries' share; djpeg's is its whole process, read through
 // bench_runpeak.
 
+#include "BenchPhoto.h"
+#include "BenchSupport.h"
 #include "JpegDecoder.h"
 #include "Picture.h"
 
@@ -22,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -32,87 +33,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include <jpeglib.h>
 
 extern char** environ;
 
 namespace {
-
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
-constexpr int kQuality = 90;
-
-// Smooth gradients for sky and skin, textured zones for foliage and fabric,
-// hard-edged objects, and a little sensor noise everywhere: roughly the mix
-// of a camera photo, compressing to a similar size at quality 90.
-QImage PhotoLike()
-{
-    std::vector<double> x1(kWidth), x2(kWidth), y1(kHeight), y2(kHeight);
-    for (int x = 0; x < kWidth; ++x) {
-        x1[x] = std::sin(x * 0.0013) * 60;
-        x2[x] = std::sin(x * 0.021 + 1) * 18;
-    }
-    for (int y = 0; y < kHeight; ++y) {
-        y1[y] = std::sin(y * 0.0017 + 2) * 50;
-        y2[y] = std::sin(y * 0.017) * 15;
-    }
-    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
-    std::uint32_t state = 2463534242u;
-    for (int y = 0; y < kHeight; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const double texture = std::sin(x * 0.004) * std::sin(y * 0.005);
-            const int amplitude = texture > 0.3 ? 28 : 3;
-            const int grain = static_cast<int>(state % static_cast<std::uint32_t>(2 * amplitude + 1)) - amplitude;
-            const bool object = ((x / 700) + (y / 500)) % 5 == 0 && (x % 700) > 120 && (y % 500) > 90;
-            const auto clamp = [](double v) { return std::clamp(static_cast<int>(v), 0, 255); };
-            const double shift = object ? 70 : 0;
-            line[x] = qRgb(clamp(110 + x1[x] + y1[y] + grain + shift), clamp(120 + x2[x] - y1[y] / 2 + grain - shift),
-                           clamp(130 - x1[x] / 2 + y2[y] + grain * 0.6 + shift / 2));
-        }
-    }
-    return picture;
-}
-
-void WriteJpeg(const QImage& picture, const QString& path, bool progressive)
-{
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!file) {
-        std::perror("bench_picture: cannot write the test picture");
-        std::exit(1);
-    }
-    jpeg_stdio_dest(&info, file);
-    info.image_width = static_cast<JDIMENSION>(picture.width());
-    info.image_height = static_cast<JDIMENSION>(picture.height());
-    info.input_components = 4;
-    info.in_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, kQuality, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uchar*>(picture.constScanLine(static_cast<int>(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
-}
 
 // The displayed size: shrunk keeping the aspect so that it fits, never enlarged.
 QSize Fit(QSize natural, QSize area)
@@ -156,13 +85,6 @@ struct TSample {
     double CpuMs;
 };
 
-double ProcessCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 struct TProcessRun {
     TSample Time;
     std::string Output;  // standard output when kept, else standard error
@@ -200,10 +122,7 @@ TProcessRun RunProcess(const std::vector<std::string>& args, bool keepStdout)
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     TProcessRun run{};
-    char buffer[256];
-    ssize_t n = 0;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        run.Output.append(buffer, static_cast<size_t>(n));
+    run.Output = ReadToEnd(pipeFds[0]);
     close(pipeFds[0]);
     int status = 0;
     rusage usage{};
@@ -232,10 +151,10 @@ template <typename F>
 TSample Measure(F&& f)
 {
     QElapsedTimer timer;
-    const double cpu = ProcessCpuMs();
+    const double cpu = CpuMs();
     timer.start();
     f();
-    return {static_cast<double>(timer.nsecsElapsed()) / 1e6, ProcessCpuMs() - cpu};
+    return {static_cast<double>(timer.nsecsElapsed()) / 1e6, CpuMs() - cpu};
 }
 
 double Median(const std::vector<TSample>& samples, double TSample::*field)
@@ -243,9 +162,7 @@ double Median(const std::vector<TSample>& samples, double TSample::*field)
     std::vector<double> values;
     for (const TSample& sample : samples)
         values.push_back(sample.*field);
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return Summarise(std::move(values)).median;
 }
 
 // Child mode: load one picture one way and report the growth of the peak
@@ -292,14 +209,14 @@ int main(int argc, char** argv)
     QTemporaryDir temp;
     const QString folder = keep.isEmpty() ? temp.path() : keep;
     QDir().mkpath(folder);
-    std::fprintf(stderr, "making a %d x %d photo-like picture...\n", kWidth, kHeight);
+    std::fprintf(stderr, "making a %d x %d photo-like picture...\n", kPhotoWidth, kPhotoHeight);
     const std::vector<std::pair<std::string, bool>> files = {{"baseline", false}, {"progressive", true}};
     std::vector<std::string> paths;
     {
         const QImage photo = PhotoLike();
         for (const auto& [name, progressive] : files) {
             const QString path = folder + "/" + QString::fromStdString(name) + ".jpg";
-            WriteJpeg(photo, path, progressive);
+            WritePhotoJpeg(photo, QFile::encodeName(path).toStdString(), progressive);
             paths.push_back(path.toStdString());
         }
     }
@@ -313,8 +230,8 @@ int main(int argc, char** argv)
             TRow row;
             row.File = files[f].first;
             row.Area = area;
-            row.Shown = Fit(QSize(kWidth, kHeight), area);
-            row.Eighths = JpegScaleEighths(QSize(kWidth, kHeight), row.Shown);
+            row.Shown = Fit(QSize(kPhotoWidth, kPhotoHeight), area);
+            row.Eighths = JpegScaleEighths(QSize(kPhotoWidth, kPhotoHeight), row.Shown);
             const std::string& path = paths[f];
             const std::vector<std::string> djpeg = {"djpeg",    "-scale",    std::to_string(row.Eighths) + "/8",
                                                     "-outfile", "/dev/null", path};
@@ -347,7 +264,7 @@ int main(int argc, char** argv)
     getloadavg(load, 3);
     std::printf("\nPicture %d x %d, quality %d: baseline %.1f MB, progressive %.1f MB. Medians of %d runs;"
                 " load average %.1f.\n",
-                kWidth, kHeight, kQuality, QFile(QString::fromStdString(paths[0])).size() / 1e6,
+                kPhotoWidth, kPhotoHeight, kPhotoQuality, QFile(QString::fromStdString(paths[0])).size() / 1e6,
                 QFile(QString::fromStdString(paths[1])).size() / 1e6, runs, load[0]);
     std::printf("ours = open + decode at the chosen scale + smooth scale to the shown size (none at 2/8, where\n"
                 "the decode is the shown size); naive = open + full-size decode + smooth scale;\n"

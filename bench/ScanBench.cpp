@@ -31,6 +31,7 @@
 // The trees are made once under WORK_FOLDER (default: the system's temporary
 // folder) and kept for the next run; delete the folder to make them anew.
 
+#include "BenchSupport.h"
 #include "FolderWalk.h"
 #include "caView.h"
 
@@ -40,7 +41,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,14 +67,6 @@ double Ms(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Processor time of the whole process, every thread included, in ms.
-double CpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // Wall and processor time of one measured step; on a shared machine the
 // wall time also holds the waits for a turn on a processor, which the
 // processor time leaves out.
@@ -87,20 +79,6 @@ struct Span {
         cpu.push_back(CpuMs() - cpuStart);
     }
 };
-
-struct Stats {
-    double median;
-    double low;
-    double high;
-};
-
-Stats Summarise(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    return {median, v.front(), v.back()};
-}
 
 // years x 100 folders of 20 files each, names ending in ".jpg", ".JPG",
 // ".bmp", ".txt", ".jpeg", ".doc", ".Jpg" and ".png" in turn: half of them
@@ -155,13 +133,9 @@ struct Command {
     std::vector<double> cpuMs;
 };
 
-struct Timing {
-    double wallMs;
-    double cpuMs;  // user and system time of the process
-};
-
 // Runs a command with standard output on outputFd; returns its wall time
-// from start to end and the processor time it took.
+// from start to end and the processor time it took (user and system time of
+// the process).
 Timing Run(const std::vector<std::string>& args, int outputFd)
 {
     std::vector<char*> argv;
@@ -197,12 +171,7 @@ std::vector<std::string> Output(const std::vector<std::string>& args)
     if (pipe2(fds, O_CLOEXEC) != 0)
         std::exit(1);
     std::string text;
-    std::thread reader([&] {
-        char buffer[65536];
-        ssize_t n;
-        while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-            text.append(buffer, static_cast<size_t>(n));
-    });
+    std::thread reader([&] { text = ReadToEnd(fds[0]); });
     Run(args, fds[1]);
     close(fds[1]);
     reader.join();
@@ -253,8 +222,8 @@ bool CompareProcesses(const fs::path& root, int rounds, const std::vector<std::p
         for (size_t i = 0; i < commands.size(); ++i) {
             auto& command = commands[(i + static_cast<size_t>(round)) % commands.size()];
             const Timing timing = Run(command.args, devNull);
-            command.ms.push_back(timing.wallMs);
-            command.cpuMs.push_back(timing.cpuMs);
+            command.ms.push_back(timing.wall);
+            command.cpuMs.push_back(timing.cpu);
         }
     close(devNull);
 
@@ -300,8 +269,8 @@ void CompareGrowth(const fs::path& small, const fs::path& big, int rounds)
             auto& line = lines[(i + static_cast<size_t>(round + 1)) % lines.size()];
             const Timing timing = Run({line.executable, line.tree.string()}, devNull);
             if (round >= 0) {
-                line.wall.push_back(timing.wallMs);
-                line.cpu.push_back(timing.cpuMs);
+                line.wall.push_back(timing.wall);
+                line.cpu.push_back(timing.cpu);
             }
         }
     }

@@ -6,6 +6,7 @@
 // second minute's; handles when the last count equals the first one taken
 // after start-up. Build with -DTAVRIN_SANITIZE=ON to have LeakSanitizer check
 // the exit.
+#include "BenchSupport.h"
 #include "MessageBox.h"
 #include "frmMain.h"
 
@@ -19,13 +20,10 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,13 +35,6 @@ namespace {
 constexpr int kPictures = 1000;
 constexpr int kSlideDelayMs = 20;
 constexpr int kStepsPerSave = 100;
-
-long ResidentKiB()
-{
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 int OpenHandles()
 {
@@ -80,11 +71,6 @@ std::vector<std::string> MakePictures(const fs::path& folder)
         paths.push_back((pictures / name).string());
     }
     return paths;
-}
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 struct Minute {

@@ -36,6 +36,8 @@
 // The picture and the list are made once and kept for the next run (a stamp
 // file tells them finished); delete the folder to make them anew.
 
+#include "BenchPhoto.h"
+#include "BenchSupport.h"
 #include "StartupProbe.h"
 
 #include <QImage>
@@ -47,7 +49,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,84 +59,11 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
-constexpr int kQuality = 90;
-
-// Smooth gradients for sky and skin, textured zones for foliage and fabric,
-// hard-edged objects, and a little sensor noise everywhere: roughly the mix
-// of a camera photo, compressing to a similar size at quality 90. (The same
-// picture the picture benchmark decodes.)
-QImage PhotoLike()
-{
-    std::vector<double> x1(kWidth), x2(kWidth), y1(kHeight), y2(kHeight);
-    for (int x = 0; x < kWidth; ++x) {
-        x1[x] = std::sin(x * 0.0013) * 60;
-        x2[x] = std::sin(x * 0.021 + 1) * 18;
-    }
-    for (int y = 0; y < kHeight; ++y) {
-        y1[y] = std::sin(y * 0.0017 + 2) * 50;
-        y2[y] = std::sin(y * 0.017) * 15;
-    }
-    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
-    std::uint32_t state = 2463534242u;
-    for (int y = 0; y < kHeight; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const double texture = std::sin(x * 0.004) * std::sin(y * 0.005);
-            const int amplitude = texture > 0.3 ? 28 : 3;
-            const int grain = static_cast<int>(state % static_cast<std::uint32_t>(2 * amplitude + 1)) - amplitude;
-            const bool object = ((x / 700) + (y / 500)) % 5 == 0 && (x % 700) > 120 && (y % 500) > 90;
-            const auto clamp = [](double v) { return std::clamp(static_cast<int>(v), 0, 255); };
-            const double shift = object ? 70 : 0;
-            line[x] = qRgb(clamp(110 + x1[x] + y1[y] + grain + shift), clamp(120 + x2[x] - y1[y] / 2 + grain - shift),
-                           clamp(130 - x1[x] / 2 + y2[y] + grain * 0.6 + shift / 2));
-        }
-    }
-    return picture;
-}
-
-void WriteBaselineJpeg(const QImage& picture, const fs::path& path)
-{
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
-    jpeg_stdio_dest(&info, file);
-    info.image_width = static_cast<JDIMENSION>(picture.width());
-    info.image_height = static_cast<JDIMENSION>(picture.height());
-    info.input_components = 4;
-    info.in_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, kQuality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uchar*>(picture.constScanLine(static_cast<int>(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    if (std::fclose(file) != 0) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
-}
 
 // Line i of an archive's list: a folder per year and per day or event,
 // camera file names. Line `picture` is the real picture's path.
@@ -182,7 +110,7 @@ Setup Prepare(const fs::path& work, int lines, int index)
         std::cout << "making the picture and a list of " << lines << " lines under " << work << " ..." << std::endl;
         fs::create_directories(setup.picture.parent_path());
         if (!fs::exists(setup.picture))
-            WriteBaselineJpeg(PhotoLike(), setup.picture);
+            WritePhotoJpeg(PhotoLike(), setup.picture.string(), false);
         std::string text;
         text.reserve(static_cast<size_t>(lines) * 90);
         for (int i = 0; i < lines; ++i)
@@ -237,11 +165,7 @@ RunResult Run(const std::vector<std::string>& args)
     }
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    std::string output;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, static_cast<size_t>(n));
+    const std::string output = ReadToEnd(fds[0]);
     close(fds[0]);
     int status = 0;
     struct rusage usage {};
@@ -278,20 +202,6 @@ RunResult Run(const std::vector<std::string>& args)
         std::exit(1);
     }
     return result;
-}
-
-struct Stats {
-    double median;
-    double low;
-    double high;
-};
-
-Stats Summarise(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    return {median, v.front(), v.back()};
 }
 
 struct Program {
@@ -415,7 +325,7 @@ int main(int argc, char** argv)
                 window.width(), window.height(), rounds);
     std::printf("  list: %d lines, %.1f bytes a line on average; picture: %s (%d x %d, quality %d, %.1f MB), line %d, "
                 "shown %d x %d\n",
-                lines, setup.lineBytes, setup.picture.c_str(), kWidth, kHeight, kQuality,
+                lines, setup.lineBytes, setup.picture.c_str(), kPhotoWidth, kPhotoHeight, kPhotoQuality,
                 static_cast<double>(fs::file_size(setup.picture)) / 1e6, index,
                 programs[1].runs.front().picture.width(), programs[1].runs.front().picture.height());
     std::printf("  %-34s %12s %9s %9s %14s %14s\n", "program", "painted med", "min", "max", "exit med", "user+sys med");

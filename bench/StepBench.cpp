@@ -19,6 +19,8 @@
 //
 // The target: with preloading, the median step on baseline files is at most
 // 16 ms (one frame at 60 Hz). The exit status is 1 when it is missed.
+#include "BenchPhoto.h"
+#include "BenchSupport.h"
 #include "Preloader.h"
 #include "frmMain.h"
 
@@ -27,12 +29,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QImage>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,96 +41,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <jpeglib.h>
-
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
-constexpr int kQuality = 90;
 constexpr QSize kPreview{1900, 1000};
 constexpr int kPaceMs = 300;
 constexpr int kRepeatMs = 30;
 constexpr int kRepeatKeys = 100;
 
-// Smooth gradients for sky and skin, textured zones for foliage and fabric,
-// hard-edged objects and a little sensor noise: roughly a camera photo, and
-// compressing to a similar size (the same picture as bench_picture's).
-QImage PhotoLike()
-{
-    std::vector<double> x1(kWidth), x2(kWidth), y1(kHeight), y2(kHeight);
-    for (int x = 0; x < kWidth; ++x) {
-        x1[x] = std::sin(x * 0.0013) * 60;
-        x2[x] = std::sin(x * 0.021 + 1) * 18;
-    }
-    for (int y = 0; y < kHeight; ++y) {
-        y1[y] = std::sin(y * 0.0017 + 2) * 50;
-        y2[y] = std::sin(y * 0.017) * 15;
-    }
-    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
-    std::uint32_t state = 2463534242u;
-    for (int y = 0; y < kHeight; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const double texture = std::sin(x * 0.004) * std::sin(y * 0.005);
-            const int amplitude = texture > 0.3 ? 28 : 3;
-            const int grain = static_cast<int>(state % static_cast<std::uint32_t>(2 * amplitude + 1)) - amplitude;
-            const bool object = ((x / 700) + (y / 500)) % 5 == 0 && (x % 700) > 120 && (y % 500) > 90;
-            const auto clamp = [](double v) { return std::clamp(static_cast<int>(v), 0, 255); };
-            const double shift = object ? 70 : 0;
-            line[x] = qRgb(clamp(110 + x1[x] + y1[y] + grain + shift), clamp(120 + x2[x] - y1[y] / 2 + grain - shift),
-                           clamp(130 - x1[x] / 2 + y2[y] + grain * 0.6 + shift / 2));
-        }
-    }
-    return picture;
-}
-
 // Picture number k of a set: the photo turned sideways by k steps, so that
 // no two files are alike.
 void WriteJpeg(const QImage& photo, int k, const std::string& path, bool progressive)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::perror("bench_step: cannot write a test picture");
-        std::exit(1);
-    }
-    jpeg_stdio_dest(&info, file);
-    info.image_width = kWidth;
-    info.image_height = kHeight;
-    info.input_components = 4;
-    info.in_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, kQuality, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    const int shift = (k * 613) % kWidth;
-    std::vector<QRgb> row(kWidth);
-    while (info.next_scanline < info.image_height) {
-        const auto* line = reinterpret_cast<const QRgb*>(photo.constScanLine(static_cast<int>(info.next_scanline)));
-        std::copy(line + shift, line + kWidth, row.begin());
-        std::copy(line, line + shift, row.begin() + (kWidth - shift));
-        JSAMPROW rows = reinterpret_cast<JSAMPROW>(row.data());
-        jpeg_write_scanlines(&info, &rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
+    WritePhotoJpeg(photo, path, progressive, (k * 613) % kPhotoWidth);
 }
 
 std::vector<std::string> MakeSet(const QImage& photo, const fs::path& folder, int count, bool progressive)
@@ -147,13 +75,6 @@ std::vector<std::string> MakeSet(const QImage& photo, const fs::path& folder, in
         paths.push_back(path.string());
     }
     return paths;
-}
-
-long ResidentKiB()
-{
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // The highest resident size seen while it lives, sampled every 2 ms on a
@@ -216,11 +137,6 @@ private:
     const QElapsedTimer& FClock;
     qint64 FArmedAt = -1;
 };
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // A program folder for the window over these pictures, Repeat on, the diary
 // panel hidden.
@@ -330,7 +246,7 @@ int main(int argc, char** argv)
     const fs::path folder = keep.empty() ? fs::path(temp.path().toStdString()) : fs::path(keep);
 
     std::printf("Generating %d baseline and %d progressive pictures, %d x %d, quality %d, in %s ...\n", pictures,
-                pictures, kWidth, kHeight, kQuality, folder.c_str());
+                pictures, kPhotoWidth, kPhotoHeight, kPhotoQuality, folder.c_str());
     std::fflush(stdout);
     std::vector<std::string> baseline, progressive;
     {
