@@ -51,9 +51,23 @@ TciFolderSelectView::TciFolderSelectView(QWidget* parent) : QDialog(parent)
         if (volume.isValid() && DriveComboBox1->findData(volume.rootPath()) < 0)
             DriveComboBox1->addItem(volume.rootPath(), volume.rootPath());
     }
-    // Shows the volume of the folder the list starts in; later moves of the
-    // list leave it alone.
-    DriveComboBox1->setCurrentIndex(DriveComboBox1->findData(QStorageInfo(DirectoryListBox1->Directory()).rootPath()));
+    // Shows the volume of the folder the list starts in: the listed volume
+    // whose root is the longest start of its path, the root folder at least
+    // (in a chroot the folder's own mount point may not be listed at all).
+    // Later moves of the list leave it alone.
+    const QString start = DirectoryListBox1->Directory();
+    int shown = 0;
+    qsizetype shownLength = 0;
+    for (int i = 0; i < DriveComboBox1->count(); ++i) {
+        QString root = DriveComboBox1->itemData(i).toString();
+        if (!root.endsWith(QLatin1Char('/')))
+            root += QLatin1Char('/');
+        if ((start + QLatin1Char('/')).startsWith(root) && root.size() > shownLength) {
+            shown = i;
+            shownLength = root.size();
+        }
+    }
+    DriveComboBox1->setCurrentIndex(shown);
 
     btnNewFloder = MakeButton(this, "btnNewFloder", QStringLiteral("&New Folder"), 224);
     btnOK = MakeButton(this, "btnOK", QStringLiteral("&Ok"), 256);
