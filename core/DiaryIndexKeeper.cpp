@@ -133,6 +133,11 @@ void TDiaryIndexKeeper::WaitForIdle()
         FWorker, [] {}, Qt::BlockingQueuedConnection);
 }
 
+void TDiaryIndexKeeper::AfterPending(std::function<void()> then)
+{
+    Post([this, then = std::move(then)] { QMetaObject::invokeMethod(this, then, Qt::QueuedConnection); });
+}
+
 void TDiaryIndexKeeper::PublishDatabase()
 {
     const QMutexLocker lock(&FDatabaseLock);

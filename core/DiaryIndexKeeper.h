@@ -51,6 +51,9 @@ public:
 
     // Runs every job asked so far and returns; for tests and an orderly end.
     void WaitForIdle();
+    // Calls then on the keeper's thread once every job asked so far has run,
+    // without waiting for them; dropped when the keeper goes first.
+    void AfterPending(std::function<void()> then);
 
 signals:
     // Files read and files to read while a refresh reads, at most a few

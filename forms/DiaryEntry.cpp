@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "Paths.h"
 #include "RichTextAdapter.h"
+#include "UserDates.h"
 #include "caDiaryFile.h"
 
 #include <QAction>
@@ -12,30 +13,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTextEdit>
-
-namespace {
-
-// The separator of the user's short date format; the header is written and
-// read with it, year first whatever order the format shows.
-std::string UserDateSeparator()
-{
-    return DateSeparatorOf(QLocale().dateFormat(QLocale::ShortFormat).toStdString());
-}
-
-QDate ToQDate(std::chrono::year_month_day date)
-{
-    return QDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                 static_cast<int>(static_cast<unsigned>(date.day())));
-}
-
-std::chrono::year_month_day ToYearMonthDay(QDate date)
-{
-    return std::chrono::year_month_day{std::chrono::year(date.year()),
-                                       std::chrono::month(static_cast<unsigned>(date.month())),
-                                       std::chrono::day(static_cast<unsigned>(date.day()))};
-}
-
-}  // namespace
 
 bool ConfirmOverwrite(const std::string& path)
 {

@@ -4,6 +4,7 @@
 #include "ErrorGuard.h"
 #include "FixedDialog.h"
 #include "MessageBox.h"
+#include "UserDates.h"
 #include "caDiaryFile.h"
 
 #include <QLabel>
@@ -96,7 +97,7 @@ ExportOptions DefaultExportOptions(std::string target, TExportFormat format, boo
     ExportOptions options;
     options.format = format;
     options.target = std::move(target);
-    options.dateSeparator = DateSeparatorOf(locale.dateFormat(QLocale::ShortFormat).toStdString());
+    options.dateSeparator = UserDateSeparator(locale);
     options.orientation = OrientationRuleFor(autoRotate);
     options.locale = locale;
     options.pageSize =

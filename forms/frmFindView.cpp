@@ -5,6 +5,7 @@
 #include "ErrorGuard.h"
 #include "Icons.h"
 #include "Paths.h"
+#include "UserDates.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -50,18 +51,6 @@ namespace {
 
 // The pause after the last change before the index is asked.
 constexpr int kFindDelayMs = 150;
-
-QDate ToQDate(year_month_day date)
-{
-    return QDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                 static_cast<int>(static_cast<unsigned>(date.day())));
-}
-
-year_month_day FromQDate(const QDate& date)
-{
-    return year_month_day{year(date.year()), month(static_cast<unsigned>(date.month())),
-                          day(static_cast<unsigned>(date.day()))};
-}
 
 // The locale's short date, as the main window's date picker shows it, but
 // with the year in full: a list of entries spans decades.
@@ -501,9 +490,9 @@ void TciFindView::Search()
 {
     FStale = false;
     const std::optional<year_month_day> from =
-        chkFrom->isChecked() ? std::optional(FromQDate(dtpFrom->date())) : std::nullopt;
+        chkFrom->isChecked() ? std::optional(ToYearMonthDay(dtpFrom->date())) : std::nullopt;
     const std::optional<year_month_day> to =
-        chkTo->isChecked() ? std::optional(FromQDate(dtpTo->date())) : std::nullopt;
+        chkTo->isChecked() ? std::optional(ToYearMonthDay(dtpTo->date())) : std::nullopt;
     const int weather = cboWeather->currentData().toInt();
     if (FMode == TMode::Find) {
         FindQuery query;

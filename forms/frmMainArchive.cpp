@@ -5,6 +5,7 @@
 #include "DiaryIndexKeeper.h"
 #include "ErrorGuard.h"
 #include "Paths.h"
+#include "UserDates.h"
 #include "caDiaryFile.h"
 #include "frmExportView.h"
 #include "frmFindView.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLocale>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -51,8 +51,7 @@ std::string ArchiveDatabasePath()
 
 void TciMain::ConnectArchive()
 {
-    FArchive = new TDiaryIndexKeeper(ArchiveDatabasePath(),
-                                     DateSeparatorOf(QLocale().dateFormat(QLocale::ShortFormat).toStdString()), this);
+    FArchive = new TDiaryIndexKeeper(ArchiveDatabasePath(), UserDateSeparator(), this);
     FArchive->setObjectName(QStringLiteral("Archive"));
     ConnectGuarded(FArchive, &TDiaryIndexKeeper::ProgressChanged, this,
                    [this](int done, int total) { ArchiveProgress(done, total); });
@@ -110,31 +109,30 @@ void TciMain::ppmOnThisDayClick()
 {
     std::optional<std::chrono::year_month_day> shown;
     if (FView->IsValidIndex() && FileExists(GetDocPath())) {
-        const QDate date = dtpDate->date();
-        shown = std::chrono::year_month_day{std::chrono::year{date.year()},
-                                            std::chrono::month{static_cast<unsigned>(date.month())},
-                                            std::chrono::day{static_cast<unsigned>(date.day())}};
+        shown = ToYearMonthDay(dtpDate->date());
     }
     FindView().ShowOnThisDay(OnThisDayDate(shown, LocalToday()));
 }
 
-// Every entry of the list, in the order of their dates.
+// Every entry of the list, in the order of their dates. The book needs each
+// entry's date, so the index first finishes what it is reading; the window
+// goes on meanwhile, with the command off so that it is not asked twice.
 void TciMain::ppmExportClick()
 {
-    FindResult found;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        FArchive->WaitForIdle();
-        FindQuery all;
-        all.limit = 1 << 30;
-        found = FArchive->Find(all);
-    }
-    if (!found.note.empty()) {
-        ShowStatusMessage(QString::fromStdString(found.note));
-        return;
-    }
-    ExportBook(std::move(found.entries));
+    ppmExport->setEnabled(false);
+    FArchive->AfterPending([this] {
+        ppmExport->setEnabled(true);
+        Guarded([this] {
+            FindQuery all;
+            all.limit = 1 << 30;
+            FindResult found = FArchive->Find(all);
+            if (!found.note.empty()) {
+                ShowStatusMessage(QString::fromStdString(found.note));
+                return;
+            }
+            ExportBook(std::move(found.entries));
+        });
+    });
 }
 
 // Asks where the book goes and in which form, then writes it with its

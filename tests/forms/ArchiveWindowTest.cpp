@@ -171,13 +171,22 @@ TEST_F(ArchiveWindow, ExportDiaryWritesEveryEntryAsOneBook)
     auto window = StartIndexed();
     const std::string book = dir.File("book.pdf");
     bool asked = false;
-    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+    // The dialog opens once the index has finished its work, so it is looked
+    // for until it comes.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || asked)
+            return;
         asked = true;
         EXPECT_EQ(dialog->nameFilters(), (QStringList{"PDF book (*.pdf)", "HTML folder (*)"}));
         dialog->selectFile(QString::fromStdString(dir.File("book")));
         static_cast<QDialog*>(dialog)->accept();
     });
+    answer.start(10);
     Command(*window, "ppmExport")->trigger();
+    EXPECT_FALSE(Command(*window, "ppmExport")->isEnabled()) << "the window went on while the index worked";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Command(*window, "ppmExport")->isEnabled(); }, 20000));
     EXPECT_TRUE(asked);
     ASSERT_TRUE(std::filesystem::exists(book));
     EXPECT_EQ(ReadFileBytes(book).substr(0, 5), "%PDF-");
