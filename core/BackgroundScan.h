@@ -5,9 +5,11 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Scan Files' walk of the scan folder on a worker thread, so that the window
 // keeps handling events and repainting while a large or slow tree is walked.
@@ -21,7 +23,7 @@ class TBackgroundScan : public QObject {
     Q_PROPERTY(bool running READ IsRunning)
 public:
     explicit TBackgroundScan(QObject* parent = nullptr);
-    // Stops a walk still running and waits for its thread.
+    // Stops every walk still running and waits for their threads.
     ~TBackgroundScan() override;
 
     // Walks folder for the pictures filter admits, through calls (the real
@@ -40,9 +42,20 @@ signals:
     void Cancelled();
 
 private:
-    void StopWorker();
+    // A stopped walk's thread, kept until it has returned: a walk stalled in
+    // a folder call (a network mount that does not answer) returns only when
+    // that call does, and joining it on the caller's thread would freeze the
+    // window for as long.
+    struct TParked {
+        std::jthread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    void ParkWorker();
+    void JoinReturned();
 
     std::jthread FWorker;
+    std::shared_ptr<std::atomic<bool>> FWorkerDone;
+    std::vector<TParked> FParked;
     unsigned FGeneration = 0;
     bool FRunning = false;
 };

@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTextEdit>
 
 bool ConfirmOverwrite(const std::string& path)
@@ -26,8 +27,13 @@ bool ConfirmOverwrite(const std::string& path)
 
 TDiaryEntry::TDiaryEntry(const Controls& controls) : FControls(controls) {}
 
-void TDiaryEntry::Load(const std::string& path)
+void TDiaryEntry::Load(const std::string& path, const std::string& picturePath)
 {
+    FPath = path;
+    FPicturePath = picturePath;
+    // Whatever is shown once loading ends, a header that failed to convert
+    // included, is the entry as loaded: no change of the person's yet.
+    const auto loaded = qScopeGuard([this] { MarkLoaded(); });
     RichDocument document;
     if (FileExists(path)) {
         try {
@@ -61,19 +67,36 @@ void TDiaryEntry::Load(const std::string& path)
         throw *entry.conversionError;
 }
 
-bool TDiaryEntry::Save(const std::string& path)
+bool TDiaryEntry::Save()
 {
-    if (!ConfirmOverwrite(path))
-        return false;
+    // The entry is taken before asking: the question runs an event loop of
+    // its own, in which a slide show may step on and load another entry.
+    const std::string path = FPath;
     const RichDocument document = ComposeDiary(ToYearMonthDay(FControls.date->date()), Weather(),
                                                ToRichDocument(*FControls.editor->document()), UserDateSeparator());
+    if (!ConfirmOverwrite(path))
+        return false;
     try {
         WriteDiaryFile(path, document);
     } catch (const EWriteError& error) {
         throw CannotCreateFile(path, error);
     }
-    Load(path);
+    if (FPath == path)
+        Load(path, FPicturePath);
     return true;
+}
+
+bool TDiaryEntry::IsModified() const
+{
+    return FControls.editor->document()->isModified() || FControls.date->date() != FLoadedDate ||
+           Weather() != FLoadedWeather;
+}
+
+void TDiaryEntry::MarkLoaded()
+{
+    FControls.editor->document()->setModified(false);
+    FLoadedDate = FControls.date->date();
+    FLoadedWeather = Weather();
 }
 
 int TDiaryEntry::Weather() const

@@ -1,4 +1,6 @@
 #pragma once
+#include <QDate>
+
 #include <string>
 
 class QAction;
@@ -17,6 +19,11 @@ bool ConfirmOverwrite(const std::string& path);
 // the diary file's rules (caDiaryFile) and asks before overwriting a file.
 // The main window owns one and hands it these controls, which it keeps
 // owning; the entry works on them and never outlives them.
+//
+// The entry knows the diary file it was loaded from, and saves only there:
+// whatever the list's current picture is by the time Save runs (a walk that
+// ended, a slide-show tick behind the overwrite question), the text goes
+// back to the file it came from.
 class TDiaryEntry {
 public:
     struct Controls {
@@ -28,16 +35,26 @@ public:
     explicit TDiaryEntry(const Controls& controls);
 
     // Fills editor, date and weather from the diary file at path, or clears
-    // the editor and keeps date and weather when there is none. An unreadable
-    // file is reported in a warning box and loading goes on; a header field
-    // that cannot be converted is thrown (EConvertError) after the fields
-    // before it and the text were applied.
-    void Load(const std::string& path);
-    // Writes header and editor text to path after the overwrite question and
-    // reads the entry back; false when the user declined (nothing written).
-    // Throws EWriteError "Cannot create file ..." when the file cannot be
-    // written, leaving the old file and the editor as they were.
-    bool Save(const std::string& path);
+    // the editor and keeps date and weather when there is none; the entry is
+    // then the one of path (and of picturePath, the picture it belongs to).
+    // An unreadable file is reported in a warning box and loading goes on; a
+    // header field that cannot be converted is thrown (EConvertError) after
+    // the fields before it and the text were applied.
+    void Load(const std::string& path, const std::string& picturePath = {});
+    // Writes header and editor text, as they are when Save is called, to the
+    // file the entry was loaded from, after the overwrite question; then
+    // reads the entry back if it is still the one shown. False when the user
+    // declined or no file was loaded (nothing written). Throws EWriteError
+    // "Cannot create file ..." when the file cannot be written, leaving the
+    // old file and the editor as they were.
+    bool Save();
+
+    // The diary file and the picture of the entry shown; empty before the
+    // first Load and for a list without pictures.
+    const std::string& Path() const { return FPath; }
+    const std::string& PicturePath() const { return FPicturePath; }
+    // Text, formatting, date or weather changed since the entry was loaded.
+    bool IsModified() const;
 
     // The weather the button holds: 0 sun, 1 overcast, 2 rain, or any value a
     // header gave it.
@@ -50,6 +67,12 @@ public:
 
 private:
     void ShowWeather(int value);
+    void MarkLoaded();
 
     Controls FControls;
+    std::string FPath;
+    std::string FPicturePath;
+    // What the header controls held when the entry was loaded.
+    QDate FLoadedDate;
+    int FLoadedWeather = 0;
 };

@@ -32,7 +32,27 @@ QMessageBox::Icon IconOf(unsigned flags)
     }
 }
 
+int& OpenBoxes()
+{
+    static int open = 0;
+    return open;
+}
+
+// Counts a box as open for as long as it lives.
+class TOpenBox {
+public:
+    TOpenBox() { ++OpenBoxes(); }
+    ~TOpenBox() { --OpenBoxes(); }
+    TOpenBox(const TOpenBox&) = delete;
+    TOpenBox& operator=(const TOpenBox&) = delete;
+};
+
 }  // namespace
+
+bool ModalQuestionOpen()
+{
+    return OpenBoxes() > 0 || QApplication::activeModalWidget() != nullptr;
+}
 
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
 {
@@ -41,6 +61,7 @@ void SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
 
 int MessageBox(const QString& text, const QString& caption, unsigned flags)
 {
+    const TOpenBox open;
     if (Answerer())
         return Answerer()({text, caption, flags});
 

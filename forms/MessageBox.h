@@ -31,6 +31,11 @@ using MessageBoxAnswerer = std::function<int(const MessageBoxCall&)>;
 // Shows a modal box over the active window and returns the button pressed.
 int MessageBox(const QString& text, const QString& caption, unsigned flags);
 
+// True while a message box is open (or being answered by a test's
+// answerer), or any modal dialog runs its event loop. A result that arrives
+// from a worker meanwhile waits: the answer may be about what is on screen.
+bool ModalQuestionOpen();
+
 // Replaces the real boxes by answerer; an empty function brings them back.
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 

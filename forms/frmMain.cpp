@@ -140,7 +140,7 @@ void TciMain::InitControls()
     FView->SetScanPath(FEnvironment->GetScanPath());
 }
 
-void TciMain::ShowCurrent()
+void TciMain::ShowCurrent(TUnsavedEntry unsaved)
 {
     try {
         ShowPicture();
@@ -151,7 +151,7 @@ void TciMain::ShowCurrent()
         // one box names both errors.
         std::optional<std::string> diaryError;
         try {
-            LoadDoc();
+            LoadDoc(unsaved);
         } catch (const std::exception& error) {
             diaryError = error.what();
         }
@@ -160,7 +160,7 @@ void TciMain::ShowCurrent()
             throw;
         throw Exception(WithFullStop(pictureError.what()) + "\n" + *diaryError);
     }
-    LoadDoc();
+    LoadDoc(unsaved);
     UpdateStatus();
 }
 

@@ -79,7 +79,14 @@ private:
     void FormClose();
     void FormDestroy();
     void InitControls();
-    void ShowCurrent();
+    // What a refresh does with an entry that has changes not yet saved.
+    enum class TUnsavedEntry {
+        Discard,  // every step loads the entry anew, as the diary has it
+        // kept when the same picture is still shown: a walk that ends must
+        // not drop what was typed while it ran
+        KeepWhenStillShown,
+    };
+    void ShowCurrent(TUnsavedEntry unsaved = TUnsavedEntry::Discard);
     // Status bar
     void UpdateStatus();
     void ShowStatusMessage(const QString& text);
@@ -107,7 +114,7 @@ private:
     void ShowSlideShowState(bool running);
     // Diary
     std::string GetDocPath() const;
-    void LoadDoc();
+    void LoadDoc(TUnsavedEntry unsaved);
     void SaveDoc();
     void tbnSaveDocClick();
     void tbnWeatherClick();
@@ -133,6 +140,7 @@ private:
         bool quiet = false;  // the start-up scan ends without "Scaned"
     };
     void StartScan(const std::string& folder, TScanFollowUp followUp);
+    void ScanLanded(const std::shared_ptr<TStringList>& found, unsigned walk);
     void ScanProgress(int found);
     void ScanFinished(TStringList found);
     void ScanCancelled();
@@ -170,11 +178,16 @@ private:
     // The folder walk on a worker thread, and what its end does.
     TBackgroundScan* FScan = nullptr;
     TScanFollowUp FScanFollowUp;
+    // Moves on with every walk started, so that a walk's result held back
+    // behind an open question is dropped once another walk has begun.
+    unsigned FWalkNumber = 0;
+    static constexpr int kHeldWalkRetryMs = 50;
     // The archive index, kept fresh on its own thread; the find window asks
     // it. The window outlives neither; both go before the list.
     TDiaryIndexKeeper* FArchive = nullptr;
     TciFindView* FFindView = nullptr;
     bool FArchiveProgressShown = false;
+    QString FExportFolder;  // where the last book of this run went
     // Decodes the neighbours of the picture shown. A child of the window (so
     // the benchmark finds it by name), released with the show, before the
     // list and the settings.

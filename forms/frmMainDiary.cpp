@@ -58,15 +58,22 @@ std::string TciMain::GetDocPath() const
     return name.empty() ? name : FView->GetCurrentDir() + name;
 }
 
-void TciMain::LoadDoc()
+void TciMain::LoadDoc(TUnsavedEntry unsaved)
 {
-    FDiary->Load(GetDocPath());
+    const std::string path = GetDocPath();
+    if (unsaved == TUnsavedEntry::KeepWhenStillShown && path == FDiary->Path() && FDiary->IsModified())
+        return;
+    FDiary->Load(path, GetPicturePath());
 }
 
+// The entry is saved to the diary file it was loaded from, never to the one
+// of whatever picture is current by the time the overwrite question closes.
 void TciMain::SaveDoc()
 {
-    if (FDiary->Save(GetDocPath())) {
-        FArchive->Update(GetDocPath(), GetPicturePath());
+    const std::string docPath = FDiary->Path();
+    const std::string picturePath = FDiary->PicturePath();
+    if (FDiary->Save()) {
+        FArchive->Update(docPath, picturePath);
         ShowStatusMessage(QStringLiteral("Saved"));
     }
 }

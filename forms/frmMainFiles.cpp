@@ -90,8 +90,20 @@ void TciMain::btnDeleteClick()
         DeleteFile(docPath);
         FArchive->Forget(docPath);
     }
-    // Scan Files in full, then "Deleted" once the walk is done.
-    StartScan(FView->GetScanPath(), {{}, QStringLiteral("Deleted")});
+    // The picture that took the deleted one's place is shown with its entry
+    // at once, not when the walk ends: until then the editor would hold the
+    // deleted picture's entry while the list names another picture. Then
+    // Scan Files in full, and "Deleted" once the walk is done; the walk runs
+    // even when the picture now current cannot be shown.
+    FView->SetIndex(FView->GetIndex());
+    const auto rescan = [this] { StartScan(FView->GetScanPath(), {{}, QStringLiteral("Deleted")}); };
+    try {
+        ShowCurrent();
+    } catch (...) {
+        rescan();
+        throw;
+    }
+    rescan();
 }
 
 // Only records the chosen folder; the list is rebuilt by the next Scan Files.

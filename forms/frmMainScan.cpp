@@ -3,8 +3,10 @@
 #include "BackgroundScan.h"
 #include "CommandLine.h"
 #include "ErrorGuard.h"
+#include "MessageBox.h"
 
 #include <QAction>
+#include <QTimer>
 
 #include <utility>
 
@@ -19,7 +21,7 @@ void TciMain::ConnectScan()
     FScan->setObjectName(QStringLiteral("ScanJob"));
     ConnectGuarded(FScan, &TBackgroundScan::Progress, this, [this](int found) { ScanProgress(found); });
     ConnectGuarded(FScan, &TBackgroundScan::Finished, this,
-                   [this](const std::shared_ptr<TStringList>& found) { ScanFinished(std::move(*found)); });
+                   [this](const std::shared_ptr<TStringList>& found) { ScanLanded(found, FWalkNumber); });
     ConnectGuarded(FScan, &TBackgroundScan::Cancelled, this, [this] { ScanCancelled(); });
 }
 
@@ -41,12 +43,28 @@ void TciMain::StartScan(const std::string& folder, TScanFollowUp followUp)
     ShowStatusMessage(QStringLiteral("Scaning"));
     pbPreview->setCursor(Qt::WaitCursor);
     FScanFollowUp = std::move(followUp);
+    ++FWalkNumber;
     FScan->Start(folder, FView->GetFilter(), FView->FolderCalls());
 }
 
 void TciMain::ScanProgress(int found)
 {
     ShowStatusMessage(QStringLiteral("Scaning %1").arg(found));
+}
+
+// A walk that ends while a question or a dialog is open waits for its
+// answer: the answer may be about the picture or the entry on screen (the
+// file the overwrite question named, the picture Save Picture As writes),
+// which the new list must not change under it. A later walk drops it.
+void TciMain::ScanLanded(const std::shared_ptr<TStringList>& found, unsigned walk)
+{
+    if (FDestroyed || walk != FWalkNumber)
+        return;
+    if (ModalQuestionOpen()) {
+        QTimer::singleShot(kHeldWalkRetryMs, this, [this, found, walk] { Guarded([&] { ScanLanded(found, walk); }); });
+        return;
+    }
+    ScanFinished(std::move(*found));
 }
 
 // The new list, the picture it makes current and "Scaned"; then whatever the
@@ -59,7 +77,7 @@ void TciMain::ScanFinished(TStringList found)
     FView->SetScanResult(std::move(found));
     if (followUp.placeIndex)
         followUp.placeIndex();
-    ShowCurrent();
+    ShowCurrent(TUnsavedEntry::KeepWhenStillShown);
     if (!followUp.quiet)
         ShowStatusMessage(QStringLiteral("Scaned"));
     if (!followUp.message.isEmpty())

@@ -4,6 +4,11 @@
 #include <QAction>
 #include <QLabel>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace {
 
 // Scan Files walks the scan folder on a worker thread: the window goes on
@@ -59,6 +64,39 @@ TEST_F(ScanWindow, EscapeOrScanFilesAgainStopsAWalkAndKeepsTheList)
     EXPECT_EQ(window->View().Count(), 2);
     EXPECT_EQ(Message(*window), "Scaned");
     EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// A walk stopped while a folder call stalls (a network mount that does not
+// answer) is left to return in its own time: Scan Files at once starts a new
+// walk without waiting for it.
+TEST_F(ScanWindow, ScanFilesRightAfterEscapeDoesNotWaitForTheStoppedWalk)
+{
+    auto window = Start();
+    Jpeg("b.jpg", 40, 30);
+    GatedFolderCalls stalled;
+    window->View().SetFolderCalls(&stalled);
+    Command(*window, "tbnReloadFiles")->trigger();
+    ASSERT_TRUE(stalled.WaitEntered());
+    PressEscape(*window);
+    window->View().SetFolderCalls(nullptr);
+
+    // Should Scan Files wait for the stalled walk, the stall ends after a
+    // while all the same, so that the test fails instead of hanging.
+    std::promise<void> started;
+    std::atomic<bool> endedByWatchdog = false;
+    std::thread watchdog([&, startedNow = started.get_future()] {
+        if (startedNow.wait_for(std::chrono::seconds(10)) == std::future_status::timeout)
+            endedByWatchdog = true;
+        stalled.Open();
+    });
+    Command(*window, "tbnReloadFiles")->trigger();
+    started.set_value();
+    watchdog.join();
+    EXPECT_FALSE(endedByWatchdog) << "Scan Files waited for the stopped walk";
+
+    ASSERT_TRUE(WaitForScan(*window));
+    EXPECT_EQ(window->View().Count(), 2);
+    EXPECT_EQ(Message(*window), "Scaned");
 }
 
 // A path given on the command line: a folder is scanned, a picture's folder
