@@ -7,6 +7,7 @@
 #include "Utf8.h"
 #include "caDiaryFile.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,11 +15,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,7 +45,9 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
 constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIoErr = 10;
 constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFull = 13;
 constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteNotADb = 26;
 
@@ -183,6 +189,89 @@ void ApplySpeedSettings(const QSqlDatabase& db)
 bool IsDamage(int code)
 {
     return code == kSqliteCorrupt || code == kSqliteNotADb || code == kSqliteReadOnly || code == kSqliteCantOpen;
+}
+
+// Still busy after the busy timeout: another connection is writing the
+// database, which is in use, not damaged.
+bool IsInUse(int code)
+{
+    return code == kSqliteBusy || code == kSqliteLocked;
+}
+
+bool IsOutOfSpace(int code)
+{
+    return code == kSqliteFull || code == kSqliteIoErr;
+}
+
+const char* const kInUse = "it is locked, in use by another copy of Tavrin or another program";
+
+// Set by tests only; see SimulateFullDiskAt.
+std::atomic<int> gPageLimit{0};
+
+// Whether another process holds a lock on the database or on its shared
+// memory file, as SQLite does for as long as it has a write-ahead-logged
+// database open, and for a transaction otherwise. Locks of this process do
+// not count: F_GETLK never reports them. Closing the probe drops this
+// process's own locks on the file, which is why it runs only before the
+// files are deleted anyway.
+bool HeldByAnotherProcess(const std::string& path)
+{
+    for (const char* suffix : {"", "-shm"}) {
+        const int handle = open((path + suffix).c_str(), O_RDONLY | O_CLOEXEC);
+        if (handle < 0)
+            continue;
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const bool held = fcntl(handle, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+        close(handle);
+        if (held)
+            return true;
+    }
+    return false;
+}
+
+// Deletes the database at path and SQLite's companions of it, only our own
+// files and only when no other process holds them; false when one does.
+bool RemoveDatabaseFiles(const std::string& path)
+{
+    if (HeldByAnotherProcess(path))
+        return false;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = path + suffix;
+        struct stat st {};
+        if (lstat(file.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            unlink(file.c_str());
+    }
+    return true;
+}
+
+// The folders of indexes kept for one run are named so, and hold a file
+// their run keeps locked while it lasts.
+constexpr std::string_view kRunFolderPrefix = "tavrin-index-";
+constexpr const char* kRunLockName = "/owner.lock";
+
+// Removes the run folders under base that no running process holds: a run
+// that crashed left them behind. A folder without its lock file is being
+// made and stays.
+void ClearAbandonedRunFolders(const std::string& base)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kRunFolderPrefix, 0) != 0)
+            continue;
+        const std::string folder = entry.path().string();
+        struct stat st {};
+        if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+            continue;
+        const int lock = open((folder + kRunLockName).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (lock < 0)
+            continue;
+        if (flock(lock, LOCK_EX | LOCK_NB) == 0)
+            std::filesystem::remove_all(folder, error);
+        close(lock);
+    }
 }
 
 bool HasSpacelessScript(std::string_view text)
@@ -417,6 +506,48 @@ std::string Plural(int count, const char* one, const char* many)
 
 }  // namespace
 
+// The private folder of an index kept for one run. $XDG_RUNTIME_DIR is
+// memory on most systems and is the user's own; the temporary folder serves
+// where there is none.
+struct TDiaryIndex::RunFolder {
+    std::string path;
+    int lock = -1;  // held while the folder is in use
+
+    RunFolder() = default;
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    ~RunFolder()
+    {
+        std::error_code error;
+        if (!path.empty())
+            std::filesystem::remove_all(path, error);
+        if (lock >= 0)
+            close(lock);
+    }
+
+    static std::unique_ptr<RunFolder> Make()
+    {
+        std::vector<std::string> bases;
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+            bases.emplace_back(runtime);
+        bases.push_back(QDir::tempPath().toStdString());
+        for (const std::string& base : bases) {
+            ClearAbandonedRunFolders(base);
+            std::string pattern = base + "/" + std::string(kRunFolderPrefix) + "XXXXXX";
+            if (!mkdtemp(pattern.data()))  // readable by the user alone
+                continue;
+            auto folder = std::make_unique<RunFolder>();
+            folder->path = pattern;
+            folder->lock = open((pattern + kRunLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (folder->lock >= 0 && flock(folder->lock, LOCK_EX | LOCK_NB) == 0)
+                return folder;
+        }
+        return nullptr;
+    }
+};
+
+TDiaryIndex::TDiaryIndex() = default;
+
 TDiaryIndex::TDiaryIndex(const std::string& path, std::string dateSeparator)
     : FPath(path), FDateSeparator(std::move(dateSeparator))
 {
@@ -433,15 +564,11 @@ std::unique_ptr<TDiaryIndex> TDiaryIndex::OpenForReading(const QString& database
     std::unique_ptr<TDiaryIndex> index(new TDiaryIndex());
     index->FReader = true;
     index->FDatabaseName = databaseName;
-    index->FInMemory = databaseName.startsWith(QLatin1String("file:"));
     try {
-        if (!index->OpenConnection(databaseName, index->FInMemory))
+        if (!index->OpenConnection(databaseName))
             throw SqlFailure{0, "the database cannot be opened"};
         const QSqlDatabase db = QSqlDatabase::database(index->FConnection, false);
         Exec(db, "PRAGMA query_only = 1");
-        // An in-memory database shares one cache between connections; reading
-        // without table locks keeps a writer from ever blocking the reader.
-        Exec(db, "PRAGMA read_uncommitted = 1");
         ApplySpeedSettings(db);
         bool empty = false;
         const std::string problem = index->SchemaProblem(empty);
@@ -454,7 +581,7 @@ std::unique_ptr<TDiaryIndex> TDiaryIndex::OpenForReading(const QString& database
     return index;
 }
 
-bool TDiaryIndex::OpenConnection(const QString& databaseName, bool uri)
+bool TDiaryIndex::OpenConnection(const QString& databaseName)
 {
     CloseConnection();
     FConnection = NewConnectionName();
@@ -464,10 +591,7 @@ bool TDiaryIndex::OpenConnection(const QString& databaseName, bool uri)
         return FOpen = false;
     }
     db.setDatabaseName(databaseName);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000");
-    if (uri)
-        options += QStringLiteral(";QSQLITE_OPEN_URI");
-    db.setConnectOptions(options);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
     FOpen = db.open();
     return FOpen;
 }
@@ -488,7 +612,8 @@ void TDiaryIndex::CloseConnection()
 }
 
 // Why the open database cannot be used as it is, or "" when it can; empty
-// is set for a database with nothing in it yet.
+// is set for a database with nothing in it yet. Throws the failure when
+// another connection holds the database: it is in use, not unusable.
 std::string TDiaryIndex::SchemaProblem(bool& empty)
 {
     empty = false;
@@ -512,8 +637,8 @@ std::string TDiaryIndex::SchemaProblem(bool& empty)
             Exec(db, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1String(table)));
         return {};
     } catch (const SqlFailure& failure) {
-        if (failure.code == kSqliteBusy || failure.code == kSqliteLocked)
-            return "is locked";
+        if (IsInUse(failure.code))
+            throw;
         if (failure.code == kSqliteCorrupt || failure.code == kSqliteNotADb)
             return "is damaged";
         return "cannot be read (" + failure.message + ")";
@@ -524,9 +649,11 @@ void TDiaryIndex::CreateSchema()
 {
     const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
     ApplySpeedSettings(db);
-    if (!FInMemory)
-        Exec(db, "PRAGMA journal_mode = WAL");
-    Exec(db, "PRAGMA synchronous = NORMAL");
+    // Write-ahead logging lets readers on other connections read while a
+    // refresh writes, the database kept for the run included.
+    Exec(db, "PRAGMA journal_mode = WAL");
+    // The database kept for the run need not outlive a crash.
+    Exec(db, FInMemory ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = NORMAL");
     Transaction transaction(db);
     for (const char* statement : kSchema)
         Exec(db, QString::fromLatin1(statement));
@@ -548,10 +675,16 @@ void TDiaryIndex::OpenForWriting()
         return FallBackToMemory("no path was given");
     if (stat(FPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return FallBackToMemory(S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
-    if (!OpenConnection(FDatabaseName, false))
+    if (!OpenConnection(FDatabaseName))
         return FallBackToMemory("it cannot be created there");
     bool empty = false;
-    const std::string problem = SchemaProblem(empty);
+    std::string problem;
+    try {
+        LimitPages();
+        problem = SchemaProblem(empty);
+    } catch (const SqlFailure& failure) {
+        return FallBackToMemory(IsInUse(failure.code) ? kInUse : "it cannot be read (" + failure.message + ")");
+    }
     if (!problem.empty())
         return Rebuild(problem);
     try {
@@ -568,8 +701,15 @@ void TDiaryIndex::OpenForWriting()
             Exec(db, "ROLLBACK");
         }
     } catch (const SqlFailure& failure) {
-        if (empty)
+        if (IsInUse(failure.code))
+            return FallBackToMemory(kInUse);
+        if (empty) {
+            // What little was written is of no use.
+            CloseConnection();
+            if (IsOutOfSpace(failure.code))
+                RemoveDatabaseFiles(FPath);
             return FallBackToMemory("it cannot be written there");
+        }
         return Rebuild(failure.code == kSqliteReadOnly ? "cannot be written"
                                                        : "cannot be used (" + failure.message + ")");
     }
@@ -577,44 +717,65 @@ void TDiaryIndex::OpenForWriting()
 
 void TDiaryIndex::Rebuild(const std::string& why)
 {
+    // The database kept for the run was damaged: it starts again the same
+    // way, and the note that told why it exists still holds.
+    if (FInMemory)
+        return OpenRunDatabase();
     CloseConnection();
+    if (!RemoveDatabaseFiles(FPath))
+        return FallBackToMemory(kInUse);
     ++FGeneration;
-    FInMemory = false;
     FDatabaseName = Text(FPath);
-    // Only our own files: the database and SQLite's companions of it.
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        const std::string file = FPath + suffix;
-        struct stat st {};
-        if (lstat(file.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-            unlink(file.c_str());
-    }
     FNote = "The archive index " + why + "; it is rebuilt from the diary files.";
     try {
-        if (!OpenConnection(FDatabaseName, false))
+        if (!OpenConnection(FDatabaseName))
             throw SqlFailure{0, "it cannot be created there"};
+        LimitPages();
         CreateSchema();
     } catch (const SqlFailure& failure) {
-        FallBackToMemory(failure.message);
+        CloseConnection();
+        if (IsOutOfSpace(failure.code))
+            RemoveDatabaseFiles(FPath);
+        FallBackToMemory(IsInUse(failure.code) ? kInUse : failure.message);
     }
 }
 
 void TDiaryIndex::FallBackToMemory(const std::string& why)
 {
+    FNote = "The archive index cannot be kept at \"" + FPath + "\" (" + why + "); it is kept in memory for this run.";
+    OpenRunDatabase();
+}
+
+// A new, empty database for this run in a private folder of its own; the
+// folder of the one before goes.
+void TDiaryIndex::OpenRunDatabase()
+{
     CloseConnection();
+    FRunFolder.reset();
     ++FGeneration;
     FInMemory = true;
-    FDatabaseName = QStringLiteral("file:tavrin-index-%1-%2?mode=memory&cache=shared")
-                        .arg(static_cast<qlonglong>(getpid()))
-                        .arg(++gConnectionNumber);
-    FNote = "The archive index cannot be kept at \"" + FPath + "\" (" + why + "); it is kept in memory for this run.";
+    FDatabaseName.clear();
+    FRunFolder = RunFolder::Make();
+    if (!FRunFolder) {
+        FNote = "The archive index is not available: no temporary folder can be written.";
+        return;
+    }
+    FDatabaseName = Text(FRunFolder->path + "/index.sqlite");
     try {
-        if (!OpenConnection(FDatabaseName, true))
-            throw SqlFailure{0, "the in-memory database cannot be opened"};
+        if (!OpenConnection(FDatabaseName))
+            throw SqlFailure{0, "its database for this run cannot be opened"};
         CreateSchema();
     } catch (const SqlFailure& failure) {
         CloseConnection();
+        FRunFolder.reset();
         FNote = "The archive index is not available: " + failure.message + ".";
     }
+}
+
+void TDiaryIndex::LimitPages()
+{
+    if (const int pages = gPageLimit)
+        Exec(QSqlDatabase::database(FConnection, false), QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
 }
 
 RefreshSummary TDiaryIndex::Refresh(const std::vector<std::string>& picturePaths, const RefreshProgress& progress,
@@ -635,13 +796,30 @@ RefreshSummary TDiaryIndex::Refresh(const std::vector<std::string>& picturePaths
             return RefreshOnce(picturePaths, progress, cancelled);
         } catch (const SqlFailure& failure) {
             FKnownValid = false;
-            if (!IsDamage(failure.code)) {
+            if (IsDamage(failure.code)) {
+                // Damaged under our feet: start again from an empty database.
+                Rebuild("is damaged or cannot be written");
+            } else if (IsInUse(failure.code) && !FInMemory) {
+                // Another copy writes it: this run keeps an index of its own.
+                FallBackToMemory(kInUse);
+            } else if (IsOutOfSpace(failure.code) && !FInMemory) {
+                // A full or failing disk: what was written only takes room,
+                // and a database that cannot grow would answer every search
+                // with nothing.
+                CloseConnection();
+                RemoveDatabaseFiles(FPath);
+                FallBackToMemory(failure.code == kSqliteFull ? "the disk is full"
+                                                             : "the disk cannot be written: " + failure.message);
+            } else {
                 fail(failure.message);
                 return summary;
             }
         }
-        // Damaged under our feet: start again from an empty database.
-        Rebuild("is damaged or cannot be written");
+        if (!FOpen) {
+            summary.failed = true;
+            summary.note = FNote;
+            return summary;
+        }
         const std::string rebuilt = FNote;
         try {
             summary = RefreshOnce(picturePaths, progress, cancelled);
@@ -869,7 +1047,8 @@ std::string TDiaryIndex::Forget(const std::string& docPath)
 
 FindResult TDiaryIndex::Find(const FindQuery& query)
 {
-    const std::vector<SearchTerm> terms = ParseSearchText(query.text);
+    bool shortened = false;
+    const std::vector<SearchTerm> terms = ParseSearchText(query.text, &shortened);
     std::string words;
     std::string grams;
     QString where;
@@ -945,7 +1124,9 @@ FindResult TDiaryIndex::Find(const FindQuery& query)
                                        " JOIN texts AS t ON t.id = e.id"
                                        " ORDER BY e.date IS NULL, e.date, e.docPath")
                             .arg(body, from, where);
-    return Select(sql, values, query.limit, terms);
+    FindResult result = Select(sql, values, query.limit, terms);
+    result.shortened = shortened;
+    return result;
 }
 
 FindResult TDiaryIndex::OnThisDay(unsigned month, unsigned day, int year)
@@ -1005,6 +1186,11 @@ FindResult TDiaryIndex::Select(const QString& sql, const std::vector<QVariant>& 
         result.note = "The archive cannot be searched: " + std::string(error.what()) + ".";
     }
     return result;
+}
+
+void TDiaryIndex::SimulateFullDiskAt(int pages)
+{
+    gPageLimit = pages;
 }
 
 int TDiaryIndex::Count()

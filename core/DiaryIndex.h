@@ -46,7 +46,11 @@ struct FoundEntry {
 struct FindResult {
     std::vector<FoundEntry> entries;  // by date (entries without one last), then by path
     bool truncated = false;           // more entries matched than the limit
+    bool shortened = false;           // the text was cut to kMaxSearchTerms terms of kMaxTermLength characters
     std::string note;                 // why the search could not run; empty when it did
+    // Why the answer may lack entries although the search ran: the index is
+    // kept for this run only and starts empty each run. Empty when not.
+    std::string indexNote;
 };
 
 struct RefreshSummary {
@@ -73,10 +77,13 @@ using RefreshCancelled = std::function<bool()>;
 // user's words; nothing here writes to them, and the database may be thrown
 // away and rebuilt at any time.
 //
-// Opening never fails: a missing, locked, corrupt or foreign database is
-// rebuilt, and a path where no database can live (a folder, a read-only
-// folder) gives an in-memory database for the run; Note() says which. No
-// method throws; failures come back as notes.
+// Opening never fails: a missing, corrupt or foreign database is rebuilt,
+// and a path where no database can live (a folder, a read-only folder), a
+// database another connection or process holds, and a disk that fills up or
+// fails while a refresh writes give a database for this run only, in a
+// private temporary folder removed with the object; Note() says which. A
+// database another process holds is never deleted. No method throws;
+// failures come back as notes.
 //
 // A connection belongs to the thread that created the object. One object
 // writes (the refresh worker); others may read the same database at the same
@@ -96,9 +103,11 @@ public:
 
     // What opening had to do, for the message panel; empty when nothing.
     const std::string& Note() const { return FNote; }
-    // The database actually used: the path given, or an in-memory database's
-    // URI after a fall-back.
+    // The database actually used: the path given, or the one kept for this
+    // run after a fall-back.
     const QString& DatabaseName() const { return FDatabaseName; }
+    // Whether the index is kept for this run only (in $XDG_RUNTIME_DIR,
+    // memory on most systems, or else the temporary folder).
     bool InMemory() const { return FInMemory; }
     // Whether the connection can be used at all.
     bool IsOpen() const { return FOpen; }
@@ -129,21 +138,31 @@ public:
     // Rows in the index, for tests and figures.
     int Count();
 
+    // From now on, databases opened at a path fail to grow beyond pages
+    // pages, as on a full disk; 0 lifts the limit. Databases kept for the run
+    // are never limited. For tests: a full disk cannot be had on demand.
+    static void SimulateFullDiskAt(int pages);
+
 private:
-    TDiaryIndex() = default;
-    bool OpenConnection(const QString& databaseName, bool uri);
+    struct RunFolder;
+
+    TDiaryIndex();
+    bool OpenConnection(const QString& databaseName);
     void CloseConnection();
     void CreateSchema();
     std::string SchemaProblem(bool& empty);
     void OpenForWriting();
     void Rebuild(const std::string& why);
     void FallBackToMemory(const std::string& why);
+    void OpenRunDatabase();
+    void LimitPages();
     void LoadKnownRows();
     RefreshSummary RefreshOnce(const std::vector<std::string>& picturePaths, const RefreshProgress& progress,
                                const RefreshCancelled& cancelled);
     FindResult Select(const QString& sql, const std::vector<QVariant>& values, int limit,
                       const std::vector<SearchTerm>& terms);
 
+    std::unique_ptr<RunFolder> FRunFolder;  // of the database kept for this run
     QString FConnection;
     QString FDatabaseName;
     std::string FPath;

@@ -34,13 +34,15 @@ TDiaryIndexKeeper::TDiaryIndexKeeper(std::string databasePath, std::string dateS
 TDiaryIndexKeeper::~TDiaryIndexKeeper()
 {
     FClosing = true;
+    // The reader lets go first: an index kept for the run goes with the
+    // writer, files and folder.
+    FReader.reset();
     // Jobs still queued see FClosing and return at once; the last one closes
     // the connection on the thread that opened it.
     QMetaObject::invokeMethod(
         FWorker, [this] { FWriter.reset(); }, Qt::BlockingQueuedConnection);
     FThread.quit();
     FThread.wait();
-    FReader.reset();
 }
 
 template <typename Job>
@@ -143,6 +145,15 @@ void TDiaryIndexKeeper::PublishDatabase()
     const QMutexLocker lock(&FDatabaseLock);
     FDatabaseName = FWriter->IsOpen() ? FWriter->DatabaseName() : QString();
     FDatabaseGeneration = FWriter->Generation();
+    // An index kept for the run only starts empty each time: every answer
+    // says so, not just the message that went by once.
+    FDatabaseNote = FWriter->IsOpen() && FWriter->InMemory() ? FWriter->Note() : std::string();
+}
+
+std::string TDiaryIndexKeeper::IndexNote()
+{
+    const QMutexLocker lock(&FDatabaseLock);
+    return FDatabaseNote;
 }
 
 TDiaryIndex* TDiaryIndexKeeper::Reader()
@@ -167,22 +178,37 @@ TDiaryIndex* TDiaryIndexKeeper::Reader()
     return FReader.get();
 }
 
+namespace {
+
+FindResult NotSearched(std::string note)
+{
+    FindResult result;
+    result.note = std::move(note);
+    return result;
+}
+
+}  // namespace
+
 FindResult TDiaryIndexKeeper::Find(const FindQuery& query)
 {
     if (QThread::currentThread() != thread())
-        return FindResult{{}, false, "The archive can only be searched from the window's thread."};
+        return NotSearched("The archive can only be searched from the window's thread.");
     TDiaryIndex* reader = Reader();
     if (!reader)
-        return FindResult{{}, false, "The archive index is not available."};
-    return reader->Find(query);
+        return NotSearched("The archive index is not available.");
+    FindResult result = reader->Find(query);
+    result.indexNote = IndexNote();
+    return result;
 }
 
 FindResult TDiaryIndexKeeper::OnThisDay(unsigned month, unsigned day, int year)
 {
     if (QThread::currentThread() != thread())
-        return FindResult{{}, false, "The archive can only be searched from the window's thread."};
+        return NotSearched("The archive can only be searched from the window's thread.");
     TDiaryIndex* reader = Reader();
     if (!reader)
-        return FindResult{{}, false, "The archive index is not available."};
-    return reader->OnThisDay(month, day, year);
+        return NotSearched("The archive index is not available.");
+    FindResult result = reader->OnThisDay(month, day, year);
+    result.indexNote = IndexNote();
+    return result;
 }

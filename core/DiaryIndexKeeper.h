@@ -75,6 +75,7 @@ private:
     void Deliver(Signal signal, Args... args);
     TDiaryIndex* Reader();
     void PublishDatabase();  // on the worker, after the writer opened or rebuilt
+    std::string IndexNote();
 
     QThread FThread;
     QObject* FWorker = nullptr;            // lives on FThread; runs the jobs
@@ -85,6 +86,7 @@ private:
     QMutex FDatabaseLock;         // guards the two below, set by the worker
     QString FDatabaseName;        // what the writer uses; empty when nothing
     int FDatabaseGeneration = 0;  // the writer's TDiaryIndex::Generation()
+    std::string FDatabaseNote;    // why the index is kept for this run only; empty when it is not
     std::atomic<unsigned> FRefreshNumber{0};
     std::atomic<bool> FClosing{false};
     std::string FDatabasePath;

@@ -263,22 +263,37 @@ bool IsSpacelessScript(char32_t cp)
            || (cp >= 0x20000 && cp <= 0x3FFFF);  // CJK extensions B and later
 }
 
-std::vector<SearchTerm> ParseSearchText(std::string_view typed)
+std::vector<SearchTerm> ParseSearchText(std::string_view typed, bool* shortened)
 {
+    // A NUL ends an FTS5 string early, and other control characters are
+    // word breaks to the tokenizers: they part terms like white space.
+    const auto isBreak = [](char32_t cp) { return QChar::isSpace(cp) || QChar::category(cp) == QChar::Other_Control; };
     std::vector<SearchTerm> terms;
+    bool cut = false;
     std::size_t pos = 0;
     while (pos < typed.size()) {
         std::size_t start = pos;
         char32_t cp = NextCodePoint(typed, pos);
-        if (QChar::isSpace(cp))
+        if (isBreak(cp))
             continue;
+        if (static_cast<int>(terms.size()) == kMaxSearchTerms) {
+            cut = true;
+            break;
+        }
         std::size_t end = pos;
+        int length = 1;
         while (pos < typed.size()) {
             std::size_t next = pos;
             cp = NextCodePoint(typed, next);
-            if (QChar::isSpace(cp))
+            if (isBreak(cp))
                 break;
-            pos = end = next;
+            pos = next;
+            if (length < kMaxTermLength) {
+                end = next;
+                ++length;
+            } else {
+                cut = true;
+            }
         }
         SearchTerm term;
         term.text = std::string(typed.substr(start, end - start));
@@ -299,6 +314,8 @@ std::vector<SearchTerm> ParseSearchText(std::string_view typed)
         }
         terms.push_back(std::move(term));
     }
+    if (shortened)
+        *shortened = cut;
     return terms;
 }
 

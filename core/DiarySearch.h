@@ -42,8 +42,18 @@ struct TextSpan {
     bool operator==(const TextSpan&) const = default;
 };
 
-// The terms of the typed text; none for blank text.
-std::vector<SearchTerm> ParseSearchText(std::string_view typed);
+// The most terms a search takes: an entry must hold every one, so more would
+// narrow nothing a person means, and each costs the database a clause.
+inline constexpr int kMaxSearchTerms = 64;
+// The most characters of one term: longer is a paste gone wrong, and the
+// database refuses patterns of tens of thousands of characters.
+inline constexpr int kMaxTermLength = 1000;
+
+// The terms of the typed text; none for blank text. Control characters
+// separate terms like white space. Only the first kMaxSearchTerms terms are
+// kept, each cut to kMaxTermLength characters; shortened, when given, tells
+// whether anything was left out.
+std::vector<SearchTerm> ParseSearchText(std::string_view typed, bool* shortened = nullptr);
 
 // The term as one FTS5 string (in double quotes, quotes inside doubled), so
 // that FTS5 reads operators, stars, colons and brackets as plain characters.

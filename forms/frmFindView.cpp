@@ -352,6 +352,15 @@ void TciFindView::BuildControls()
     lbCount->setTextFormat(Qt::PlainText);
     lbCount->setAccessibleDescription(QStringLiteral("Results"));
 
+    // Why the list may be short: the search was cut, or the index is kept
+    // for this run only. Hidden when there is nothing to say.
+    lbNote = new QLabel(this);
+    lbNote->setObjectName(QStringLiteral("lbNote"));
+    lbNote->setTextFormat(Qt::PlainText);
+    lbNote->setWordWrap(true);
+    lbNote->setAccessibleDescription(QStringLiteral("Note on the results"));
+    lbNote->hide();
+
     btnSlideShow = new QPushButton(QStringLiteral("&Slide Show"), this);
     btnSlideShow->setObjectName(QStringLiteral("btnSlideShow"));
     btnSlideShow->setAccessibleName(QStringLiteral("Slide Show"));
@@ -390,6 +399,7 @@ void TciFindView::BuildControls()
     layout->addWidget(txtFind);
     layout->addLayout(filters);
     layout->addWidget(lvResults, 1);
+    layout->addWidget(lbNote);
     layout->addLayout(bottom);
 
     QWidget* const order[] = {txtFind, chkFrom, dtpFrom, chkTo, dtpTo, cboWeather, lvResults, btnSlideShow, btnExport};
@@ -541,6 +551,18 @@ void TciFindView::ShowResult(FindResult result)
         text = QStringLiteral("%1 entries").arg(count);
     lbCount->setText(text);
     lbCount->setAccessibleName(text);
+
+    QStringList notes;
+    if (result.note.empty() && result.shortened)
+        notes << QStringLiteral("Only the first %1 words of the search are used, each up to %2 characters.")
+                     .arg(kMaxSearchTerms)
+                     .arg(kMaxTermLength);
+    if (!result.indexNote.empty())
+        notes << QString::fromStdString(result.indexNote);
+    const QString note = notes.join(QLatin1Char(' '));
+    lbNote->setText(note);
+    lbNote->setAccessibleName(note);
+    lbNote->setVisible(!note.isEmpty());
     btnSlideShow->setEnabled(count > 0);
     btnExport->setEnabled(count > 0);
 

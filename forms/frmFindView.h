@@ -105,6 +105,7 @@ private:
     QComboBox* cboWeather = nullptr;
     QTreeView* lvResults = nullptr;
     QLabel* lbCount = nullptr;
+    QLabel* lbNote = nullptr;
     QPushButton* btnSlideShow = nullptr;
     QPushButton* btnExport = nullptr;
     QTimer* tmrFind = nullptr;

@@ -20,11 +20,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace std::chrono;
+using namespace std::string_literals;
 
 // A picture path whose diary file holds the entry; the picture itself need
 // not exist, the index only looks at diary files.
@@ -216,6 +218,78 @@ TEST_F(DiaryIndexTest, UpdateAndForgetChangeOneRowAtOnce)
     ASSERT_EQ(unlink(DocOf(b).c_str()), 0);
     EXPECT_EQ(index.Update(DocOf(b), b), "");
     EXPECT_EQ(index.Count(), 0);
+}
+
+// What a paste or a key held down can put into the search box: the search
+// runs on what makes sense of it and never ends in an error.
+TEST_F(DiaryIndexTest, NastySearchTextFindsWhatMakesSenseAndNeverFails)
+{
+    const std::vector<std::string> pictures{
+        WriteEntry(FDir, "cafe.jpg", Day(2001, 1, 1), 0, "Un café au lait"),
+        WriteEntry(FDir, "syntax.jpg", Day(2001, 1, 2), 0, "He said \"NEAR\" AND x*y: col:umn"),
+        WriteEntry(FDir, "cjk.jpg", Day(2001, 1, 3), 0, "今天天气很好"),
+        WriteEntry(FDir, "punct.jpg", Day(2001, 1, 4), 0, "*** ))) 100%"),
+    };
+    TDiaryIndex index(DatabasePath(), "/");
+    ASSERT_EQ(index.Refresh(pictures).read, 4);
+    const auto repeat = [](std::string_view term, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text.append(term).append(" ");
+        return text;
+    };
+    struct Case {
+        std::string typed;
+        std::vector<std::string> docs;
+        bool shortened;
+    };
+    std::string chain;  // one term of twenty thousand words
+    for (int i = 0; i < 20000; ++i)
+        chain += "a-";
+    const std::vector<std::string> every{"cafe.doc", "syntax.doc", "cjk.doc", "punct.doc"};
+    const std::vector<Case> cases{
+        // Control characters part terms like spaces.
+        {"cafe\0au"s, {"cafe.doc"}, false},
+        {"\0"s, every, false},
+        {"\x01\x1B\x7F"
+         "cafe\x1F\r\n\tlait\xC2\x85"s,
+         {"cafe.doc"},
+         false},
+        {"今天\0很好"s, {"cjk.doc"}, false},
+        {"*\0)"s, {"punct.doc"}, false},
+        // Too many terms: the first ones are searched, and the answer says so.
+        {repeat("* )", 600), {"punct.doc"}, true},
+        {repeat("cafe au lait", 400), {"cafe.doc"}, true},
+        {repeat("cafe", kMaxSearchTerms) + "zebra", {"cafe.doc"}, true},
+        {repeat("cafe", kMaxSearchTerms), {"cafe.doc"}, false},
+        {repeat("今天", 1200), {"cjk.doc"}, true},
+        // Quotes and FTS5 syntax are text.
+        {"\"\"", {}, false},
+        {"\"near\"", {"syntax.doc"}, false},
+        {"NEAR(cafe au)", {}, false},
+        {"x*y: AND", {"syntax.doc"}, false},
+        {"col:umn", {"syntax.doc"}, false},
+        {"body:cafe", {}, false},
+        {"{body}", {}, false},
+        {"cafe*", {"cafe.doc"}, false},
+        {"\"*\"", {}, false},
+        {"- ^ + :", {}, false},
+        {"100%", {"punct.doc"}, false},
+        // Bytes that are not UTF-8, and terms longer than anyone types.
+        {"\xFF\xFE"
+         "cafe",
+         {"cafe.doc"},
+         false},
+        {std::string(40000, '%'), {}, true},
+        {chain, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("query \"" + c.typed.substr(0, 40) + "\" of " + std::to_string(c.typed.size()) + " bytes");
+        const FindResult result = Find(index, c.typed);
+        EXPECT_EQ(result.note, "");
+        EXPECT_EQ(Docs(result), c.docs);
+        EXPECT_EQ(result.shortened, c.shortened);
+    }
 }
 
 struct FindCase {
@@ -643,7 +717,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "kept in memory for this run"}),
     [](const ::testing::TestParamInfo<DatabaseCase>& info) { return std::string(info.param.name); });
 
-TEST(DiaryIndexStore, LockedDatabaseIsReplaced)
+TEST(DiaryIndexStore, LockedDatabaseIsLeftAloneAndTheIndexStillWorks)
 {
     TempDir dir;
     const std::string path = dir.File("index.sqlite");
@@ -671,6 +745,175 @@ TEST(DiaryIndexStore, LockedDatabaseIsReplaced)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// Another program holding the database at path: the returned function lets go.
+using Holder = std::function<std::function<void()>(const TempDir&, const std::string& path)>;
+
+// A connection in the middle of a write, as another copy of the program
+// refreshing its index. rollbackJournal: with an exclusive lock that keeps
+// readers out too, as connections outside write-ahead logging take it.
+Holder WritingConnection(bool rollbackJournal)
+{
+    return [rollbackJournal](const TempDir& dir, const std::string& path) -> std::function<void()> {
+        {
+            TDiaryIndex theirs(path, "/");
+            theirs.Refresh({WriteEntry(dir, "theirs.jpg", Day(2001, 1, 1), 0, "theirs")});
+        }
+        const QString name = QStringLiteral("holder");
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QString::fromStdString(path));
+        EXPECT_TRUE(db.open());
+        QSqlQuery query(db);
+        if (rollbackJournal) {
+            EXPECT_TRUE(query.exec("PRAGMA journal_mode = DELETE"));
+            EXPECT_TRUE(query.exec("PRAGMA locking_mode = EXCLUSIVE"));
+        }
+        EXPECT_TRUE(query.exec(rollbackJournal ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE"));
+        EXPECT_TRUE(query.exec("UPDATE entries SET weather = 2"));
+        return [name] {
+            {
+                QSqlDatabase db = QSqlDatabase::database(name, false);
+                EXPECT_TRUE(QSqlQuery(db).exec("COMMIT"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        };
+    };
+}
+
+// A database of another version of the program, open in another process
+// (a child holding a read lock on it, as SQLite does while it reads).
+std::function<void()> OtherVersionOpenElsewhere(const TempDir&, const std::string& path)
+{
+    WriteForeignDatabase(path, 0x54764478, 99);
+    int ready[2];
+    int release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return [] {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only calls that are safe after fork in a threaded process.
+        close(ready[0]);
+        close(release[1]);
+        const int fd = open(path.c_str(), O_RDONLY);
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        const char held = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 1 : 0;
+        if (write(ready[1], &held, 1) != 1)
+            _exit(1);
+        char byte = 0;
+        while (read(release[0], &byte, 1) > 0) {
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char held = 0;
+    EXPECT_EQ(read(ready[0], &held, 1), 1);
+    EXPECT_EQ(held, 1) << "the child could not lock the database";
+    close(ready[0]);
+    return [child, fd = release[1]] {
+        close(fd);
+        waitpid(child, nullptr, 0);
+    };
+}
+
+struct InUseCase {
+    const char* name;
+    Holder hold;
+    const char* theirs;  // reads back what the holder wrote
+    int expected;
+};
+
+void PrintTo(const InUseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DiaryIndexInUse : public ::testing::TestWithParam<InUseCase> {};
+
+// A database another connection or process holds is never thrown away under
+// it: this run keeps its index in memory and says why.
+TEST_P(DiaryIndexInUse, IsLeftAloneAndThisRunKeepsItsOwnIndex)
+{
+    TempDir dir;
+    const std::string path = dir.File("index.sqlite");
+    const std::function<void()> release = GetParam().hold(dir, path);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const std::string mine = WriteEntry(dir, "mine.jpg", Day(2002, 2, 2), 1, "mine");
+    {
+        TDiaryIndex index(path, "/");
+        EXPECT_TRUE(index.InMemory());
+        EXPECT_NE(index.Note().find("in use"), std::string::npos) << index.Note();
+        EXPECT_NE(index.Note().find("kept in memory for this run"), std::string::npos) << index.Note();
+        EXPECT_EQ(index.Refresh({mine}).read, 1);
+        EXPECT_EQ(Docs(Find(index, "mine")), std::vector<std::string>{"mine.doc"});
+        const std::unique_ptr<TDiaryIndex> reader = TDiaryIndex::OpenForReading(index.DatabaseName());
+        EXPECT_EQ(Docs(Find(*reader, "mine")), std::vector<std::string>{"mine.doc"});
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    release();
+
+    // What the holder wrote landed in its own, live file.
+    const QString name = QStringLiteral("check");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QString::fromStdString(path));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QString::fromLatin1(GetParam().theirs)));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), GetParam().expected);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, DiaryIndexInUse,
+                         ::testing::Values(InUseCase{"WritingWithWriteAheadLog", WritingConnection(false),
+                                                     "SELECT min(weather) FROM entries", 2},
+                                           InUseCase{"WritingWithExclusiveLock", WritingConnection(true),
+                                                     "SELECT min(weather) FROM entries", 2},
+                                           InUseCase{"OtherVersionOpenInAnotherProcess", OtherVersionOpenElsewhere,
+                                                     "PRAGMA user_version", 99}),
+                         [](const ::testing::TestParamInfo<InUseCase>& info) { return std::string(info.param.name); });
+
+TEST(DiaryIndexStore, RefreshThatFillsTheDiskMovesTheIndexToMemoryAndRemovesTheFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("index.sqlite");
+    std::vector<std::string> pictures;
+    std::string text;
+    for (int i = 0; i < 800; ++i)
+        text += "word" + std::to_string(i) + " ";
+    for (int i = 0; i < 40; ++i)
+        pictures.push_back(
+            WriteEntry(dir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1 + i % 28), 0, text + std::to_string(i)));
+    // Room for the empty tables, not for the entries.
+    TDiaryIndex::SimulateFullDiskAt(40);
+    TDiaryIndex index(path, "/");
+    TDiaryIndex::SimulateFullDiskAt(0);
+    ASSERT_EQ(index.Note(), "");
+    ASSERT_FALSE(index.InMemory());
+
+    const RefreshSummary summary = index.Refresh(pictures);
+    EXPECT_FALSE(summary.failed) << summary.note;
+    EXPECT_EQ(summary.read, 40);
+    EXPECT_TRUE(index.InMemory());
+    EXPECT_NE(summary.note.find("full"), std::string::npos) << summary.note;
+    EXPECT_NE(summary.note.find("kept in memory for this run"), std::string::npos) << summary.note;
+    EXPECT_EQ(index.Note(), summary.note);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        EXPECT_FALSE(std::filesystem::exists(path + suffix)) << suffix;
+    EXPECT_EQ(Docs(Find(index, "word7 39")), std::vector<std::string>{"p39.doc"});
+    EXPECT_EQ(index.Refresh(pictures).read, 0);
 }
 
 TEST(DiaryIndexStore, ReadOnlyFolderFallsBackToMemory)
@@ -747,6 +990,86 @@ TEST_F(DiaryIndexKeeperTest, NewRefreshSupersedesARunningOneAndClosingCancels)
     EXPECT_EQ(index.Note(), "");
     EXPECT_EQ(index.Refresh(pictures).found, 300);
     EXPECT_EQ(index.Count(), 300);
+}
+
+TEST_F(DiaryIndexKeeperTest, IndexKeptForTheRunAnswersEveryQueryWhileItIsBuilt)
+{
+    // Enough text that the build writes full-text pages all the while the
+    // queries read them.
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "word" + std::to_string(i % 97) + (i % 20 == 19 ? "\n" : " ");
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 1500; ++i)
+        pictures.push_back(WriteEntry(FDir, "p/" + std::to_string(i) + ".jpg",
+                                      Day(2001 + i % 5, 1 + i % 12, 1 + i % 28), i % 3,
+                                      text + "今天 entry" + std::to_string(i)));
+    FDir.MakeDir("cache/index.sqlite");  // no database can be kept there
+    TDiaryIndexKeeper keeper(DatabasePath(), "/");
+    QSignalSpy finished(&keeper, &TDiaryIndexKeeper::RefreshFinished);
+    keeper.Refresh(pictures);
+    std::vector<FindQuery> queries(4);
+    queries[0].text = "word5 word17";
+    queries[1].text = "今天";
+    queries[2].text = "entry7";
+    int rounds = 0;
+    while (finished.isEmpty()) {
+        for (const FindQuery& query : queries)
+            ASSERT_EQ(keeper.Find(query).note, "") << "query \"" << query.text << "\" in round " << rounds;
+        ASSERT_EQ(keeper.OnThisDay(1, 1, 1999).note, "") << "round " << rounds;
+        ++rounds;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    queries[3].limit = 2000;
+    EXPECT_EQ(keeper.Find(queries[3]).entries.size(), 1500u);
+    EXPECT_EQ(Docs(keeper.Find(queries[2])), std::vector<std::string>{"7.doc"});
+}
+
+TEST_F(DiaryIndexKeeperTest, IndexKeptForTheRunLivesInAPrivateFolderThatGoesWithIt)
+{
+    // The run's folders go under $XDG_RUNTIME_DIR; this test's own.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const std::string run = FDir.MakeDir("run");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(run));
+    FDir.MakeDir("cache/index.sqlite");
+    const auto folders = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(run))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    {
+        auto first = std::make_unique<TDiaryIndex>(DatabasePath(), "/");
+        ASSERT_TRUE(first->InMemory());
+        const std::string database = first->DatabaseName().toStdString();
+        const std::filesystem::path folder = std::filesystem::path(database).parent_path();
+        ASSERT_EQ(folder.parent_path().string(), run);
+        struct stat st {};
+        ASSERT_EQ(stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(first->Refresh({WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "kept")}).read, 1);
+
+        // A run that crashed left its folder behind: the next run clears it,
+        // and leaves the folder of a run still going.
+        const std::string crashed = folder.filename().string() + "-crashed";
+        std::filesystem::copy(folder, run + "/" + crashed, std::filesystem::copy_options::recursive);
+        ASSERT_EQ(folders().size(), 2u);
+        {
+            TDiaryIndex second(DatabasePath(), "/");
+            ASSERT_TRUE(second.InMemory());
+            EXPECT_EQ(folders().size(), 2u);  // first's and second's
+            EXPECT_FALSE(std::filesystem::exists(run + "/" + crashed));
+            EXPECT_EQ(Docs(Find(*first, "kept")), std::vector<std::string>{"a.doc"});
+        }
+        EXPECT_EQ(folders(), std::vector<std::string>{folder.filename().string()});
+    }
+    EXPECT_TRUE(folders().empty());
+    if (runtime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
 TEST_F(DiaryIndexKeeperTest, ADatabaseThatIsAFolderGivesANoteAndStillWorks)

@@ -401,6 +401,40 @@ TEST_F(FindView, ResultsFollowTheIndexWhileShown)
     EXPECT_EQ(Pictures(), (std::vector<QString>{"a.jpg", "b.jpg", "c.jpg"}));
 }
 
+TEST_F(FindView, SaysWhenTheIndexIsKeptForTheRunAndWhenTheSearchWasShortened)
+{
+    std::string text;
+    for (int i = 0; i < 800; ++i)
+        text += "word" + std::to_string(i) + " ";
+    Entry("a.jpg", Day(2002, 1, 1), 0, text + "walk");
+    for (int i = 0; i < 40; ++i)
+        Entry("p" + std::to_string(i) + ".jpg", Day(2003, 1, 1), 0, text);
+    // The cache fills up during the first build: room for the empty tables,
+    // not for the entries.
+    TDiaryIndex::SimulateFullDiskAt(40);
+    Open();
+    TDiaryIndex::SimulateFullDiskAt(0);
+    Type("walk");
+    EXPECT_EQ(Pictures(), std::vector<QString>{"a.jpg"});
+    EXPECT_EQ(Count(), "1 entry");
+    const QLabel* note = Part<QLabel>(*view, "lbNote");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains("kept in memory for this run")) << note->text().toStdString();
+    EXPECT_FALSE(note->text().contains("first")) << note->text().toStdString();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(note));
+    EXPECT_EQ(accessible->text(QAccessible::Name), note->text());
+
+    QString many;
+    for (int i = 0; i < 100; ++i)
+        many += QStringLiteral("walk ");
+    Find()->setText(many);
+    QTest::keyClick(Find(), Qt::Key_Return);
+    EXPECT_EQ(Pictures(), std::vector<QString>{"a.jpg"});
+    EXPECT_TRUE(note->text().contains("Only the first 64 words")) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains("kept in memory for this run")) << note->text().toStdString();
+    EXPECT_EQ(accessible->text(QAccessible::Name), note->text());
+}
+
 TEST_F(FindView, EveryControlHasAnAccessibleNameAndTheCountReadsItsValue)
 {
     Entry("a.jpg", Day(2002, 1, 1), 0, "walk");
