@@ -8,7 +8,6 @@
 #include "frmOption.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <cstdio>
 #include <string>
@@ -16,12 +15,11 @@
 
 namespace {
 
-std::vector<std::string> Arguments(const QStringList& arguments)
+// The arguments as the bytes they came in: a file name need not be valid
+// UTF-8, and QApplication::arguments() would have replaced what is not.
+std::vector<std::string> Arguments(int argc, char** argv)
 {
-    std::vector<std::string> result;
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        result.push_back(QFile::encodeName(arguments[i]).toStdString());
-    return result;
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }
 
 }  // namespace
@@ -33,8 +31,7 @@ std::vector<std::string> Arguments(const QStringList& arguments)
 // by then.
 int main(int argc, char** argv)
 {
-    std::vector<std::string> raw(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const TCommandLine early = ParseCommandLine(raw);
+    const TCommandLine early = ParseCommandLine(Arguments(argc, argv));
     if (early.help) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
@@ -50,8 +47,8 @@ int main(int argc, char** argv)
     // its icon through it); X11 gets the window icon itself.
     QApplication::setDesktopFileName(QStringLiteral("org.example.tavrin"));
     QApplication::setWindowIcon(ApplicationIcon());
-    // Qt has taken its own options (-platform, -style ...) by now.
-    const TCommandLine line = ParseCommandLine(Arguments(QApplication::arguments()));
+    // Qt has taken its own options (-platform, -style ...) out of argv by now.
+    const TCommandLine line = ParseCommandLine(Arguments(argc, argv));
     if (!line.error.empty()) {
         std::fprintf(stderr, "tavrin: %s\n%s", line.error.c_str(), UsageText().c_str());
         return 2;

@@ -4,16 +4,14 @@
 #include "Paths.h"
 #include "VerInfo.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -22,6 +20,17 @@ std::string Lowered(std::string text)
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+// The path as the disk resolves it: "link/.." is the folder above the link's
+// target, not the folder the link sits in, so it cannot be worked out on the
+// text. The bytes are kept as they are, whatever their encoding.
+std::string RealPath(const std::string& path, const std::string& given)
+{
+    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved)
+        throw Exception("Cannot open \"" + given + "\": " + std::strerror(errno));
+    return resolved.get();
 }
 
 }  // namespace
@@ -74,17 +83,20 @@ TStartTarget ResolveStartPath(const std::string& path, const TScanFilter& filter
         const int error = path.empty() ? ENOENT : errno;
         throw Exception("Cannot open \"" + path + "\": " + std::strerror(error));
     }
-    // The walk writes its entries under the folder as given, so the folder is
-    // made absolute and clean here once.
-    const QString absolute = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
-    const std::string clean = QFile::encodeName(QDir::cleanPath(absolute)).toStdString();
     if (S_ISDIR(st.st_mode))
-        return {clean, {}};
-    const std::string extension = Lowered(ExtractFileExt(FileNamePart(clean)));
+        return {RealPath(path, path), {}};
+    const std::string extension = Lowered(ExtractFileExt(FileNamePart(path)));
     const bool admitted = (extension == ".jpg" && filter.GetJpg()) || (extension == ".bmp" && filter.GetBmp());
     if (!S_ISREG(st.st_mode) || !admitted)
         throw Exception("Cannot open \"" + path + "\": it is neither a folder nor a picture Tavrin shows (" +
                         (filter.GetBmp() ? ".jpg or .bmp" : ".jpg; .bmp once BMP is chosen in the Options") + ")");
-    const std::string folder = ExecutableFolder(clean);
-    return {folder, folder + "/" + FileNamePart(clean)};
+    // Only the folder is resolved: a picture that is itself a link is listed
+    // by the walk under the link's own name, beside its folder's other
+    // pictures.
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = RealPath(slash == std::string::npos ? "."
+                                        : slash == 0               ? "/"
+                                                                   : path.substr(0, slash),
+                                        path);
+    return {folder, (folder == "/" ? "" : folder) + "/" + path.substr(slash + 1)};
 }

@@ -27,9 +27,11 @@ std::string UsageText();
 std::string VersionText(const VerInfo& version);
 
 // Where a path from the command line leads: the folder to scan, and the
-// picture to show when the path named one (empty for a folder). The picture
-// is written as the folder walk writes its entries, so it can be found in
-// the list the scan builds.
+// picture to show when the path named one (empty for a folder). The folder is
+// the one the disk resolves the path to (links followed before any ".." that
+// comes after them); the picture is written as the folder walk writes its
+// entries, so it can be found in the list the scan builds. Names are bytes
+// and are kept whatever their encoding.
 struct TStartTarget {
     std::string folder;
     std::string picture;

@@ -304,6 +304,26 @@ void SortIntoBookOrder(std::vector<ExportEntry>& entries)
     });
 }
 
+bool LiesWithinFolder(const std::string& path, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    if (path.empty() || folder.empty())
+        return false;
+    // A part that cannot be resolved (no access) is compared as written.
+    const auto resolved = [](const std::string& name) {
+        std::error_code error;
+        const fs::path absolute = fs::absolute(name, error);
+        fs::path real = fs::weakly_canonical(absolute, error);
+        if (error)
+            real = absolute.lexically_normal();
+        // "a/b/" and "a/b" are the same folder.
+        return real.has_filename() ? real : real.parent_path();
+    };
+    const fs::path inner = resolved(path);
+    const fs::path outer = resolved(folder);
+    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
+}
+
 QString BookText(const std::string& utf8)
 {
     QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -467,17 +487,25 @@ void TDiaryExport::Start(std::vector<ExportEntry> entries, ExportOptions options
         FThread.join();
     FCancel = false;
     FRunning = true;
-    FThread = std::thread([this, entries = std::move(entries), options = std::move(options)] {
-        const ExportResult result = ExportDiary(
+    const unsigned run = ++FRun;
+    FThread = std::thread([this, run, entries = std::move(entries), options = std::move(options)] {
+        FResult = ExportDiary(
             entries, options,
-            [this](int done, int total) {
+            [this, run](int done, int total) {
                 QMetaObject::invokeMethod(
-                    this, [this, done, total] { emit ProgressChanged(done, total); }, Qt::QueuedConnection);
+                    this,
+                    [this, run, done, total] {
+                        if (run == FRun)
+                            emit ProgressChanged(done, total);
+                    },
+                    Qt::QueuedConnection);
             },
             [this] { return FCancel.load(); });
         QMetaObject::invokeMethod(
             this,
-            [this, result] {
+            [this, run, result = FResult] {
+                if (run != FRun)
+                    return;  // stopped meanwhile
                 if (FThread.joinable())
                     FThread.join();
                 FRunning = false;
@@ -490,4 +518,14 @@ void TDiaryExport::Start(std::vector<ExportEntry> entries, ExportOptions options
 void TDiaryExport::Cancel()
 {
     FCancel = true;
+}
+
+ExportResult TDiaryExport::Stop()
+{
+    FCancel = true;
+    if (FThread.joinable())
+        FThread.join();
+    if (std::exchange(FRunning, false))
+        ++FRun;
+    return FResult;
 }

@@ -45,6 +45,12 @@ std::vector<ExportEntry> ExportEntriesOf(const std::vector<FoundEntry>& found);
 // then by diary path.
 void SortIntoBookOrder(std::vector<ExportEntry>& entries);
 
+// Whether path is folder or lies below it, both resolved on the disk (links
+// followed, ".." taken after them; a part that does not exist yet is taken as
+// written). An HTML book inside the scan folder would feed the next scan with
+// its reduced copies of the pictures.
+bool LiesWithinFolder(const std::string& path, const std::string& folder);
+
 struct ExportOptions {
     TExportFormat format = TExportFormat::Pdf;
     // The PDF file, or the folder that receives index.html and pictures/. An
@@ -108,6 +114,11 @@ public:
     void Start(std::vector<ExportEntry> entries, ExportOptions options);
     // Asks a running export to stop at its next entry or page.
     void Cancel();
+    // Cancels a running export and waits for its worker, for a caller that
+    // can no longer wait for Finished (the application is quitting). Returns
+    // the worker's result: a book finished meanwhile stays written. Signals
+    // still queued from that export are not delivered.
+    ExportResult Stop();
     bool Running() const { return FRunning; }
 
 signals:
@@ -118,4 +129,6 @@ private:
     std::thread FThread;
     std::atomic<bool> FCancel{false};
     bool FRunning = false;
+    unsigned FRun = 0;     // the export a queued signal belongs to
+    ExportResult FResult;  // the worker's, read after joining it
 };

@@ -1,5 +1,6 @@
 #include "SpinEdit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,7 +14,31 @@ TCSpinEdit::TCSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
     setButtonSymbols(UpDownArrows);
     setWrapping(false);
     SetText(QStringLiteral("0"));
-    connect(lineEdit(), &QLineEdit::textChanged, this, &TCSpinEdit::Change);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TCSpinEdit::TextChanged);
+}
+
+void TCSpinEdit::TextChanged()
+{
+    QAccessibleValueChangeEvent event(this, ShownValue());
+    QAccessible::updateAccessibility(&event);
+    emit Change();
+}
+
+int TCSpinEdit::ShownValue() const
+{
+    bool ok = false;
+    const int value = GetText().toInt(&ok, 10);
+    return ok ? value : FMinValue;
+}
+
+int TCSpinEdit::RangeMinimum() const
+{
+    return FMinValue == FMaxValue ? std::numeric_limits<int>::min() : std::min(FMinValue, FMaxValue);
+}
+
+int TCSpinEdit::RangeMaximum() const
+{
+    return FMinValue == FMaxValue ? std::numeric_limits<int>::max() : std::max(FMinValue, FMaxValue);
 }
 
 int TCSpinEdit::GetValue()

@@ -8,8 +8,16 @@
 // text, whoever made it, and only then, so a partner control that writes the
 // value back stops the exchange by itself. With the editor disabled the text
 // can only be changed by the buttons, the Up and Down keys and the program.
+//
+// Qt's accessible spin box reads and writes a spin box's number through the
+// properties below, so a screen reader reads the number shown and can set
+// one, which then arrives as the program's own write would.
 class TCSpinEdit : public QAbstractSpinBox {
     Q_OBJECT
+    Q_PROPERTY(int value READ ShownValue WRITE SetValue)
+    Q_PROPERTY(int minimum READ RangeMinimum)
+    Q_PROPERTY(int maximum READ RangeMaximum)
+    Q_PROPERTY(int stepSize READ GetIncrement)
 public:
     explicit TCSpinEdit(QWidget* parent = nullptr);
 
@@ -43,6 +51,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // What a reader is told, without correcting the text as GetValue does.
+    int ShownValue() const;
+    // Equal bounds leave the range open: all of int.
+    int RangeMinimum() const;
+    int RangeMaximum() const;
+    void TextChanged();
+
     int FMinValue = 0;
     int FMaxValue = 0;
     int FIncrement = 1;

@@ -51,6 +51,13 @@ ExportResult TciExportView::Run(std::vector<ExportEntry> entries, ExportOptions 
     FExport.Start(std::move(entries), std::move(options));
     CentreOverOwner(this);
     exec();
+    if (FRunning) {
+        // The loop was ended from outside, as when the application quits: the
+        // worker's end will never be delivered, so it is waited for here.
+        FRunning = false;
+        hide();
+        FResult = FExport.Stop();
+    }
     if (FResult.outcome == ExportResult::Outcome::Failed)
         ShowErrorBox(QString::fromStdString(FResult.error));
     return FResult;

@@ -22,7 +22,9 @@ public:
     ~TciExportView() override;
 
     // Runs the export as a modal dialog and returns when the worker has
-    // ended. A failed export's error has been shown in the error box by then.
+    // ended; when the application quits meanwhile, the worker is stopped and
+    // waited for. A failed export's error has been shown in the error box by
+    // then.
     ExportResult Run(std::vector<ExportEntry> entries, ExportOptions options);
 
     void btnCancelClick();

@@ -4,6 +4,7 @@
 #include "DiaryExport.h"
 #include "DiaryIndexKeeper.h"
 #include "ErrorGuard.h"
+#include "MessageBox.h"
 #include "Paths.h"
 #include "UserDates.h"
 #include "caDiaryFile.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTimer>
@@ -45,6 +47,14 @@ std::string ArchiveDatabasePath()
     // which the keeper says in the message panel.
     QDir().mkpath(folder);
     return QFile::encodeName(folder + QStringLiteral("/diary-index.sqlite")).toStdString();
+}
+
+// Where Export Diary first looks: the user's documents, or the home folder
+// when there is no such folder.
+QString DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 }  // namespace
@@ -137,6 +147,9 @@ void TciMain::ppmExportClick()
 
 // Asks where the book goes and in which form, then writes it with its
 // progress dialog. A folder chosen for HTML receives index.html and pictures/.
+// The dialog opens where the last book went, else in the user's documents,
+// never in the scan folder by itself: an HTML book there would put its
+// reduced pictures into the next scan, so that place is asked about.
 void TciMain::ExportBook(std::vector<FoundEntry> entries)
 {
     if (entries.empty()) {
@@ -152,7 +165,7 @@ void TciMain::ExportBook(std::vector<FoundEntry> entries)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({pdfFilter, htmlFilter});
-    dialog.setDirectory(QString::fromStdString(FView->GetScanPath()));
+    dialog.setDirectory(FExportFolder.isEmpty() ? DocumentsFolder() : FExportFolder);
     dialog.selectFile(QStringLiteral("Diary.pdf"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
@@ -165,6 +178,14 @@ void TciMain::ExportBook(std::vector<FoundEntry> entries)
     // replaced only when it is empty or an earlier book (the exporter's rule).
     if (!html && !ConfirmOverwrite(path))
         return;
+    const std::string scanFolder = FView->GetScanPath();
+    if (html && LiesWithinFolder(path, scanFolder) &&
+        MessageBox(QStringLiteral("The folder \"%1\" is inside the scan folder \"%2\": the next scan would list "
+                                  "the book's pictures with your own. Export there anyway?")
+                       .arg(target, QFile::decodeName(QByteArray::fromStdString(scanFolder))),
+                   QStringLiteral("Warning"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return;
+    FExportFolder = QFileInfo(target).absolutePath();
     const ExportResult result =
         RunExport(this, ExportEntriesOf(entries), path, html ? TExportFormat::Html : TExportFormat::Pdf,
                   FEnvironment->GetAutoRotate());

@@ -67,6 +67,52 @@ TEST(CommandLine, APathLeadsToAFolderToScanAndPerhapsAPicture)
     EXPECT_EQ(ResolveStartPath(dir.File("trip/old.bmp"), filter).picture, dir.File("trip/old.bmp"));
 }
 
+// Names are bytes: one that is not valid UTF-8 is looked up as it was given.
+TEST(CommandLine, ANameThatIsNotUtf8IsFoundAsItStands)
+{
+    TempDir dir;
+    const std::string root = std::filesystem::canonical(dir.Path()).string();
+    const std::string folder = root + "/caf\xe9";
+    const std::string picture = dir.Write("caf\xe9/\xe9t\xe9 \xff.jpg", "");
+
+    TStartTarget target = ResolveStartPath(folder, TScanFilter());
+    EXPECT_EQ(target.folder, folder);
+    target = ResolveStartPath(picture, TScanFilter());
+    EXPECT_EQ(target.folder, folder);
+    EXPECT_EQ(target.picture, root + "/caf\xe9/\xe9t\xe9 \xff.jpg");
+}
+
+// ".." after a link leads above the link's target, as the disk resolves it;
+// a picture that is itself a link keeps its name in its own folder, where the
+// walk lists it.
+TEST(CommandLine, LinksAreFollowedOnTheDiskBeforeDotDot)
+{
+    TempDir dir;
+    const std::string root = std::filesystem::canonical(dir.Path()).string();
+    dir.MakeDir("real/sub");
+    dir.Write("real/pic.jpg", "");
+    dir.Write("pic.jpg", "");  // where "link/../pic.jpg" leads on the text
+    dir.Write("other/far.jpg", "");
+    dir.MakeDir("pics");
+    ASSERT_EQ(symlink(dir.File("real/sub").c_str(), dir.File("link").c_str()), 0);
+    ASSERT_EQ(symlink(dir.File("other/far.jpg").c_str(), dir.File("pics/near.jpg").c_str()), 0);
+    struct Case {
+        std::string path, folder, picture;
+    } const cases[] = {
+        {dir.File("link/../pic.jpg"), root + "/real", root + "/real/pic.jpg"},
+        {dir.File("link/.."), root + "/real", ""},
+        {dir.File("link"), root + "/real/sub", ""},
+        {dir.File("link/./../sub/.."), root + "/real", ""},
+        {dir.File("pics/near.jpg"), root + "/pics", root + "/pics/near.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const TStartTarget target = ResolveStartPath(c.path, TScanFilter());
+        EXPECT_EQ(target.folder, c.folder);
+        EXPECT_EQ(target.picture, c.picture);
+    }
+}
+
 TEST(CommandLine, APathThatLeadsNowhereIsRefusedWithItsName)
 {
     TempDir dir;

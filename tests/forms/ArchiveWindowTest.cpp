@@ -6,19 +6,47 @@
 #include "caDiaryFile.h"
 #include "frmFindView.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeView>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <utility>
+
+#include <unistd.h>
 
 namespace {
 
 using namespace std::chrono;
+
+// A home folder of the test's own while it lives, so that the user's folders
+// (documents, settings) are known and empty.
+class TempHome : public TempDir {
+public:
+    TempHome() : FHome(qgetenv("HOME")), FConfig(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("HOME", QByteArray::fromStdString(Path()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(File(".config")));
+    }
+    ~TempHome()
+    {
+        qputenv("HOME", FHome);
+        if (FConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", FConfig);
+    }
+
+private:
+    QByteArray FHome, FConfig;
+};
 
 // The main window over pictures with diary entries: its archive index is
 // refreshed after start-up, and Find in Diary, On This Day, the results'
@@ -69,6 +97,32 @@ protected:
         for (int row = 0; row < list->model()->rowCount(); ++row)
             names.push_back(list->model()->index(row, 1).data().toString());
         return names;
+    }
+    // Runs Export Diary, handing its file dialog to answer once the index has
+    // finished its work and the dialog has come; returns when the command is
+    // back, the book written or not.
+    static void Export(TciMain& window, const std::function<void(QFileDialog&)>& answer)
+    {
+        bool asked = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || std::exchange(asked, true))
+                return;
+            answer(*dialog);
+        });
+        poll.start(10);
+        Command(window, "ppmExport")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked && Command(window, "ppmExport")->isEnabled(); }, 20000));
+    }
+    // Types the target into the dialog's name box, as a person does, and
+    // accepts: selectFile() leaves the box alone while it has the focus.
+    static void Choose(QFileDialog& dialog, const std::string& path)
+    {
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path));
+        static_cast<QDialog&>(dialog).accept();
     }
     static void OpenRow(TciFindView& view, int row)
     {
@@ -180,8 +234,7 @@ TEST_F(ArchiveWindow, ExportDiaryWritesEveryEntryAsOneBook)
             return;
         asked = true;
         EXPECT_EQ(dialog->nameFilters(), (QStringList{"PDF book (*.pdf)", "HTML folder (*)"}));
-        dialog->selectFile(QString::fromStdString(dir.File("book")));
-        static_cast<QDialog*>(dialog)->accept();
+        Choose(*dialog, dir.File("book"));
     });
     answer.start(10);
     Command(*window, "ppmExport")->trigger();
@@ -192,6 +245,51 @@ TEST_F(ArchiveWindow, ExportDiaryWritesEveryEntryAsOneBook)
     EXPECT_EQ(ReadFileBytes(book).substr(0, 5), "%PDF-");
     EXPECT_EQ(StatusText(*window, 5), "Exported 3 entries");
     EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// The export dialog opens in the documents folder, then where the last book
+// went. An HTML book is written into the scan folder (also when reached
+// through a link) only once the user has agreed, since its reduced pictures
+// would join the next scan.
+TEST_F(ArchiveWindow, ExportDiaryKeepsItsBookOutOfTheScanFolderUnlessAgreed)
+{
+    TempHome home;
+    const std::string documents = home.MakeDir("Documents");
+    TempDir elsewhere;
+    ASSERT_EQ(symlink(dir.Path().c_str(), elsewhere.File("scan").c_str()), 0);
+    auto window = StartIndexed();
+    struct Case {
+        std::string opensIn, target;
+        int answer;  // to the warning; 0: none is asked
+        std::string written;
+    } const cases[] = {
+        {documents, dir.File("Book"), IDNO, ""},
+        {documents, elsewhere.File("Book"), 0, elsewhere.File("Book/index.html")},
+        {elsewhere.Path(), elsewhere.File("scan/Book"), IDYES, dir.File("Book/index.html")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        boxes.Clear();
+        if (c.answer)
+            boxes.Queue(c.answer);
+        Export(*window, [&c](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.directory().absolutePath().toStdString(), c.opensIn);
+            dialog.selectNameFilter("HTML folder (*)");
+            Choose(dialog, c.target);
+        });
+        ASSERT_EQ(boxes.Calls().size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            const MessageBoxCall& box = boxes.Calls().front();
+            EXPECT_EQ(box.caption, "Warning");
+            EXPECT_EQ(box.flags, unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
+            EXPECT_TRUE(box.text.contains(QString::fromStdString(c.target))) << box.text.toStdString();
+            EXPECT_TRUE(box.text.endsWith("Export there anyway?")) << box.text.toStdString();
+        }
+        if (c.written.empty())
+            EXPECT_FALSE(std::filesystem::exists(dir.File("Book")));
+        else
+            EXPECT_TRUE(std::filesystem::exists(c.written));
+    }
 }
 
 }  // namespace

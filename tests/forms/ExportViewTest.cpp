@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,6 +104,27 @@ TEST_F(ExportView, EscapeAndTheCloseBoxCancelToo)
                   ExportResult::Outcome::Cancelled);
         EXPECT_FALSE(fs::exists(target));
     }
+}
+
+// The application quitting ends the dialog's loop while the worker still
+// runs: the export is stopped and what it wrote removed, and no box reports
+// the result it never had.
+TEST_F(ExportView, QuittingTheApplicationStopsTheExportQuietly)
+{
+    const std::string target = dir.File("book");
+    TciExportView view;
+    ExportResult result;
+    QTimer::singleShot(0, [&] {
+        WhenModal<TciExportView>([](TciExportView*) { QCoreApplication::exit(0); });
+        result = view.Run(Diary(500), DefaultExportOptions(target, TExportFormat::Html));
+    });
+    QApplication::exec();
+
+    EXPECT_EQ(result.outcome, ExportResult::Outcome::Cancelled);
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text.toStdString();
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 }
 
 TEST_F(ExportView, AFailedExportReportsItsErrorInTheErrorBox)

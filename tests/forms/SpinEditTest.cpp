@@ -1,5 +1,6 @@
 #include "SpinEdit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
@@ -137,6 +138,33 @@ TEST_F(SpinEdit, WithTheEditorEnabledTypingChangesTheText)
     QTest::keyClicks(&spin, QStringLiteral("12a5"));
     EXPECT_EQ(spin.GetText(), "125");
     EXPECT_EQ(spin.GetValue(), 125);
+}
+
+// A screen reader reads the number through the value interface, and a number
+// it sets reaches the box as the program's own write would: clamped, and
+// announced by Change.
+TEST_F(SpinEdit, AScreenReaderReadsAndSetsTheNumber)
+{
+    spin.SetText(QStringLiteral("3000"));
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(&spin);
+    ASSERT_NE(box, nullptr);
+    QAccessibleValueInterface* number = box->valueInterface();
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->currentValue().toInt(), 3000);
+    EXPECT_EQ(number->minimumValue().toInt(), 0);
+    EXPECT_EQ(number->maximumValue().toInt(), 86400);
+
+    struct Case {
+        QVariant written;
+        const char* shown;
+    };
+    for (const Case& c : {Case{4500.0, "4500"}, Case{90000, "86400"}, Case{-1.0, "0"}}) {
+        changes.clear();
+        number->setCurrentValue(c.written);
+        EXPECT_EQ(spin.GetText(), c.shown) << c.written.toString().toStdString();
+        EXPECT_EQ(number->currentValue().toInt(), QString::fromLatin1(c.shown).toInt());
+        EXPECT_EQ(changes.count(), 1) << c.written.toString().toStdString();
+    }
 }
 
 }  // namespace
