@@ -109,11 +109,11 @@ int main(int argc, char** argv)
     SetMessageBoxAnswerer([&](const MessageBoxCall& call) {
         if (call.text == QStringLiteral("File exists! Want to rewrite?")) {
             ++overwriteBoxes;
-            return int(IDYES);
+            return MessageBoxResult::Yes;
         }
         ++otherBoxes;
         std::fprintf(stderr, "box: %s\n", qPrintable(call.text));
-        return int(IDOK);
+        return MessageBoxResult::Ok;
     });
 
     // The window's commands and controls, found by the names they carry.

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "Exception.h"
+#include "FileStamp.h"
 #include "RtfReader.h"
 #include "Utf8.h"
 #include "caDiaryFile.h"
@@ -288,17 +289,6 @@ bool HasSpacelessScript(std::string_view text)
     return false;
 }
 
-struct FileStamp {
-    std::int64_t size = 0;
-    std::int64_t mtime = 0;
-};
-
-FileStamp StampOf(const struct stat& st)
-{
-    return FileStamp{static_cast<std::int64_t>(st.st_size),
-                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
 // FNV-1a: stable from build to build, unlike std::hash, since the hashes
 // are stored.
 std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 0xcbf29ce484222325ull)
@@ -326,7 +316,7 @@ qlonglong StampKey(std::string_view docPath, std::int64_t size, std::int64_t mti
 // What the index keeps of one diary file.
 struct IndexedFile {
     bool gone = false;
-    FileStamp stamp;
+    TFileStamp stamp;
     EntryText text = EntryText::Read;
     std::optional<std::chrono::year_month_day> date;
     std::optional<int> weather;
@@ -343,7 +333,7 @@ void TakeHeader(IndexedFile& file, std::string_view bytes, const std::string& da
 }
 
 // Reads one diary file whose stat gave stamp. Never throws.
-IndexedFile ReadIndexedFile(const std::string& path, FileStamp stamp, const std::string& dateSeparator)
+IndexedFile ReadIndexedFile(const std::string& path, TFileStamp stamp, const std::string& dateSeparator)
 {
     IndexedFile file;
     file.stamp = stamp;
@@ -409,9 +399,9 @@ public:
         // refresh tries it again.
         const std::int64_t size = file.text == EntryText::Unreadable ? -1 : file.stamp.size;
         FInsert.bindValue(5, QVariant(static_cast<qlonglong>(size)));
-        FInsert.bindValue(6, QVariant(static_cast<qlonglong>(file.stamp.mtime)));
+        FInsert.bindValue(6, QVariant(static_cast<qlonglong>(file.stamp.modifiedNs)));
         FInsert.bindValue(7, static_cast<int>(file.text));
-        FInsert.bindValue(8, StampKey(docPath, size, file.stamp.mtime));
+        FInsert.bindValue(8, StampKey(docPath, size, file.stamp.modifiedNs));
         FInsert.bindValue(9, HashOf(picturePath));
         Exec(FInsert);
         const qlonglong id = FInsert.lastInsertId().toLongLong();
@@ -873,7 +863,7 @@ RefreshSummary TDiaryIndex::RefreshOnce(const std::vector<std::string>& pictureP
     struct Change {
         std::string docPath;
         std::size_t picture;
-        FileStamp stamp;
+        TFileStamp stamp;
     };
     std::vector<Change> toRead;
     std::vector<std::pair<qlonglong, std::size_t>> moved;  // rows whose diary file now belongs to another picture
@@ -900,8 +890,8 @@ RefreshSummary TDiaryIndex::RefreshOnce(const std::vector<std::string>& pictureP
             struct stat st {};
             if (!folders.Stat(folder, name, docPath, st))
                 continue;
-            const FileStamp stamp = StampOf(st);
-            const auto known = FKnown.find(StampKey(docPath, stamp.size, stamp.mtime));
+            const TFileStamp stamp = StampOf(st);
+            const auto known = FKnown.find(StampKey(docPath, stamp.size, stamp.modifiedNs));
             if (known == FKnown.end()) {
                 if (changed.insert(docPath).second) {
                     toRead.push_back(Change{docPath, i, stamp});

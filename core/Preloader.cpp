@@ -1,10 +1,7 @@
 #include "Preloader.h"
 
 #include "Fitting.h"
-#include "Paths.h"
 #include "caView.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,9 +41,7 @@ std::vector<std::string> NeighbourPaths(const TView& view, TStep direction)
         }
         if (i == index)
             return;
-        // Built as the window builds the current picture's path.
-        const std::string_view entry = view.StringView(static_cast<int>(i));
-        std::string path = DirectoryPart(entry) + FileNamePart(entry);
+        std::string path = view.PathAt(static_cast<int>(i));
         if (std::find(paths.begin(), paths.end(), path) == paths.end())
             paths.push_back(std::move(path));
     };
@@ -54,16 +49,6 @@ std::vector<std::string> NeighbourPaths(const TView& view, TStep direction)
     add(index + forward);
     add(index - forward);
     return paths;
-}
-
-std::optional<TFileStamp> StampOf(const std::string& path)
-{
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    const auto ns = [](const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return TFileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                      static_cast<std::int64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 TPreloader::TPreloader(QObject* parent, TDecoder decoder) : QObject(parent), FDecoder(std::move(decoder))

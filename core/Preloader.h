@@ -1,6 +1,7 @@
 #pragma once
+#include "FileStamp.h"
 #include "Picture.h"
-#include "SlideShow.h"
+#include "Step.h"
 
 #include <QImage>
 #include <QObject>
@@ -49,21 +50,6 @@ TShownPicture LoadForDisplay(const std::string& path, const TPreviewTarget& targ
 // first, then the one the other way; wrapping only where the view's Repeat
 // lets a step wrap. Never the current picture itself, never one twice.
 std::vector<std::string> NeighbourPaths(const TView& view, TStep direction);
-
-// What identifies the content of a file without reading it: a file rewritten
-// in place changes its size or times, one replaced by rename its inode.
-struct TFileStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
-
-    bool operator==(const TFileStamp&) const = default;
-};
-
-// The stamp of the regular file at path (links followed), or nothing.
-std::optional<TFileStamp> StampOf(const std::string& path);
 
 // Decodes the neighbours of the picture on show ahead of time, on a worker
 // thread of its own, so that a step usually finds its picture ready. The main

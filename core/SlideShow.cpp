@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-TSlideShow::TSlideShow(TView& view, std::function<int()> sequenceType, QObject* parent)
-    : QObject(parent), FView(view), FSequenceType(std::move(sequenceType))
+TSlideShow::TSlideShow(TView& view, std::function<TStep()> direction, QObject* parent)
+    : QObject(parent), FView(view), FDirection(std::move(direction))
 {
     FTimer.setParent(this);
     FTimer.setObjectName(QStringLiteral("tmrSlide"));
@@ -79,9 +79,10 @@ bool TSlideShow::StepAlongRoute(TStep step)
 
 void TSlideShow::Tick()
 {
-    const int sequence = FSequenceType();
-    if (sequence == 1)
-        emit StepRequested(TStep::Next);
-    else if (sequence == 2)
-        emit StepRequested(TStep::Previous);
+    switch (const TStep direction = FDirection()) {
+    case TStep::Next:
+    case TStep::Previous:
+        emit StepRequested(direction);
+        break;
+    }
 }

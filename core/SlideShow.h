@@ -1,4 +1,6 @@
 #pragma once
+#include "Step.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -7,9 +9,6 @@
 #include <vector>
 
 class TView;
-
-// Which way a step goes.
-enum class TStep { Previous, Next };
 
 // The timed slide show, without a window: it owns the timer, reads the
 // direction at every tick and asks for a step; steps, its own and the
@@ -20,9 +19,9 @@ enum class TStep { Previous, Next };
 class TSlideShow : public QObject {
     Q_OBJECT
 public:
-    // sequenceType is read at every tick: 1 steps forwards, 2 backwards,
-    // anything else does nothing.
-    TSlideShow(TView& view, std::function<int()> sequenceType, QObject* parent = nullptr);
+    // direction is read at every tick; a value that is neither Next nor
+    // Previous does nothing.
+    TSlideShow(TView& view, std::function<TStep()> direction, QObject* parent = nullptr);
 
     // Starts the show with a step every delay milliseconds, the first one
     // delay after now; a delay of 0 or less never ticks (the show runs and
@@ -58,7 +57,7 @@ private:
     bool StepAlongRoute(TStep step);
 
     TView& FView;
-    std::function<int()> FSequenceType;
+    std::function<TStep()> FDirection;
     QTimer FTimer;
     bool FRunning = false;
     std::vector<std::string> FRoute;

@@ -7,6 +7,21 @@ namespace {
 constexpr const char* kForm = "Form";
 constexpr const char* kView = "View";
 constexpr const char* kFilter = "File Filter";
+
+// The file keeps the slide show's direction as a number: 1 forwards, 2
+// backwards. Anything else reads as forwards.
+constexpr int kForwards = 1;
+constexpr int kBackwards = 2;
+
+TStep DirectionFromFile(int value)
+{
+    return value == kBackwards ? TStep::Previous : TStep::Next;
+}
+
+int DirectionToFile(TStep direction)
+{
+    return direction == TStep::Previous ? kBackwards : kForwards;
+}
 }  // namespace
 
 TEnvironment::TEnvironment(std::string iniPath, std::string defaultScanFolder)
@@ -34,11 +49,9 @@ void TEnvironment::Load()
     if (!DirectoryExists(ScanPath))
         ScanPath = FAppFolder;
     SlideDelay = ini.ReadInteger(kView, "SlideDelay", 3000);
-    SequenceType = ini.ReadInteger(kView, "SeguenceType", 1);
+    SequenceType = DirectionFromFile(ini.ReadInteger(kView, "SeguenceType", kForwards));
     SaveIndex = ini.ReadBool(kView, "SaveIndex", true);
     PicIndex = SaveIndex ? ini.ReadInteger(kView, "PicIndex", -1) : -1;
-    if (SequenceType < 1 || SequenceType > 2)
-        SequenceType = 1;
     Repeat = ini.ReadBool(kView, "Repeat", false);
     FAutoRotate = ini.ReadBool(kView, "AutoRotate", true);
 
@@ -58,7 +71,7 @@ void TEnvironment::Save()
 
     ini.WriteString(kView, "ScanPath", ScanPath);
     ini.WriteInteger(kView, "SlideDelay", SlideDelay);
-    ini.WriteInteger(kView, "SeguenceType", SequenceType);
+    ini.WriteInteger(kView, "SeguenceType", DirectionToFile(SequenceType));
     if (!SaveIndex)
         PicIndex = -1;
     ini.WriteBool(kView, "SaveIndex", SaveIndex);

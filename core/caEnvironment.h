@@ -1,4 +1,5 @@
 #pragma once
+#include "Step.h"
 #include "caScanFilter.h"
 
 #include <cstdint>
@@ -40,8 +41,9 @@ public:
     void SetPicIndex(int32_t v) { PicIndex = v; }
     int32_t GetSlideDelay() const { return SlideDelay; }
     void SetSlideDelay(int32_t v) { SlideDelay = v; }
-    int32_t GetSequenceType() const { return SequenceType; }
-    void SetSequenceType(int32_t v) { SequenceType = v; }
+    // The slide show's direction.
+    TStep GetSequenceType() const { return SequenceType; }
+    void SetSequenceType(TStep v) { SequenceType = v; }
     bool GetSaveIndex() const { return SaveIndex; }
     void SetSaveIndex(bool v) { SaveIndex = v; }
     bool GetRepeat() const { return Repeat; }
@@ -64,7 +66,7 @@ private:
     bool DocVisible = false;
     int32_t PicIndex = 0;
     int32_t SlideDelay = 0;
-    int32_t SequenceType = 0;
+    TStep SequenceType = TStep::Next;
     bool SaveIndex = false;
     bool Repeat = false;
     bool FAutoRotate = true;

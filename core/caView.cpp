@@ -143,6 +143,23 @@ std::string TView::GetCurrentDocName() const
     return name.empty() ? name : ChangeFileExt(name, ".doc");
 }
 
+std::string TView::GetCurrentPath() const
+{
+    return IsValidIndex() ? PathAt(FIndex) : std::string();
+}
+
+std::string TView::GetCurrentDocPath() const
+{
+    const std::string name = GetCurrentDocName();
+    return name.empty() ? name : GetCurrentDir() + name;
+}
+
+std::string TView::PathAt(int index) const
+{
+    const std::string_view entry = StringView(index);
+    return DirectoryPart(entry) + FileNamePart(entry);
+}
+
 double TView::ZoomRatio(int height, int /*width*/) const
 {
     return PictureHeight == 0 ? 0.0 : static_cast<double>(height) / PictureHeight;

@@ -74,6 +74,13 @@ public:
     std::string GetCurrentDir() const;
     std::string GetCurrentFileName() const;
     std::string GetCurrentDocName() const;
+    // The full paths the picture and its diary file are opened by: folder
+    // and name joined again, empty when there is no current entry.
+    std::string GetCurrentPath() const;
+    std::string GetCurrentDocPath() const;
+    // The path of entry index, joined as GetCurrentPath joins the current
+    // one; index must be valid.
+    std::string PathAt(int index) const;
 
     int PictureHeight = 0;
     int PictureWidth = 0;

@@ -21,7 +21,7 @@ bool ConfirmOverwrite(const std::string& path)
         return false;
     if (FileExists(path))
         return MessageBox(QStringLiteral("File exists! Want to rewrite?"), QStringLiteral("Warning"),
-                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+                          kWarningQuestion) == MessageBoxResult::Yes;
     return true;
 }
 
@@ -40,7 +40,7 @@ void TDiaryEntry::Load(const std::string& path, const std::string& picturePath)
             document = ReadDiaryFile(path);
         } catch (const std::exception&) {
             MessageBox(QStringLiteral("Can not open file\r\n") + QString::fromStdString(path),
-                       QStringLiteral("Warning"), MB_OK);
+                       QStringLiteral("Warning"), MessageBoxFlag::Ok);
         }
     }
     // The header never reaches the editor, so a header that fails to convert

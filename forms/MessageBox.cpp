@@ -16,16 +16,21 @@ MessageBoxAnswerer& Answerer()
     return answerer;
 }
 
-QMessageBox::Icon IconOf(unsigned flags)
+// The bits of each part of the flags.
+constexpr auto kButtonBits = static_cast<MessageBoxFlag>(0xF);
+constexpr auto kIconBits = static_cast<MessageBoxFlag>(0xF0);
+constexpr auto kDefaultButtonBits = static_cast<MessageBoxFlag>(0xF00);
+
+QMessageBox::Icon IconOf(MessageBoxFlag flags)
 {
-    switch (flags & 0xF0) {
-    case MB_ICONERROR:
+    switch (flags & kIconBits) {
+    case MessageBoxFlag::IconError:
         return QMessageBox::Critical;
-    case MB_ICONQUESTION:
+    case MessageBoxFlag::IconQuestion:
         return QMessageBox::Question;
-    case MB_ICONWARNING:
+    case MessageBoxFlag::IconWarning:
         return QMessageBox::Warning;
-    case MB_ICONINFORMATION:
+    case MessageBoxFlag::IconInformation:
         return QMessageBox::Information;
     default:
         return QMessageBox::NoIcon;
@@ -59,7 +64,7 @@ void SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
     Answerer() = std::move(answerer);
 }
 
-int MessageBox(const QString& text, const QString& caption, unsigned flags)
+MessageBoxResult MessageBox(const QString& text, const QString& caption, MessageBoxFlag flags)
 {
     const TOpenBox open;
     if (Answerer())
@@ -68,26 +73,29 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags)
     QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
     struct Choice {
         QMessageBox::StandardButton button;
-        int result;
+        MessageBoxResult result;
     };
     std::vector<Choice> choices;
-    switch (flags & 0xF) {
-    case MB_OKCANCEL:
-        choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    switch (flags & kButtonBits) {
+    case MessageBoxFlag::OkCancel:
+        choices = {{QMessageBox::Ok, MessageBoxResult::Ok}, {QMessageBox::Cancel, MessageBoxResult::Cancel}};
         break;
-    case MB_YESNOCANCEL:
-        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MessageBoxFlag::YesNoCancel:
+        choices = {{QMessageBox::Yes, MessageBoxResult::Yes},
+                   {QMessageBox::No, MessageBoxResult::No},
+                   {QMessageBox::Cancel, MessageBoxResult::Cancel}};
         break;
-    case MB_YESNO:
-        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MessageBoxFlag::YesNo:
+        choices = {{QMessageBox::Yes, MessageBoxResult::Yes}, {QMessageBox::No, MessageBoxResult::No}};
         break;
     default:
-        choices = {{QMessageBox::Ok, IDOK}};
+        choices = {{QMessageBox::Ok, MessageBoxResult::Ok}};
         break;
     }
     for (const auto& choice : choices)
         box.addButton(choice.button);
-    const size_t defaultIndex = (flags & 0xF00) == MB_DEFBUTTON2 && choices.size() > 1 ? 1 : 0;
+    const size_t defaultIndex =
+        (flags & kDefaultButtonBits) == MessageBoxFlag::DefButton2 && choices.size() > 1 ? 1 : 0;
     box.setDefaultButton(choices[defaultIndex].button);
     // Escape answers as the system's boxes do: Cancel or No where there is one.
     box.setEscapeButton(choices.back().button);
@@ -113,5 +121,6 @@ EWriteError CannotCreateFile(const std::string& path, const EWriteError& cause)
 
 void ShowErrorBox(const QString& message)
 {
-    MessageBox(QString::fromStdString(WithFullStop(message.toStdString())), kApplicationTitle, MB_OK | MB_ICONSTOP);
+    MessageBox(QString::fromStdString(WithFullStop(message.toStdString())), kApplicationTitle,
+               MessageBoxFlag::Ok | MessageBoxFlag::IconStop);
 }

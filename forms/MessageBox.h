@@ -5,31 +5,47 @@
 #include <string>
 
 // The program's one door to message boxes, with the Win32 flag values the
-// program's questions are phrased in. A test installs an answerer that
+// program's questions are phrased in: one choice of buttons, one icon and
+// the default button, combined with |. A test installs an answerer that
 // records each box and answers it instead of showing it.
-enum MessageBoxFlag : unsigned {
-    MB_OK = 0x0,
-    MB_OKCANCEL = 0x1,
-    MB_YESNOCANCEL = 0x3,
-    MB_YESNO = 0x4,
-    MB_ICONERROR = 0x10,
-    MB_ICONSTOP = 0x10,
-    MB_ICONQUESTION = 0x20,
-    MB_ICONWARNING = 0x30,
-    MB_ICONINFORMATION = 0x40,
-    MB_DEFBUTTON2 = 0x100,
+enum class MessageBoxFlag : unsigned {
+    Ok = 0x0,
+    OkCancel = 0x1,
+    YesNoCancel = 0x3,
+    YesNo = 0x4,
+    IconError = 0x10,
+    IconStop = 0x10,
+    IconQuestion = 0x20,
+    IconWarning = 0x30,
+    IconInformation = 0x40,
+    DefButton2 = 0x100,
 };
-enum MessageBoxResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+enum class MessageBoxResult : int { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+constexpr MessageBoxFlag operator|(MessageBoxFlag a, MessageBoxFlag b)
+{
+    return static_cast<MessageBoxFlag>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+constexpr MessageBoxFlag operator&(MessageBoxFlag a, MessageBoxFlag b)
+{
+    return static_cast<MessageBoxFlag>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
+}
+
+// The program's warning questions: Yes or No, with No as the default, so
+// that a hasty Enter changes nothing.
+inline constexpr MessageBoxFlag kWarningQuestion =
+    MessageBoxFlag::YesNo | MessageBoxFlag::IconWarning | MessageBoxFlag::DefButton2;
 
 struct MessageBoxCall {
     QString text;
     QString caption;
-    unsigned flags = 0;
+    MessageBoxFlag flags = MessageBoxFlag::Ok;
 };
-using MessageBoxAnswerer = std::function<int(const MessageBoxCall&)>;
+using MessageBoxAnswerer = std::function<MessageBoxResult(const MessageBoxCall&)>;
 
 // Shows a modal box over the active window and returns the button pressed.
-int MessageBox(const QString& text, const QString& caption, unsigned flags);
+MessageBoxResult MessageBox(const QString& text, const QString& caption, MessageBoxFlag flags);
 
 // True while a message box is open (or being answered by a test's
 // answerer), or any modal dialog runs its event loop. A result that arrives

@@ -101,7 +101,6 @@ private:
     void ShowDiaryPanel(bool visible);
     void ApplyDocHeight();
     // Viewer
-    std::string GetPicturePath() const;
     void ShowPicture();
     void FitPicture();
     bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
@@ -113,7 +112,6 @@ private:
     void SetSlideShow(bool on);
     void ShowSlideShowState(bool running);
     // Diary
-    std::string GetDocPath() const;
     void LoadDoc(TUnsavedEntry unsaved);
     void SaveDoc();
     void tbnSaveDocClick();

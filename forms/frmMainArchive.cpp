@@ -118,7 +118,7 @@ void TciMain::tbnFindClick()
 void TciMain::ppmOnThisDayClick()
 {
     std::optional<std::chrono::year_month_day> shown;
-    if (FView->IsValidIndex() && FileExists(GetDocPath())) {
+    if (FView->IsValidIndex() && FileExists(FView->GetCurrentDocPath())) {
         shown = ToYearMonthDay(dtpDate->date());
     }
     FindView().ShowOnThisDay(OnThisDayDate(shown, LocalToday()));
@@ -183,7 +183,7 @@ void TciMain::ExportBook(std::vector<FoundEntry> entries)
         MessageBox(QStringLiteral("The folder \"%1\" is inside the scan folder \"%2\": the next scan would list "
                                   "the book's pictures with your own. Export there anyway?")
                        .arg(target, QFile::decodeName(QByteArray::fromStdString(scanFolder))),
-                   QStringLiteral("Warning"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+                   QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
         return;
     FExportFolder = QFileInfo(target).absolutePath();
     const ExportResult result =
@@ -218,7 +218,7 @@ void TciMain::FindViewOpenPicture(const std::string& picturePath)
 void TciMain::FindViewSlideShow(std::vector<std::string> picturePaths)
 {
     FSlideShow->StartRoute(std::move(picturePaths), FEnvironment->GetSlideDelay());
-    if (FEnvironment->GetSequenceType() == 2)
+    if (FEnvironment->GetSequenceType() == TStep::Previous)
         tbnPreviousClick();
     else
         tbnNextClick();

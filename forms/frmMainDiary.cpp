@@ -52,18 +52,12 @@ bool ToggleStyle(QTextEdit& edit, StyleFlag flag)
 
 }  // namespace
 
-std::string TciMain::GetDocPath() const
-{
-    const std::string name = FView->GetCurrentDocName();
-    return name.empty() ? name : FView->GetCurrentDir() + name;
-}
-
 void TciMain::LoadDoc(TUnsavedEntry unsaved)
 {
-    const std::string path = GetDocPath();
+    const std::string path = FView->GetCurrentDocPath();
     if (unsaved == TUnsavedEntry::KeepWhenStillShown && path == FDiary->Path() && FDiary->IsModified())
         return;
-    FDiary->Load(path, GetPicturePath());
+    FDiary->Load(path, FView->GetCurrentPath());
 }
 
 // The entry is saved to the diary file it was loaded from, never to the one

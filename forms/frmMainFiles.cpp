@@ -75,10 +75,10 @@ void TciMain::btnDeleteClick()
 {
     if (FView->Count() < 1)
         return;
-    const std::string picturePath = GetPicturePath();
-    const std::string docPath = GetDocPath();
+    const std::string picturePath = FView->GetCurrentPath();
+    const std::string docPath = FView->GetCurrentDocPath();
     if (MessageBox(QStringLiteral("Are you sure want to delete this file(s)?"), QStringLiteral("Warning"),
-                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+                   kWarningQuestion) != MessageBoxResult::Yes)
         return;
     FPreloader->Drop();
     if (FileExists(picturePath)) {

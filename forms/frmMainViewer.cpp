@@ -9,17 +9,12 @@
 
 #include <QAction>
 
-std::string TciMain::GetPicturePath() const
-{
-    return FView->GetCurrentDir() + FView->GetCurrentFileName();
-}
-
 void TciMain::ShowPicture()
 {
     Image->Clear();
     if (FView->Count() < 1)
         return;
-    const std::string path = GetPicturePath();
+    const std::string path = FView->GetCurrentPath();
     const TPreviewTarget target{pbPreview->size(), Image->devicePixelRatioF(),
                                 OrientationRuleFor(FEnvironment->GetAutoRotate())};
     // The pictures the next step may want are decoded while this one is

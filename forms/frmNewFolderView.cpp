@@ -66,7 +66,8 @@ void TciNewFolderView::Button1Click()
     const bool made =
         !name.contains(QChar(0)) && !QFileInfo(path).isDir() && QDir().mkpath(path) && QFileInfo(path).isDir();
     if (!made) {
-        MessageBox(QStringLiteral("Could not create folder."), QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+        MessageBox(QStringLiteral("Could not create folder."), QStringLiteral("Error"),
+                   MessageBoxFlag::Ok | MessageBoxFlag::IconError);
         return;
     }
     accept();

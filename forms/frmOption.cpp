@@ -98,9 +98,9 @@ void TciOptionView::SetEnvironment(TEnvironment* environment)
     chkBMP->setChecked(FEnvironment->GetFilter().GetBmp());
     chkSaveIndex->setChecked(FEnvironment->GetSaveIndex());
     chkRepeat->setChecked(FEnvironment->GetRepeat());
-    if (FEnvironment->GetSequenceType() == 1)
+    if (FEnvironment->GetSequenceType() == TStep::Next)
         rdoForward->setChecked(true);
-    else if (FEnvironment->GetSequenceType() == 2)
+    else if (FEnvironment->GetSequenceType() == TStep::Previous)
         rdoReverse->setChecked(true);
 }
 
@@ -112,7 +112,7 @@ void TciOptionView::btnOKClick()
         FEnvironment->GetFilter().SetBmp(chkBMP->isChecked());
         FEnvironment->SetSaveIndex(chkSaveIndex->isChecked());
         FEnvironment->SetRepeat(chkRepeat->isChecked());
-        FEnvironment->SetSequenceType(rdoForward->isChecked() ? 1 : 2);
+        FEnvironment->SetSequenceType(rdoForward->isChecked() ? TStep::Next : TStep::Previous);
     }
     accept();
 }
@@ -124,10 +124,7 @@ void TciOptionView::TrackBar1Change()
 
 void TciOptionView::cseDelayChange()
 {
-    try {
-        TrackBar1->setValue(cseDelay->GetValue());
-    } catch (...) {
-    }
+    TrackBar1->setValue(cseDelay->GetValue());
 }
 
 // Only the first opening is centred over the main window; later ones stay

@@ -1,6 +1,6 @@
 #include "BmpDecoder.h"
 
-#include "Picture.h"
+#include "Exception.h"
 #include "PictureLimits.h"
 
 #include <QBuffer>

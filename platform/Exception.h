@@ -20,3 +20,18 @@ public:
 private:
     int FError;
 };
+
+// A file that exists but cannot be shown as a picture: unknown extension,
+// damaged or truncated beyond repair, or too large to decode safely. The
+// message reads "Cannot load <path>: <cause>".
+class EInvalidGraphic : public Exception {
+public:
+    EInvalidGraphic(const std::string& path, const std::string& cause)
+        : Exception("Cannot load " + path + ": " + cause), FCause(cause)
+    {
+    }
+    const std::string& Cause() const { return FCause; }
+
+private:
+    std::string FCause;
+};

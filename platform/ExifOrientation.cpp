@@ -1,5 +1,7 @@
 #include "ExifOrientation.h"
 
+#include "JpegMarkers.h"
+
 #include <QTransform>
 
 #include <cstdint>
@@ -7,15 +9,6 @@
 #include <utility>
 
 namespace {
-
-constexpr unsigned char kMarker = 0xFF;
-constexpr unsigned char kSoi = 0xD8;
-constexpr unsigned char kEoi = 0xD9;
-constexpr unsigned char kSos = 0xDA;
-constexpr unsigned char kApp1 = 0xE1;
-constexpr unsigned char kTem = 0x01;
-constexpr unsigned char kRst0 = 0xD0;
-constexpr unsigned char kRst7 = 0xD7;
 
 constexpr std::string_view kExifHeader("Exif\0\0", 6);
 constexpr std::string_view kTiffLittle("II\x2A\x00", 4);
@@ -88,19 +81,19 @@ TExifOrientation OrientationFromTiff(std::string_view tiff)
 TExifOrientation ReadExifOrientation(std::string_view jpeg)
 {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(jpeg[i]); };
-    if (jpeg.size() < 2 || byte(0) != kMarker || byte(1) != kSoi)
+    if (jpeg.size() < 2 || byte(0) != kJpegMarker || byte(1) != kJpegSoi)
         return TExifOrientation::Normal;
     // Every turn of the loop moves past at least one byte.
     size_t at = 2;
-    while (at < jpeg.size() && byte(at) == kMarker) {
-        while (at < jpeg.size() && byte(at) == kMarker)
+    while (at < jpeg.size() && byte(at) == kJpegMarker) {
+        while (at < jpeg.size() && byte(at) == kJpegMarker)
             ++at;  // fill bytes before the marker code
         if (at >= jpeg.size())
             break;
         const unsigned char marker = byte(at++);
-        if (marker == kTem || (marker >= kRst0 && marker <= kRst7))
+        if (marker == kJpegTem || IsJpegRestart(marker))
             continue;  // no length follows
-        if (marker == kSos || marker == kEoi || marker == kSoi || marker == 0x00)
+        if (marker == kJpegSos || marker == kJpegEoi || marker == kJpegSoi || marker == kJpegStuffed)
             break;
         if (jpeg.size() - at < 2)
             break;
@@ -109,7 +102,7 @@ TExifOrientation ReadExifOrientation(std::string_view jpeg)
             break;  // a segment that runs past the end is not believed
         const std::string_view payload = jpeg.substr(at + 2, length - 2);
         at += length;
-        if (marker == kApp1 && payload.starts_with(kExifHeader))
+        if (marker == kJpegApp1 && payload.starts_with(kExifHeader))
             return OrientationFromTiff(payload.substr(kExifHeader.size()));
     }
     return TExifOrientation::Normal;

@@ -1,7 +1,7 @@
 #include "JpegDecoder.h"
 
+#include "Exception.h"
 #include "JpegScanPruner.h"
-#include "Picture.h"
 #include "PictureLimits.h"
 
 #include <QSysInfo>

@@ -1,36 +1,27 @@
 #include "JpegScanPruner.h"
 
+#include "JpegMarkers.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-constexpr unsigned char kMarker = 0xFF;
-constexpr unsigned char kSOI = 0xD8;
-constexpr unsigned char kEOI = 0xD9;
-constexpr unsigned char kSOS = 0xDA;
-constexpr unsigned char kTEM = 0x01;
-
-bool IsRestart(unsigned char code)
-{
-    return code >= 0xD0 && code <= 0xD7;
-}
 
 // Where the entropy-coded data starting at pos end: at the next marker that is
 // neither a stuffed zero nor a restart marker, or at the end of the data.
 size_t EndOfEntropyData(const unsigned char* data, size_t size, size_t pos)
 {
     while (pos < size) {
-        const void* hit = std::memchr(data + pos, kMarker, size - pos);
+        const void* hit = std::memchr(data + pos, kJpegMarker, size - pos);
         if (!hit)
             return size;
         pos = static_cast<size_t>(static_cast<const unsigned char*>(hit) - data);
         if (pos + 1 >= size)
             return size;
         const unsigned char next = data[pos + 1];
-        if (next == 0x00 || IsRestart(next))
+        if (next == kJpegStuffed || IsJpegRestart(next))
             pos += 2;
-        else if (next == kMarker)
+        else if (next == kJpegMarker)
             pos += 1;  // fill byte before a marker
         else
             return pos;
@@ -45,7 +36,7 @@ TPrunedJpeg PruneAcScans(std::string_view jpeg, const std::vector<int>& dcOnly, 
     TPrunedJpeg pruned;
     const auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
     const size_t size = jpeg.size();
-    if (size < 2 || data[0] != kMarker || data[1] != kSOI)
+    if (size < 2 || data[0] != kJpegMarker || data[1] != kJpegSoi)
         return pruned;
     std::string& out = pruned.Stream;
     out.reserve(size);
@@ -53,23 +44,24 @@ TPrunedJpeg PruneAcScans(std::string_view jpeg, const std::vector<int>& dcOnly, 
 
     size_t pos = 2;
     while (pos < size) {
-        if (data[pos] != kMarker)
+        if (data[pos] != kJpegMarker)
             return pruned;
         size_t at = pos;
-        while (at < size && data[at] == kMarker)
+        while (at < size && data[at] == kJpegMarker)
             ++at;
         if (at >= size)
             break;
         const unsigned char code = data[at];
-        if (code == kEOI) {
-            out.append("\xFF\xD9", 2);
+        if (code == kJpegEoi) {
+            out.push_back(static_cast<char>(kJpegMarker));
+            out.push_back(static_cast<char>(kJpegEoi));
             pruned.Clean = true;
             return pruned;
         }
-        if (code == 0x00 || code == kSOI)
+        if (code == kJpegStuffed || code == kJpegSoi)
             return pruned;
-        if (code == kTEM || IsRestart(code)) {
-            out.push_back(static_cast<char>(kMarker));
+        if (code == kJpegTem || IsJpegRestart(code)) {
+            out.push_back(static_cast<char>(kJpegMarker));
             out.push_back(static_cast<char>(code));
             pos = at + 1;
             continue;
@@ -80,8 +72,8 @@ TPrunedJpeg PruneAcScans(std::string_view jpeg, const std::vector<int>& dcOnly, 
         if (length < 2)
             return pruned;
         const size_t segmentEnd = std::min(at + 1 + length, size);
-        if (code != kSOS) {
-            out.push_back(static_cast<char>(kMarker));
+        if (code != kJpegSos) {
+            out.push_back(static_cast<char>(kJpegMarker));
             out.append(jpeg.substr(at, segmentEnd - at));
             pos = segmentEnd;
             continue;
@@ -105,7 +97,7 @@ TPrunedJpeg PruneAcScans(std::string_view jpeg, const std::vector<int>& dcOnly, 
         if (drop) {
             ++pruned.Dropped;
         } else {
-            out.push_back(static_cast<char>(kMarker));
+            out.push_back(static_cast<char>(kJpegMarker));
             out.append(jpeg.substr(at, scanEnd - at));
         }
         pos = scanEnd;

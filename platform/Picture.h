@@ -8,21 +8,6 @@
 #include <optional>
 #include <string>
 
-// A file that exists but cannot be shown as a picture: unknown extension,
-// damaged or truncated beyond repair, or too large to decode safely. The
-// message reads "Cannot load <path>: <cause>".
-class EInvalidGraphic : public Exception {
-public:
-    EInvalidGraphic(const std::string& path, const std::string& cause)
-        : Exception("Cannot load " + path + ": " + cause), FCause(cause)
-    {
-    }
-    const std::string& Cause() const { return FCause; }
-
-private:
-    std::string FCause;
-};
-
 enum class TPictureFormat { Jpeg, Bmp };
 
 // Whether a JPEG is turned upright as its EXIF orientation tag says (what

@@ -1,6 +1,6 @@
 #include "PictureLimits.h"
 
-#include "Picture.h"
+#include "Exception.h"
 
 std::string MiBText(std::int64_t bytes)
 {

@@ -24,7 +24,7 @@ TEST(Environment, FirstRunTakesDefaultsAndWritesEveryKey)
         EXPECT_TRUE(env.GetDocVisible());
         EXPECT_EQ(env.GetScanPath(), dir.Path());
         EXPECT_EQ(env.GetSlideDelay(), 3000);
-        EXPECT_EQ(env.GetSequenceType(), 1);
+        EXPECT_EQ(env.GetSequenceType(), TStep::Next);
         EXPECT_TRUE(env.GetSaveIndex());
         EXPECT_EQ(env.GetPicIndex(), -1);
         EXPECT_FALSE(env.GetRepeat());
@@ -53,7 +53,7 @@ TEST(Environment, SettingsFileIsNamedAfterTheExecutable)
 struct LoadCase {
     const char* name;
     std::string ini;
-    int sequence;
+    TStep sequence;
     int picIndex;
     int slideDelay;
     bool jpg;
@@ -79,23 +79,24 @@ TEST_P(EnvironmentLoad, RepairsOnlyWhatItMust)
 INSTANTIATE_TEST_SUITE_P(
     Files, EnvironmentLoad,
     ::testing::Values(
-        LoadCase{"SequenceZero", "[View]\nSeguenceType=0\n", 1, -1, 3000, true, false},
-        LoadCase{"SequenceSeven", "[View]\nSeguenceType=7\n", 1, -1, 3000, true, false},
-        LoadCase{"SequenceTwo", "[View]\nSeguenceType=2\n", 2, -1, 3000, true, false},
-        LoadCase{"SequenceSpelledWithQ", "[View]\nSequenceType=2\n", 1, -1, 3000, true, false},
-        LoadCase{"IndexIgnoredWithoutSaveIndex", "[View]\nSaveIndex=0\nPicIndex=12\n", 1, -1, 3000, true, false},
-        LoadCase{"IndexKept", "[View]\nPicIndex=12\n", 1, 12, 3000, true, false},
-        LoadCase{"NegativeDelayKept", "[View]\nSlideDelay=-5\n", 1, -1, -5, true, false},
-        LoadCase{"BothFiltersOff", "[File Filter]\nJPG=0\nBMP=0\n", 1, -1, 3000, false, false},
-        LoadCase{"Garbage", "[View]\nSlideDelay=fast\nSeguenceType=\n\x01\x02garbage\n[File Filter\nBMP=yes", 1, -1,
-                 3000, true, false},
-        LoadCase{"AutoRotateOff", "[View]\nAutoRotate=0\n", 1, -1, 3000, true, false, false},
-        LoadCase{"AutoRotateOffInHex", "[View]\nAutoRotate=0x0\n", 1, -1, 3000, true, false, false},
-        LoadCase{"AutoRotateAnyNumberIsOn", "[View]\nAutoRotate=-3\n", 1, -1, 3000, true, false, true},
-        LoadCase{"AutoRotateTextIsOn", "[View]\nAutoRotate=no\n", 1, -1, 3000, true, false, true},
-        LoadCase{"AutoRotateEmptyIsOn", "[View]\nAutoRotate=\n", 1, -1, 3000, true, false, true},
-        LoadCase{"AutoRotateInOtherSectionIgnored", "[Form]\nAutoRotate=0\n", 1, -1, 3000, true, false, true},
-        LoadCase{"DuplicateKeysFirstWins", "[View]\nSlideDelay=10\nSlideDelay=20\n", 1, -1, 10, true, false}),
+        LoadCase{"SequenceZero", "[View]\nSeguenceType=0\n", TStep::Next, -1, 3000, true, false},
+        LoadCase{"SequenceSeven", "[View]\nSeguenceType=7\n", TStep::Next, -1, 3000, true, false},
+        LoadCase{"SequenceTwo", "[View]\nSeguenceType=2\n", TStep::Previous, -1, 3000, true, false},
+        LoadCase{"SequenceSpelledWithQ", "[View]\nSequenceType=2\n", TStep::Next, -1, 3000, true, false},
+        LoadCase{"IndexIgnoredWithoutSaveIndex", "[View]\nSaveIndex=0\nPicIndex=12\n", TStep::Next, -1, 3000, true,
+                 false},
+        LoadCase{"IndexKept", "[View]\nPicIndex=12\n", TStep::Next, 12, 3000, true, false},
+        LoadCase{"NegativeDelayKept", "[View]\nSlideDelay=-5\n", TStep::Next, -1, -5, true, false},
+        LoadCase{"BothFiltersOff", "[File Filter]\nJPG=0\nBMP=0\n", TStep::Next, -1, 3000, false, false},
+        LoadCase{"Garbage", "[View]\nSlideDelay=fast\nSeguenceType=\n\x01\x02garbage\n[File Filter\nBMP=yes",
+                 TStep::Next, -1, 3000, true, false},
+        LoadCase{"AutoRotateOff", "[View]\nAutoRotate=0\n", TStep::Next, -1, 3000, true, false, false},
+        LoadCase{"AutoRotateOffInHex", "[View]\nAutoRotate=0x0\n", TStep::Next, -1, 3000, true, false, false},
+        LoadCase{"AutoRotateAnyNumberIsOn", "[View]\nAutoRotate=-3\n", TStep::Next, -1, 3000, true, false, true},
+        LoadCase{"AutoRotateTextIsOn", "[View]\nAutoRotate=no\n", TStep::Next, -1, 3000, true, false, true},
+        LoadCase{"AutoRotateEmptyIsOn", "[View]\nAutoRotate=\n", TStep::Next, -1, 3000, true, false, true},
+        LoadCase{"AutoRotateInOtherSectionIgnored", "[Form]\nAutoRotate=0\n", TStep::Next, -1, 3000, true, false, true},
+        LoadCase{"DuplicateKeysFirstWins", "[View]\nSlideDelay=10\nSlideDelay=20\n", TStep::Next, -1, 10, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Environment, ScanPathFallsBackToTheProgramFolder)

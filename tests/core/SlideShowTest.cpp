@@ -22,8 +22,8 @@ protected:
     void Tick() { QMetaObject::invokeMethod(show.findChild<QTimer*>(QStringLiteral("tmrSlide")), "timeout"); }
 
     TView view{"/app/"};
-    int sequence = 1;
-    TSlideShow show{view, [this] { return sequence; }};
+    TStep direction = TStep::Next;
+    TSlideShow show{view, [this] { return direction; }};
     QMetaObject::Connection answer =
         QObject::connect(&show, &TSlideShow::StepRequested, [this](TStep step) { show.Step(step); });
 };
@@ -31,7 +31,7 @@ protected:
 struct TickCase {
     const char* name;
     int pictures;
-    int sequence;
+    TStep direction;
     bool repeat;
     int startIndex;
     int ticks;
@@ -52,7 +52,7 @@ TEST_P(SlideShowTicks, StepInTheSettingsDirectionAndStopAtTheEnds)
     Fill(c.pictures);
     view.SetIndex(c.startIndex);
     view.SetRepeat(c.repeat);
-    sequence = c.sequence;
+    direction = c.direction;
     show.Start(3000);
     EXPECT_TRUE(show.IsRunning());
     EXPECT_TRUE(show.IsTicking());
@@ -64,15 +64,16 @@ TEST_P(SlideShowTicks, StepInTheSettingsDirectionAndStopAtTheEnds)
     EXPECT_EQ(show.IsTicking(), c.running);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ticks, SlideShowTicks,
-                         ::testing::Values(TickCase{"ForwardsUpToTheLast", 3, 1, false, 0, 2, 2, true},
-                                           TickCase{"ForwardsPastTheLastStops", 3, 1, false, 0, 3, 2, false},
-                                           TickCase{"BackwardsPastTheFirstStops", 3, 2, false, 2, 3, 0, false},
-                                           TickCase{"ForwardsWrapsWithRepeat", 3, 1, true, 0, 4, 1, true},
-                                           TickCase{"BackwardsWrapsWithRepeat", 3, 2, true, 0, 2, 1, true},
-                                           TickCase{"EmptyListStopsAtTheFirstTick", 0, 1, false, -1, 1, -1, false},
-                                           TickCase{"OtherDirectionsDoNothing", 3, 7, false, 1, 2, 1, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, SlideShowTicks,
+    ::testing::Values(TickCase{"ForwardsUpToTheLast", 3, TStep::Next, false, 0, 2, 2, true},
+                      TickCase{"ForwardsPastTheLastStops", 3, TStep::Next, false, 0, 3, 2, false},
+                      TickCase{"BackwardsPastTheFirstStops", 3, TStep::Previous, false, 2, 3, 0, false},
+                      TickCase{"ForwardsWrapsWithRepeat", 3, TStep::Next, true, 0, 4, 1, true},
+                      TickCase{"BackwardsWrapsWithRepeat", 3, TStep::Previous, true, 0, 2, 1, true},
+                      TickCase{"EmptyListStopsAtTheFirstTick", 0, TStep::Next, false, -1, 1, -1, false},
+                      TickCase{"OtherDirectionsDoNothing", 3, static_cast<TStep>(7), false, 1, 2, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SlideShowObject, TheDirectionIsReadAtEveryTick)
 {
@@ -80,7 +81,7 @@ TEST_F(SlideShowObject, TheDirectionIsReadAtEveryTick)
     view.SetIndex(2);
     show.Start(3000);
     Tick();
-    sequence = 2;
+    direction = TStep::Previous;
     Tick();
     Tick();
     EXPECT_EQ(view.GetIndex(), 1);
@@ -138,7 +139,7 @@ TEST_F(SlideShowObject, ARouteIsFollowedInItsOrderInsteadOfTheList)
 
     // Backwards from the route's end, wrapping with Repeat on.
     view.SetRepeat(true);
-    sequence = 2;
+    direction = TStep::Previous;
     view.SetIndex(1);
     show.StartRoute({"/p/2.jpg", "/p/4.jpg"}, 1000);
     seen.clear();
@@ -148,7 +149,7 @@ TEST_F(SlideShowObject, ARouteIsFollowedInItsOrderInsteadOfTheList)
     }
     EXPECT_EQ(seen, (std::vector<int>{4, 2, 4}));
     show.Stop();
-    sequence = 1;
+    direction = TStep::Next;
     show.Start(1000);
     Tick();
     EXPECT_EQ(view.GetIndex(), 0);  // the list again: 4 wraps to 0

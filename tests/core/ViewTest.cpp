@@ -84,13 +84,15 @@ TEST(View, CurrentNamesAndZoom)
     EXPECT_EQ(view.GetCurrentDir(), "");
     EXPECT_EQ(view.GetCurrentFileName(), "");
     EXPECT_EQ(view.GetCurrentDocName(), "");
-    for (const auto& [entry, dir, name, doc] :
-         std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
-             {"/p/2002/IMG_0012.jpg", "/p/2002/", "IMG_0012.jpg", "IMG_0012.doc"},
-             {"/p/a.b.jpg", "/p/", "a.b.jpg", "a.b.doc"},
-             {"/p/README", "/p/", "README", "README.doc"},
-             {"/p.d//x.JPG", "/p.d//", "x.JPG", "x.doc"},
-             {"", "", "", ""}}) {
+    EXPECT_EQ(view.GetCurrentPath(), "");
+    EXPECT_EQ(view.GetCurrentDocPath(), "");
+    for (const auto& [entry, dir, name, doc, docPath] :
+         std::vector<std::tuple<std::string, std::string, std::string, std::string, std::string>>{
+             {"/p/2002/IMG_0012.jpg", "/p/2002/", "IMG_0012.jpg", "IMG_0012.doc", "/p/2002/IMG_0012.doc"},
+             {"/p/a.b.jpg", "/p/", "a.b.jpg", "a.b.doc", "/p/a.b.doc"},
+             {"/p/README", "/p/", "README", "README.doc", "/p/README.doc"},
+             {"/p.d//x.JPG", "/p.d//", "x.JPG", "x.doc", "/p.d//x.doc"},
+             {"", "", "", "", ""}}) {
         view.Clear();
         view.Add(entry);
         view.SetIndex(0);
@@ -98,6 +100,9 @@ TEST(View, CurrentNamesAndZoom)
         EXPECT_EQ(view.GetCurrentFileName(), name);
         EXPECT_EQ(view.GetCurrentDir() + view.GetCurrentFileName(), entry);
         EXPECT_EQ(view.GetCurrentDocName(), doc);
+        EXPECT_EQ(view.GetCurrentPath(), entry);
+        EXPECT_EQ(view.PathAt(0), entry);
+        EXPECT_EQ(view.GetCurrentDocPath(), docPath);
     }
     view.PictureHeight = 1200;
     EXPECT_DOUBLE_EQ(view.ZoomRatio(300, 999), 0.25);

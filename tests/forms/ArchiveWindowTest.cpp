@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include <unistd.h>
@@ -153,7 +154,7 @@ TEST_F(ArchiveWindow, FindInDiaryFindsSavedWordsAndOpensAResult)
 
     // The entry shown is rewritten and saved: the index follows at once.
     Editor(*window)->setPlainText("a walk by the lake");
-    boxes.Queue(IDYES);  // "File exists! Want to rewrite?"
+    boxes.Queue(MessageBoxResult::Yes);  // "File exists! Want to rewrite?"
     Command(*window, "tbnSaveDoc")->trigger();
     window->findChild<TDiaryIndexKeeper*>("Archive")->WaitForIdle();
     Search(*view, "lake");
@@ -260,18 +261,18 @@ TEST_F(ArchiveWindow, ExportDiaryKeepsItsBookOutOfTheScanFolderUnlessAgreed)
     auto window = StartIndexed();
     struct Case {
         std::string opensIn, target;
-        int answer;  // to the warning; 0: none is asked
+        std::optional<MessageBoxResult> answer;  // to the warning, when one is asked
         std::string written;
     } const cases[] = {
-        {documents, dir.File("Book"), IDNO, ""},
-        {documents, elsewhere.File("Book"), 0, elsewhere.File("Book/index.html")},
-        {elsewhere.Path(), elsewhere.File("scan/Book"), IDYES, dir.File("Book/index.html")},
+        {documents, dir.File("Book"), MessageBoxResult::No, ""},
+        {documents, elsewhere.File("Book"), std::nullopt, elsewhere.File("Book/index.html")},
+        {elsewhere.Path(), elsewhere.File("scan/Book"), MessageBoxResult::Yes, dir.File("Book/index.html")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         boxes.Clear();
         if (c.answer)
-            boxes.Queue(c.answer);
+            boxes.Queue(*c.answer);
         Export(*window, [&c](QFileDialog& dialog) {
             EXPECT_EQ(dialog.directory().absolutePath().toStdString(), c.opensIn);
             dialog.selectNameFilter("HTML folder (*)");
@@ -281,7 +282,7 @@ TEST_F(ArchiveWindow, ExportDiaryKeepsItsBookOutOfTheScanFolderUnlessAgreed)
         if (c.answer) {
             const MessageBoxCall& box = boxes.Calls().front();
             EXPECT_EQ(box.caption, "Warning");
-            EXPECT_EQ(box.flags, unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
+            EXPECT_EQ(box.flags, MessageBoxFlag::YesNo | MessageBoxFlag::IconWarning | MessageBoxFlag::DefButton2);
             EXPECT_TRUE(box.text.contains(QString::fromStdString(c.target))) << box.text.toStdString();
             EXPECT_TRUE(box.text.endsWith("Export there anyway?")) << box.text.toStdString();
         }

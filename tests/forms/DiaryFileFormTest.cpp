@@ -85,7 +85,7 @@ TEST_P(DiaryLoad, ShowsTheEntryWithoutItsHeader)
         ASSERT_EQ(t.boxes.Calls().size(), 1u);
         EXPECT_EQ(t.boxes.Calls()[0].text, c.error);
         EXPECT_EQ(t.boxes.Calls()[0].caption, "Tavrin");
-        EXPECT_EQ(t.boxes.Calls()[0].flags, unsigned(MB_OK | MB_ICONSTOP));
+        EXPECT_EQ(t.boxes.Calls()[0].flags, MessageBoxFlag::Ok | MessageBoxFlag::IconStop);
         // The load stopped before the status bar was refreshed.
         EXPECT_EQ(StatusPanel(window, 0)->text(), "");
     }
@@ -140,7 +140,7 @@ TEST(DiaryLoadFailure, UnreadableFileIsReportedAndTheEditorLeftEmpty)
     ASSERT_EQ(t.boxes.Calls().size(), 1u);
     EXPECT_EQ(t.boxes.Calls()[0].text, QString::fromStdString("Can not open file\r\n" + t.dir.File("a.doc")));
     EXPECT_EQ(t.boxes.Calls()[0].caption, "Warning");
-    EXPECT_EQ(t.boxes.Calls()[0].flags, unsigned(MB_OK));
+    EXPECT_EQ(t.boxes.Calls()[0].flags, MessageBoxFlag::Ok);
     EXPECT_EQ(t.EditorText(), "");
     EXPECT_EQ(Part<QDateEdit>(window, "dtpDate")->date(), kToday);
     // Loading went on: the status bar was refreshed.
@@ -156,7 +156,7 @@ TEST(DiaryLoadFailure, HeaderThatFailsIsNotSavedAgainAsText)
     ASSERT_EQ(t.boxes.Calls().size(), 1u);
 
     t.boxes.Clear();
-    t.boxes.Queue(IDYES);
+    t.boxes.Queue(MessageBoxResult::Yes);
     Command(window, "tbnSaveDoc")->trigger();
     EXPECT_EQ(HeaderOf(doc), "2002/12/14||0||");
     EXPECT_EQ(BodyOf(doc), "Body");
@@ -230,18 +230,18 @@ TEST(DiarySave, ExistingFileIsReplacedOnlyAfterYes)
     QTest::keyClicks(Editor(window), "new ");
     Command(window, "tbnWeather")->trigger();
 
-    t.boxes.Queue(IDNO);
+    t.boxes.Queue(MessageBoxResult::No);
     Command(window, "tbnSaveDoc")->trigger();
     ASSERT_EQ(t.boxes.Calls().size(), 1u);
     EXPECT_EQ(t.boxes.Calls()[0].text, "File exists! Want to rewrite?");
     EXPECT_EQ(t.boxes.Calls()[0].caption, "Warning");
-    EXPECT_EQ(t.boxes.Calls()[0].flags, 0x134u);
+    EXPECT_EQ(static_cast<unsigned>(t.boxes.Calls()[0].flags), 0x134u);
     EXPECT_EQ(ReadFileBytes(doc), before);
     EXPECT_EQ(t.EditorText(), "new old");
     EXPECT_EQ(t.Weather(), 2);
     EXPECT_EQ(StatusMessage(window), "");
 
-    t.boxes.Queue(IDYES);
+    t.boxes.Queue(MessageBoxResult::Yes);
     Command(window, "tbnSaveDoc")->trigger();
     EXPECT_EQ(t.boxes.Calls().size(), 2u);
     EXPECT_EQ(HeaderOf(doc), "2002/12/14||2||");
@@ -300,7 +300,7 @@ TEST_P(DiarySaveRefused, SaysWhyAndKeepsTheOldFile)
         small.rlim_cur = 64;
         setrlimit(RLIMIT_FSIZE, &small);
     }
-    t.boxes.Queue(IDYES);
+    t.boxes.Queue(MessageBoxResult::Yes);
     Command(window, "tbnSaveDoc")->trigger();
     if (c.fileSizeLimit)
         setrlimit(RLIMIT_FSIZE, &old);

@@ -90,14 +90,14 @@ TEST_F(EntryKeepsItsFile, DeleteShowsTheNextEntryAtOnceAndSaveDocWritesOnlyThere
     // The rescan that follows the delete waits at the gate.
     GatedFolderCalls gate;
     window->View().SetFolderCalls(&gate);
-    boxes.Queue(IDYES);
+    boxes.Queue(MessageBoxResult::Yes);
     Command(*window, "btnDelete")->trigger();
     ASSERT_TRUE(gate.WaitEntered());
 
     EXPECT_EQ(StatusText(*window, 1), " p3.jpg");
     EXPECT_EQ(Editor(*window)->toPlainText(), "p3's words");
     TypeAtEnd(*window, " and more");
-    boxes.Queue(IDYES);  // "File exists! Want to rewrite?"
+    boxes.Queue(MessageBoxResult::Yes);  // "File exists! Want to rewrite?"
     Command(*window, "tbnSaveDoc")->trigger();
     EXPECT_EQ(boxes.Calls().back().text, "File exists! Want to rewrite?");
     EXPECT_EQ(BodyOf(DocOf(pictures[2])), "p3's words and more");
@@ -139,7 +139,7 @@ TEST_F(EntryKeepsItsFile, AWalkEndingDuringTheOverwriteQuestionWaitsForTheAnswer
         heldBack =
             window->View().Strings(0) == shown && StatusText(*window, 1).toStdString() == " " + FileNamePart(shown);
     });
-    boxes.Queue(IDYES);
+    boxes.Queue(MessageBoxResult::Yes);
     Command(*window, "tbnSaveDoc")->trigger();
     ASSERT_EQ(boxes.Calls().size(), 1u);
     EXPECT_EQ(boxes.Calls()[0].text, "File exists! Want to rewrite?");
@@ -175,7 +175,7 @@ TEST_F(EntryKeepsItsFile, WhatIsTypedDuringAWalkStaysWhenTheSamePictureIsShownAf
 
     EXPECT_EQ(Editor(*window)->toPlainText(), "kept and typed while walking");
     EXPECT_EQ(Command(*window, "tbnWeather")->data().toInt(), 1);
-    boxes.Queue(IDYES);
+    boxes.Queue(MessageBoxResult::Yes);
     Command(*window, "tbnSaveDoc")->trigger();
     const DiaryEntry saved = ParseDiary(ReadDiaryFile(DocOf(picture)), "/");
     EXPECT_EQ(saved.body.PlainText(), "kept and typed while walking");

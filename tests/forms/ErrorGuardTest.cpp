@@ -19,7 +19,7 @@ TEST(ErrorGuard, ShowsTheStandardErrorBoxAndGoesOn)
     ASSERT_EQ(boxes.Calls().size(), 3u);
     EXPECT_EQ(boxes.Calls()[0].text, "Cannot open file \"/x\".");
     EXPECT_EQ(boxes.Calls()[0].caption, "Tavrin");
-    EXPECT_EQ(boxes.Calls()[0].flags, unsigned(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(boxes.Calls()[0].flags, MessageBoxFlag::Ok | MessageBoxFlag::IconStop);
     EXPECT_EQ(boxes.Calls()[1].text, "Already a sentence.");
     EXPECT_FALSE(boxes.Calls()[2].text.isEmpty());
     EXPECT_TRUE(after);

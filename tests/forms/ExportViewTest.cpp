@@ -136,7 +136,7 @@ TEST_F(ExportView, AFailedExportReportsItsErrorInTheErrorBox)
     const MessageBoxCall& box = boxes.Calls().front();
     EXPECT_EQ(box.text, "Cannot create file \"/proc/self/book.pdf\". Permission denied.");
     EXPECT_EQ(box.caption, "Tavrin");
-    EXPECT_EQ(box.flags, unsigned(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(box.flags, MessageBoxFlag::Ok | MessageBoxFlag::IconStop);
 }
 
 }  // namespace

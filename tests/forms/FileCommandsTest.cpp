@@ -197,18 +197,18 @@ TEST_F(SavePictureAs, WritesJpegBytesAsReadAndBitmapsAsBmpWhateverTheName)
 // backup name is taken, then the picture.
 struct OverwriteCase {
     const char* name;
-    int answer;
+    MessageBoxResult answer;
     std::function<void(const TempDir&)> arrange;  // beside "out/beach.jpg" holding "old"
     const char* targetAfter;                      // "picture" for the picture's bytes
     const char* backupAfter;                      // nullptr: no backup file
 };
 
 const OverwriteCase kOverwriteCases[] = {
-    {"yes", IDYES, [](const TempDir&) {}, "picture", "old"},
-    {"no", IDNO, [](const TempDir&) {}, "old", nullptr},
-    {"yes with a backup already there", IDYES, [](const TempDir& d) { d.Write("out/beach.BAK", "older"); }, "picture",
-     "older"},
-    {"yes with a folder under the backup name", IDYES,
+    {"yes", MessageBoxResult::Yes, [](const TempDir&) {}, "picture", "old"},
+    {"no", MessageBoxResult::No, [](const TempDir&) {}, "old", nullptr},
+    {"yes with a backup already there", MessageBoxResult::Yes,
+     [](const TempDir& d) { d.Write("out/beach.BAK", "older"); }, "picture", "older"},
+    {"yes with a folder under the backup name", MessageBoxResult::Yes,
      [](const TempDir& d) { d.Write("out/beach.BAK/inside.txt", "kept"); }, "picture", nullptr},
 };
 
@@ -230,7 +230,7 @@ TEST_F(SavePictureAs, AsksBeforeReplacingAndKeepsTheOldFileAsBackup)
         ASSERT_EQ(boxes.Calls().size(), 1u);
         EXPECT_EQ(boxes.Calls()[0].text, QStringLiteral("File exists! Want to rewrite?"));
         EXPECT_EQ(boxes.Calls()[0].caption, QStringLiteral("Warning"));
-        EXPECT_EQ(boxes.Calls()[0].flags, 0x134u);
+        EXPECT_EQ(static_cast<unsigned>(boxes.Calls()[0].flags), 0x134u);
         const std::string expected = c.targetAfter == std::string("picture") ? ReadFileBytes(jpeg) : c.targetAfter;
         EXPECT_EQ(ReadFileBytes(target), expected);
         const std::string backup = dir.File("out/beach.BAK");
@@ -294,14 +294,14 @@ TEST_F(SavePictureAs, RefusedTargetsShowTheErrorAndLoseNothing)
         const std::string target = c.arrange(dir);
         const bool wasFile = !std::filesystem::is_directory(target) && Exists(target);
         boxes.Clear();
-        boxes.Queue(IDYES);
+        boxes.Queue(MessageBoxResult::Yes);
 
         Save(*window, target, c.answer);
 
         ASSERT_EQ(boxes.Calls().size(), c.asks ? 2u : 1u);
         const MessageBoxCall& error = boxes.Calls().back();
         EXPECT_EQ(error.caption, QStringLiteral("Tavrin"));
-        EXPECT_EQ(error.flags, static_cast<unsigned>(MB_OK | MB_ICONSTOP));
+        EXPECT_EQ(error.flags, MessageBoxFlag::Ok | MessageBoxFlag::IconStop);
         EXPECT_TRUE(error.text.startsWith(Q("Cannot create file \"" + target + "\". "))) << error.text.toStdString();
         if (wasFile)
             EXPECT_EQ(ReadFileBytes(target), "old");
@@ -346,7 +346,7 @@ TEST_F(SavePictureAs, WithoutAPictureShownNothingIsWritten)
     auto window = Start();
     ASSERT_EQ(Picture(*window)->PictureFile(), nullptr);
     const std::string target = dir.Write("out/beach.jpg", "old");
-    boxes.Queue(IDYES);
+    boxes.Queue(MessageBoxResult::Yes);
     const DialogSeen seen = Save(*window, target);
     EXPECT_EQ(seen.fileName, QStringLiteral("gone.jpg"));
     EXPECT_FALSE(Exists(target));
@@ -385,7 +385,7 @@ protected:
 
 struct DeleteCase {
     const char* name;
-    int answer;
+    MessageBoxResult answer;
     int index;
     bool diary;        // the current picture has a diary file
     bool pictureGone;  // its picture file went after it was shown
@@ -394,12 +394,12 @@ struct DeleteCase {
 };
 
 const DeleteCase kDeleteCases[] = {
-    {"yes with diary", IDYES, 1, true, false, false, 1},
-    {"yes without diary", IDYES, 1, false, false, false, 1},
-    {"no", IDNO, 1, true, false, false, 1},
-    {"the last picture", IDYES, 2, true, false, false, 0},
-    {"picture already gone", IDYES, 1, true, true, false, 1},
-    {"picture without write bits", IDYES, 1, true, false, true, 1},
+    {"yes with diary", MessageBoxResult::Yes, 1, true, false, false, 1},
+    {"yes without diary", MessageBoxResult::Yes, 1, false, false, false, 1},
+    {"no", MessageBoxResult::No, 1, true, false, false, 1},
+    {"the last picture", MessageBoxResult::Yes, 2, true, false, false, 0},
+    {"picture already gone", MessageBoxResult::Yes, 1, true, true, false, 1},
+    {"picture without write bits", MessageBoxResult::Yes, 1, true, false, true, 1},
 };
 
 TEST_F(DeleteFiles, DeletesPictureAndDiaryThenRescans)
@@ -429,8 +429,8 @@ TEST_F(DeleteFiles, DeletesPictureAndDiaryThenRescans)
         ASSERT_EQ(boxes.Calls().size(), 1u);
         EXPECT_EQ(boxes.Calls()[0].text, QStringLiteral("Are you sure want to delete this file(s)?"));
         EXPECT_EQ(boxes.Calls()[0].caption, QStringLiteral("Warning"));
-        EXPECT_EQ(boxes.Calls()[0].flags, 0x134u);
-        const bool yes = c.answer == IDYES;
+        EXPECT_EQ(static_cast<unsigned>(boxes.Calls()[0].flags), 0x134u);
+        const bool yes = c.answer == MessageBoxResult::Yes;
         EXPECT_EQ(Exists(picture), !c.pictureGone && (!yes || c.readOnly));
         EXPECT_EQ(Exists(diary), c.diary && !yes);
         EXPECT_TRUE(Exists(dir.File("pics/p1.doc")));
@@ -459,7 +459,7 @@ TEST_F(DeleteFiles, DeletingTheOnlyPictureLeavesNoCurrentPicture)
     std::filesystem::remove(pictures[2]);
     List({pictures[0]});
     auto window = Start();
-    boxes.Queue(IDYES);
+    boxes.Queue(MessageBoxResult::Yes);
     Command(*window, "btnDelete")->trigger();
     ASSERT_TRUE(WaitForScan(*window));
     EXPECT_FALSE(Exists(pictures[0]));

@@ -355,7 +355,7 @@ TEST_F(ScanFolderCommand, RefusedNewFolderNamesKeepTheDialogOpen)
                 ASSERT_EQ(boxes.Calls().size(), 1u) << name.toStdString();
                 EXPECT_EQ(boxes.Calls()[0].text, "Could not create folder.");
                 EXPECT_EQ(boxes.Calls()[0].caption, "Error");
-                EXPECT_EQ(boxes.Calls()[0].flags, unsigned{MB_OK | MB_ICONERROR});
+                EXPECT_EQ(boxes.Calls()[0].flags, MessageBoxFlag::Ok | MessageBoxFlag::IconError);
                 EXPECT_TRUE(n->isVisible());
                 EXPECT_EQ(n->txtNewFolder->text(), name);
 

@@ -120,7 +120,7 @@ TEST_F(OptionView, OkStoresEveryControl)
     EXPECT_TRUE(env.GetFilter().GetBmp());
     EXPECT_FALSE(env.GetSaveIndex());
     EXPECT_TRUE(env.GetRepeat());
-    EXPECT_EQ(env.GetSequenceType(), 2);
+    EXPECT_EQ(env.GetSequenceType(), TStep::Previous);
     EXPECT_EQ(env.GetSlideDelay(), 500);
 
     // The next opening starts from what was stored.
@@ -165,7 +165,7 @@ TEST_F(OptionView, CancelAndTheCloseBoxWriteNothing)
         EXPECT_FALSE(env.GetFilter().GetBmp());
         EXPECT_TRUE(env.GetSaveIndex());
         EXPECT_FALSE(env.GetRepeat());
-        EXPECT_EQ(env.GetSequenceType(), 1);
+        EXPECT_EQ(env.GetSequenceType(), TStep::Next);
 
         Open([](TciOptionView* d) {
             EXPECT_EQ(d->cseDelay->GetText(), "3000");
@@ -205,13 +205,14 @@ TEST_F(OptionView, StoredDelayOutsideTheRange)
 
 TEST_F(OptionView, AnUnknownDirectionLeavesTheRadioButtonsAndOkChoosesReverse)
 {
-    env.SetSequenceType(7);
+    // Only code can set one: the settings file reads anything else as forwards.
+    env.SetSequenceType(static_cast<TStep>(7));
     Open([](TciOptionView* d) {
         EXPECT_FALSE(d->rdoForward->isChecked());
         EXPECT_FALSE(d->rdoReverse->isChecked());
         Click(d->btnOK);
     });
-    EXPECT_EQ(env.GetSequenceType(), 2);
+    EXPECT_EQ(env.GetSequenceType(), TStep::Previous);
 }
 
 TEST_F(OptionView, TabOrderFollowsTheGroups)

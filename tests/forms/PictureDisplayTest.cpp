@@ -1,4 +1,5 @@
 #include "ImageControl.h"
+#include "JpegMarkers.h"
 #include "MainWindowParts.h"
 #include "ViewerFixture.h"
 
@@ -127,15 +128,20 @@ std::string PngBytes(const std::string&)
     return bytes.toStdString();
 }
 
+size_t FindMarker(const std::string& jpeg, unsigned char code)
+{
+    return jpeg.find(std::string{static_cast<char>(kJpegMarker), static_cast<char>(code)});
+}
+
 std::string UpToScan(const std::string& good)
 {
-    return good.substr(0, good.find("\xFF\xDA"));
+    return good.substr(0, FindMarker(good, kJpegSos));
 }
 
 std::string ZeroHeight(const std::string& good)
 {
     std::string bytes = good;
-    const auto sof = bytes.find("\xFF\xC0");
+    const auto sof = FindMarker(bytes, kJpegSof0);
     bytes[sof + 5] = 0;
     bytes[sof + 6] = 0;
     return bytes;
@@ -144,7 +150,7 @@ std::string ZeroHeight(const std::string& good)
 std::string ScrambledScan(const std::string& good)
 {
     std::string bytes = good;
-    const auto scan = bytes.find("\xFF\xDA") + 20;
+    const auto scan = FindMarker(bytes, kJpegSos) + 20;
     for (size_t i = scan; i < scan + 200 && i + 2 < bytes.size(); i += 3)
         bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
     return bytes;
@@ -214,12 +220,12 @@ TEST_F(PictureDisplay, SlideShowStopsAtABrokenPictureBeforeItsBox)
     SetMessageBoxAnswerer([&](const MessageBoxCall&) {
         runningAtBox = Part<QTimer>(*window, "tmrSlide")->isActive() || Command(*window, "tbnSlideShow")->isChecked();
         ++shown;
-        return int(IDOK);
+        return MessageBoxResult::Ok;
     });
     Command(*window, "tbnSlideShow")->trigger();
     ASSERT_TRUE(WaitUntil([&] { return !Command(*window, "tbnSlideShow")->isChecked(); }));
     QTest::qWait(60);
-    SetMessageBoxAnswerer([](const MessageBoxCall&) { return int(IDOK); });
+    SetMessageBoxAnswerer([](const MessageBoxCall&) { return MessageBoxResult::Ok; });
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(runningAtBox);
     EXPECT_EQ(window->View().GetIndex(), 1);

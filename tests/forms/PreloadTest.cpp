@@ -161,7 +161,7 @@ TEST_F(Preload, DeleteWhileTheNextPictureIsDecoding)
     PreviewOf(*window, kPreview);
     ASSERT_TRUE(door.WaitStarted(c));
 
-    boxes.Queue(IDYES);
+    boxes.Queue(MessageBoxResult::Yes);
     Command(*window, "btnDelete")->trigger();
     ASSERT_TRUE(WaitForScan(*window));
     ASSERT_EQ(boxes.Calls().size(), 1u);

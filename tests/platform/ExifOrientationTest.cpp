@@ -12,10 +12,11 @@ namespace {
 
 using namespace std::string_view_literals;
 
-const std::string kSoi("\xFF\xD8", 2);
-const std::string kJfif = Segment(0xE0, "JFIF\0\x01\x01\0\0\x01\0\x01\0\0"sv);
+const std::string kSoi = Marker(kJpegSoi);
+const std::string kJfif = Segment(kJpegApp0, "JFIF\0\x01\x01\0\0\x01\0\x01\0\0"sv);
 // A scan header and a little entropy-coded data, then the end marker.
-const std::string kScan = Segment(0xDA, "\x01\x01\x00\x00\x3F\x00"sv) + std::string("\x12\x34\xFF\x00\x56\xFF\xD9"sv);
+const std::string kScan =
+    Segment(kJpegSos, "\x01\x01\x00\x00\x3F\x00"sv) + std::string("\x12\x34\xFF\x00\x56"sv) + Marker(kJpegEoi);
 
 std::string Stream(const std::string& headers)
 {
@@ -24,7 +25,7 @@ std::string Stream(const std::string& headers)
 
 std::string ExifSegment(const std::string& tiff)
 {
-    return Segment(0xE1, ExifPayload(tiff));
+    return Segment(kJpegApp1, ExifPayload(tiff));
 }
 
 std::string Orientation(bool big, std::uint32_t value, std::uint16_t type = 3, std::uint32_t count = 1)
@@ -66,8 +67,8 @@ TEST(ExifOrientation, AnythingDoubtfulMeansAsStored)
         int expected;
     } cases[] = {
         // What real files hold.
-        {"JFIF, XMP and EXIF", Stream(kJfif + Segment(0xE1, "http://ns.adobe.com/xap/1.0/\0<x/>"sv) + camera6), 6},
-        {"fill bytes before a marker", Stream(std::string("\xFF\xFF", 2) + camera6.substr(1)), 6},
+        {"JFIF, XMP and EXIF", Stream(kJfif + Segment(kJpegApp1, "http://ns.adobe.com/xap/1.0/\0<x/>"sv) + camera6), 6},
+        {"fill bytes before a marker", Stream(std::string(2, static_cast<char>(kJpegMarker)) + camera6.substr(1)), 6},
         {"orientation after other tags, big endian", Stream(camera6), 6},
         {"next IFD points at IFD0", Stream(ExifSegment(TiffBlock(true, {{0x0112, 3, 1, 8}}, 8))), 8},
         {"EXIF IFD pointer points at IFD0",
@@ -97,18 +98,18 @@ TEST(ExifOrientation, AnythingDoubtfulMeansAsStored)
         {"TIFF header cut", Stream(ExifSegment(Orientation(false, 6).substr(0, 5))), 1},
         {"bad TIFF magic", Stream(ExifSegment(Orientation(false, 6).replace(2, 1, "\x2B"))), 1},
         {"mixed byte order mark", Stream(ExifSegment(Orientation(false, 6).replace(0, 2, "IM"))), 1},
-        {"Exif with one NUL", Stream(Segment(0xE1, std::string("Exif\0"sv) + Orientation(false, 6))), 1},
-        {"orientation in APP2", Stream(Segment(0xE2, ExifPayload(Orientation(false, 6)))), 1},
+        {"Exif with one NUL", Stream(Segment(kJpegApp1, std::string("Exif\0"sv) + Orientation(false, 6))), 1},
+        {"orientation in APP2", Stream(Segment(kJpegApp2, ExifPayload(Orientation(false, 6)))), 1},
         {"EXIF after the scan", kSoi + kScan.substr(0, kScan.size() - 2) + ExifSegment(Orientation(false, 6)), 1},
-        {"EXIF after the end marker", kSoi + "\xFF\xD9" + ExifSegment(Orientation(false, 6)), 1},
+        {"EXIF after the end marker", kSoi + Marker(kJpegEoi) + ExifSegment(Orientation(false, 6)), 1},
         {"second EXIF block ignored", Stream(ExifSegment(TiffBlock(false, {})) + ExifSegment(Orientation(false, 6))),
          1},
         {"APP1 length past the end", kSoi + cut, 1},
-        {"segment length 0", Stream(std::string("\xFF\xE0\x00\x00", 4) + camera6), 1},
-        {"segment length 1", Stream(std::string("\xFF\xE0\x00\x01", 4) + camera6), 1},
-        {"segment length past the end", Stream(std::string("\xFF\xE0\xFF\xFF", 4)), 1},
-        {"marker length cut", kSoi + "\xFF\xE1\x00", 1},
-        {"only fill bytes", kSoi + std::string(100, '\xFF'), 1},
+        {"segment length 0", Stream(Marker(kJpegApp0) + std::string("\x00\x00", 2) + camera6), 1},
+        {"segment length 1", Stream(Marker(kJpegApp0) + std::string("\x00\x01", 2) + camera6), 1},
+        {"segment length past the end", Stream(Marker(kJpegApp0) + "\xFF\xFF"), 1},
+        {"marker length cut", kSoi + Marker(kJpegApp1) + std::string(1, '\0'), 1},
+        {"only fill bytes", kSoi + std::string(100, static_cast<char>(kJpegMarker)), 1},
         {"garbage instead of a marker", Stream("xx" + camera6), 1},
         {"second SOI", Stream(kSoi + camera6), 1},
     };

@@ -149,7 +149,7 @@ std::string_view ScanAt(std::string_view jpeg, size_t sos)
     size_t i = sos + 2 + ((size_t{byte(sos + 2)} << 8) | byte(sos + 3));
     for (; i + 1 < jpeg.size(); ++i) {
         const unsigned char next = byte(i + 1);
-        if (byte(i) == 0xFF && next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7))
+        if (byte(i) == kJpegMarker && next != kJpegStuffed && next != kJpegMarker && !IsJpegRestart(next))
             return jpeg.substr(sos, i - sos);
     }
     return jpeg.substr(sos);
@@ -160,13 +160,13 @@ std::vector<size_t> MarkerOffsets(std::string_view jpeg, unsigned char code)
     std::vector<size_t> found;
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(jpeg[i]); };
     size_t i = 2;
-    while (i + 3 < jpeg.size() && byte(i) == 0xFF) {
+    while (i + 3 < jpeg.size() && byte(i) == kJpegMarker) {
         const unsigned char marker = byte(i + 1);
         if (marker == code)
             found.push_back(i);
-        if (marker == 0xD9)
+        if (marker == kJpegEoi)
             break;
-        if (marker == 0xDA)
+        if (marker == kJpegSos)
             i += ScanAt(jpeg, i).size();
         else
             i += 2 + ((size_t{byte(i + 2)} << 8) | byte(i + 3));
@@ -177,14 +177,14 @@ std::vector<size_t> MarkerOffsets(std::string_view jpeg, unsigned char code)
 std::string HeaderOnly(std::string_view jpeg, int width, int height)
 {
     const std::vector<size_t> sof = [&] {
-        for (unsigned char code : {0xC0, 0xC1, 0xC2, 0xC9, 0xCA}) {
+        for (unsigned char code : {kJpegSof0, kJpegSof1, kJpegSof2, kJpegSof9, kJpegSof10}) {
             auto at = MarkerOffsets(jpeg, code);
             if (!at.empty())
                 return at;
         }
         return std::vector<size_t>{};
     }();
-    const std::vector<size_t> sos = MarkerOffsets(jpeg, 0xDA);
+    const std::vector<size_t> sos = MarkerOffsets(jpeg, kJpegSos);
     if (sof.empty() || sos.empty())
         throw std::runtime_error("not a JPEG with a frame and a scan");
     const size_t scanHeaderEnd =
@@ -261,9 +261,14 @@ std::string CameraTiff(bool bigEndian, std::uint16_t orientation)
                          std::string(6, '\0'));
 }
 
+std::string Marker(unsigned char code)
+{
+    return {static_cast<char>(kJpegMarker), static_cast<char>(code)};
+}
+
 std::string Segment(unsigned char code, std::string_view payload)
 {
-    std::string out = {static_cast<char>(0xFF), static_cast<char>(code)};
+    std::string out = Marker(code);
     Put(out, static_cast<std::uint32_t>(payload.size() + 2), 2, true);
     out.append(payload);
     return out;

@@ -1,4 +1,6 @@
 #pragma once
+#include "JpegMarkers.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -72,7 +74,10 @@ std::string ExifPayload(std::string_view tiff);
 // pointer to the EXIF IFD around the orientation tag.
 std::string CameraTiff(bool bigEndian, std::uint16_t orientation);
 
-// A whole marker segment: 0xFF, code, big-endian length, payload.
+// The two bytes of a marker: kJpegMarker, then code.
+std::string Marker(unsigned char code);
+
+// A whole marker segment: the marker, big-endian length, payload.
 std::string Segment(unsigned char code, std::string_view payload);
 
 // Where the pixel at stored lands once a picture of storedSize is turned

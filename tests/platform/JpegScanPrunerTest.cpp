@@ -26,7 +26,7 @@ TEST(JpegScanPruner, DropsOnlyTheAcScansOfTheListedComponents)
         EXPECT_TRUE(pruned.Clean) << c.Name;
         EXPECT_EQ(pruned.Scans, c.Scans) << c.Name;
         EXPECT_EQ(pruned.Dropped, c.Dropped) << c.Name;
-        EXPECT_EQ(MarkerOffsets(pruned.Stream, 0xDA).size(), static_cast<size_t>(c.Scans - c.Dropped)) << c.Name;
+        EXPECT_EQ(MarkerOffsets(pruned.Stream, kJpegSos).size(), static_cast<size_t>(c.Scans - c.Dropped)) << c.Name;
         if (c.Dropped == 0) {
             EXPECT_EQ(pruned.Stream, c.Jpeg) << c.Name;
         }
@@ -36,7 +36,7 @@ TEST(JpegScanPruner, DropsOnlyTheAcScansOfTheListedComponents)
 TEST(JpegScanPruner, CopiesATruncatedStreamAsFarAsItGoes)
 {
     const std::string jpeg = EncodeJpeg(PhotoLike(64, 48), {.Progressive = true});
-    const std::vector<size_t> scans = MarkerOffsets(jpeg, 0xDA);
+    const std::vector<size_t> scans = MarkerOffsets(jpeg, kJpegSos);
     // Cut inside the first (kept) DC scan and inside the second (dropped) scan.
     for (const size_t cut : {scans[0] + 15, scans[1] + 15}) {
         const TPrunedJpeg pruned = PruneAcScans(std::string_view(jpeg).substr(0, cut), {1}, 100);
@@ -48,7 +48,7 @@ TEST(JpegScanPruner, CopiesATruncatedStreamAsFarAsItGoes)
 TEST(JpegScanPruner, GivesUpOnWhatItDoesNotUnderstand)
 {
     const std::string jpeg = EncodeJpeg(PhotoLike(64, 48), {.Progressive = true});
-    const size_t secondScan = MarkerOffsets(jpeg, 0xDA).at(1);
+    const size_t secondScan = MarkerOffsets(jpeg, kJpegSos).at(1);
     const std::string strayBytes = jpeg.substr(0, secondScan) + "xyz" + jpeg.substr(secondScan);
     EXPECT_FALSE(PruneAcScans(strayBytes, {1}, 100).Clean);
     EXPECT_FALSE(PruneAcScans("not a JPEG", {1}, 100).Clean);

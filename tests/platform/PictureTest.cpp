@@ -274,7 +274,7 @@ TEST(PictureFile, TruncatedJpegShowsWhatItHolds)
 
     // Baseline: the rows that are there, then libjpeg's grey.
     const std::string baseline = EncodeJpeg(halves);
-    const size_t data = MarkerOffsets(baseline, 0xDA).at(0);
+    const size_t data = MarkerOffsets(baseline, kJpegSos).at(0);
     const std::string cut = dir.Write("cut.jpg", baseline.substr(0, data + (baseline.size() - data) * 2 / 5));
     for (const QSize display : {QSize(), QSize(32, 32)}) {
         const QImage decoded = TPictureFile::Open(cut).Decode(display);
@@ -286,7 +286,7 @@ TEST(PictureFile, TruncatedJpegShowsWhatItHolds)
     // Progressive, cut a little way into the seventh scan: every DC
     // coefficient is complete, so the coarse picture is all there.
     const std::string progressive = EncodeJpeg(halves, {.Progressive = true});
-    const std::vector<size_t> scans = MarkerOffsets(progressive, 0xDA);
+    const std::vector<size_t> scans = MarkerOffsets(progressive, kJpegSos);
     ASSERT_EQ(scans.size(), 10u);
     const std::string cutProgressive = dir.Write("cut-progressive.jpg", progressive.substr(0, scans[6] + 20));
     for (const QSize display : {QSize(), QSize(32, 32)}) {
@@ -300,8 +300,8 @@ TEST(PictureFile, RefusesBadInputWithAClearError)
 {
     const std::string jpeg = EncodeJpeg(Quadrants(64, 48));
     const std::string bmp = EncodeBmp(Quadrants(61, 40));
-    const size_t sof = MarkerOffsets(jpeg, 0xC0).at(0);
-    const size_t dqt = MarkerOffsets(jpeg, 0xDB).at(0);
+    const size_t sof = MarkerOffsets(jpeg, kJpegSof0).at(0);
+    const size_t dqt = MarkerOffsets(jpeg, kJpegDqt).at(0);
     const struct {
         const char* Name;
         std::string Bytes;
@@ -368,7 +368,7 @@ TEST(PictureFile, RefusesWhatNeedsTooMuchMemoryBeforeAllocatingIt)
 // decodes every copy in full.
 std::string WithRepeatedScan(const std::string& jpeg, int copies)
 {
-    const std::vector<size_t> scans = MarkerOffsets(jpeg, 0xDA);
+    const std::vector<size_t> scans = MarkerOffsets(jpeg, kJpegSos);
     const std::string_view scan = ScanAt(jpeg, scans.at(1));
     std::string result = jpeg.substr(0, scans[2]);
     for (int i = 0; i < copies; ++i)

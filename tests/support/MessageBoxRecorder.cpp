@@ -1,6 +1,6 @@
 #include "MessageBoxRecorder.h"
 
-MessageBoxRecorder::MessageBoxRecorder(int fallback) : FFallback(fallback)
+MessageBoxRecorder::MessageBoxRecorder(MessageBoxResult fallback) : FFallback(fallback)
 {
     SetMessageBoxAnswerer([this](const MessageBoxCall& call) {
         FCalls.push_back(call);
@@ -8,7 +8,7 @@ MessageBoxRecorder::MessageBoxRecorder(int fallback) : FFallback(fallback)
             FWhileOpen();
         if (FAnswers.empty())
             return FFallback;
-        const int answer = FAnswers.front();
+        const MessageBoxResult answer = FAnswers.front();
         FAnswers.pop_front();
         return answer;
     });

@@ -9,12 +9,12 @@
 // then with the fallback; remembers each box it answered.
 class MessageBoxRecorder {
 public:
-    explicit MessageBoxRecorder(int fallback = IDOK);
+    explicit MessageBoxRecorder(MessageBoxResult fallback = MessageBoxResult::Ok);
     ~MessageBoxRecorder();
     MessageBoxRecorder(const MessageBoxRecorder&) = delete;
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 
-    void Queue(int answer) { FAnswers.push_back(answer); }
+    void Queue(MessageBoxResult answer) { FAnswers.push_back(answer); }
     // Runs while each box is open, before it is answered: a real box runs an
     // event loop of its own, in which timers tick.
     void WhileOpen(std::function<void()> action) { FWhileOpen = std::move(action); }
@@ -22,8 +22,8 @@ public:
     void Clear() { FCalls.clear(); }
 
 private:
-    std::deque<int> FAnswers;
+    std::deque<MessageBoxResult> FAnswers;
     std::vector<MessageBoxCall> FCalls;
-    int FFallback;
+    MessageBoxResult FFallback;
     std::function<void()> FWhileOpen;
 };
