@@ -3,9 +3,7 @@
 #include "Icons.h"
 #include "Paths.h"
 #include "VerInfo.h"
-#include "frmAbout.h"
 #include "frmMain.h"
-#include "frmOption.h"
 
 #include <QApplication>
 
@@ -25,8 +23,8 @@ std::vector<std::string> Arguments(int argc, char** argv)
 }  // namespace
 
 // Answers --help and --version without a window (and without a display);
-// otherwise creates the three forms the program keeps for the whole run,
-// opens the path it was given, and runs the message loop. The process ends
+// otherwise creates the main window (which owns the program's other
+// windows), opens the path it was given, and runs the message loop. The process ends
 // with 0 whatever happened in the window: errors have been shown to the user
 // by then.
 int main(int argc, char** argv)
@@ -54,18 +52,13 @@ int main(int argc, char** argv)
         return 2;
     }
     Guarded([&line] {
-        const std::string exePath = ExecutablePath();
-        ciMain = new TciMain(exePath);
-        ciOptionView = new TciOptionView(ciMain);
-        ciAboutView = new TciAboutView(exePath, ciMain);
-        ciMain->show();
-        if (!line.path.empty())
-            ciMain->OpenPath(line.path);
-        QApplication::exec();
         // The main window writes the settings file and the list file as it is
         // destroyed, while the application can still show an error box.
-        delete ciMain;
-        ciMain = nullptr;
+        TciMain window(ExecutablePath());
+        window.show();
+        if (!line.path.empty())
+            window.OpenPath(line.path);
+        QApplication::exec();
     });
     return 0;
 }

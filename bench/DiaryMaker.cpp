@@ -112,7 +112,7 @@ std::vector<std::string> MakeDiaries(const fs::path& root, int count, std::strin
             fs::create_directories(folder);
         const auto date = std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{11000 + i % 7000}}};
         std::ofstream(ChangeFileExt(picture, ".doc"), std::ios::binary)
-            << WriteRtf(ComposeDiary(date, i % 3, DiaryDocument(text), "/"));
+            << WriteRtf(ComposeDiary(date, WeatherFromStored(i % 3), DiaryDocument(text), "/"));
     }
     std::ofstream(root / "done") << "ok";
     return pictures;

@@ -135,7 +135,7 @@ void MakeDiary(const std::string& work)
     for (int i = 0; i < kEntries; ++i) {
         const std::chrono::year_month_day date =
             std::chrono::sys_days(std::chrono::year(2000) / 1 / 1) + std::chrono::days(i * 3);
-        WriteDiaryFile(DocPath(work, i), ComposeDiary(date, i % 3, Text(i), "/"));
+        WriteDiaryFile(DocPath(work, i), ComposeDiary(date, WeatherFromStored(i % 3), Text(i), "/"));
         const QSize size = i % 100 == 50 ? QSize(6000, 4000) : QSize(1600, 1200);
         if (!Picture(i, size).save(QString::fromStdString(PicturePath(work, i)), "jpeg", 90)) {
             std::fprintf(stderr, "cannot write %s\n", PicturePath(work, i).c_str());

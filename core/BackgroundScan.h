@@ -1,15 +1,13 @@
 #pragma once
 #include "FolderWalk.h"
 #include "StringList.h"
+#include "Worker.h"
 #include "caScanFilter.h"
 
 #include <QObject>
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 // Scan Files' walk of the scan folder on a worker thread, so that the window
 // keeps handling events and repainting while a large or slow tree is walked.
@@ -42,20 +40,10 @@ signals:
     void Cancelled();
 
 private:
-    // A stopped walk's thread, kept until it has returned: a walk stalled in
-    // a folder call (a network mount that does not answer) returns only when
-    // that call does, and joining it on the caller's thread would freeze the
-    // window for as long.
-    struct TParked {
-        std::jthread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    void ParkWorker();
-    void JoinReturned();
-
-    std::jthread FWorker;
-    std::shared_ptr<std::atomic<bool>> FWorkerDone;
-    std::vector<TParked> FParked;
-    unsigned FGeneration = 0;
     bool FRunning = false;
+    // A stopped walk's thread is set aside, never joined here: a walk stalled
+    // in a folder call (a network mount that does not answer) returns only
+    // when that call does, and joining it on the caller's thread would freeze
+    // the window for as long.
+    TWorker FWorker{this};  // last: its runs use everything above
 };

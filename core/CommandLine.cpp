@@ -1,17 +1,14 @@
 #include "CommandLine.h"
 
 #include "Exception.h"
+#include "Files.h"
 #include "Paths.h"
 #include "VerInfo.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -27,10 +24,10 @@ std::string Lowered(std::string text)
 // text. The bytes are kept as they are, whatever their encoding.
 std::string RealPath(const std::string& path, const std::string& given)
 {
-    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+    const std::optional<std::string> resolved = ResolvedPath(path);
     if (!resolved)
         throw Exception("Cannot open \"" + given + "\": " + std::strerror(errno));
-    return resolved.get();
+    return *resolved;
 }
 
 }  // namespace
@@ -78,16 +75,16 @@ std::string VersionText(const VerInfo& version)
 
 TStartTarget ResolveStartPath(const std::string& path, const TScanFilter& filter)
 {
-    struct stat st {};
-    if (path.empty() || stat(path.c_str(), &st) != 0) {
+    const std::optional<TFileStatus> status = path.empty() ? std::nullopt : StatusOf(path);
+    if (!status) {
         const int error = path.empty() ? ENOENT : errno;
         throw Exception("Cannot open \"" + path + "\": " + std::strerror(error));
     }
-    if (S_ISDIR(st.st_mode))
+    if (status->type == TFileType::Folder)
         return {RealPath(path, path), {}};
     const std::string extension = Lowered(ExtractFileExt(FileNamePart(path)));
     const bool admitted = (extension == ".jpg" && filter.GetJpg()) || (extension == ".bmp" && filter.GetBmp());
-    if (!S_ISREG(st.st_mode) || !admitted)
+    if (status->type != TFileType::Regular || !admitted)
         throw Exception("Cannot open \"" + path + "\": it is neither a folder nor a picture Tavrin shows (" +
                         (filter.GetBmp() ? ".jpg or .bmp" : ".jpg; .bmp once BMP is chosen in the Options") + ")");
     // Only the folder is resolved: a picture that is itself a link is listed

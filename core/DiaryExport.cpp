@@ -4,17 +4,13 @@
 #include "BinaryFile.h"
 #include "DiaryExportBook.h"
 #include "Exception.h"
+#include "Files.h"
 #include "Paths.h"
 #include "RtfReader.h"
 #include "caDiaryFile.h"
 
 #include <QDate>
 #include <QMetaObject>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,21 +24,11 @@
 
 namespace {
 
-constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 // The same marker as the atomic writes of single files, so that the leftovers
 // of an interrupted export look like those of an interrupted save.
 constexpr std::string_view kTempMarker = ".tavrin-tmp-";
 // The header is the first paragraph; no header runs past this.
 constexpr std::uint64_t kHeaderPrefix = 64 << 10;
-
-const char* const kWeatherWords[] = {"Sun", "Overcast", "Rain"};
-
-mode_t CreationMode(mode_t wanted)
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return wanted & ~mask;
-}
 
 // The book's folder is its own business: the text of the failure is the
 // same whichever format was asked for.
@@ -97,24 +83,24 @@ public:
         FPrefix = "." + FileNamePart(FResolved) + std::string(kTempMarker);
         CheckTarget();
 
-        struct stat folder {};
-        if (stat(FFolder.c_str(), &folder) != 0)
+        const std::optional<TFileStatus> folder = StatusOf(FFolder);
+        if (!folder)
             CannotCreate(FTarget, errno);
-        if (!S_ISDIR(folder.st_mode))
+        if (folder->type != TFileType::Folder)
             CannotCreate(FTarget, ENOTDIR);
-        if ((folder.st_mode & kAnyWrite) == 0)
+        if (IsWriteProtected(folder->mode))
             CannotCreate(FTarget, EACCES);
 
         std::string temp = FFolder + FPrefix + "XXXXXX";
         if (FFormat == TExportFormat::Pdf) {
-            FFd = mkostemp(temp.data(), O_CLOEXEC);
+            FFd = MakeTempFile(temp);
             if (FFd < 0)
                 CannotCreate(FTarget, errno);
             FTemp = temp;
-            if (fchmod(FFd, FMode) != 0)
+            if (!ChangeMode(FFd, FMode))
                 CannotCreate(FTarget, errno);
         } else {
-            if (!mkdtemp(temp.data()))
+            if (!MakeTempFolder(temp))
                 CannotCreate(FTarget, errno);
             FTemp = temp;
         }
@@ -123,7 +109,7 @@ public:
     ~TBookTarget()
     {
         if (FFd >= 0)
-            close(FFd);
+            CloseDescriptor(FFd);
         if (!FTemp.empty() && !FCommitted) {
             std::error_code ignored;
             std::filesystem::remove_all(FTemp, ignored);
@@ -144,11 +130,7 @@ public:
         else
             CommitFolder();
         FCommitted = true;
-        const int folder = open(FFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0) {
-            fsync(folder);
-            close(folder);
-        }
+        SyncFolder(FFolder);
         RemoveStaleTemps();
     }
 
@@ -158,8 +140,8 @@ private:
     // protection and is honoured even for root.
     void CheckTarget()
     {
-        struct stat st {};
-        if (lstat(FResolved.c_str(), &st) != 0) {
+        const std::optional<TFileStatus> status = LinkStatusOf(FResolved);
+        if (!status) {
             if (errno != ENOENT)
                 CannotCreate(FTarget, errno);
             FMode = CreationMode(FFormat == TExportFormat::Pdf ? 0666 : 0777);
@@ -168,19 +150,19 @@ private:
         }
         FExists = true;
         if (FFormat == TExportFormat::Pdf) {
-            if (S_ISDIR(st.st_mode))
+            if (status->type == TFileType::Folder)
                 CannotCreate(FTarget, EISDIR);
-            if (!S_ISREG(st.st_mode))
+            if (status->type != TFileType::Regular)
                 CannotCreate(FTarget, "It is not a regular file");
         } else {
-            if (!S_ISDIR(st.st_mode))
+            if (status->type != TFileType::Folder)
                 CannotCreate(FTarget, "It is not a folder");
             if (!IsEmptyOrBook(FResolved))
                 CannotCreate(FTarget, "The folder holds other files; choose a new or empty folder");
         }
-        if ((st.st_mode & kAnyWrite) == 0)
+        if (IsWriteProtected(status->mode))
             CannotCreate(FTarget, EACCES);
-        FMode = st.st_mode & 07777;
+        FMode = status->mode;
     }
 
     void CommitFile()
@@ -192,15 +174,11 @@ private:
 
     void CommitFolder()
     {
-        if (chmod(FTemp.c_str(), CreationMode(0777)) != 0)
+        if (!ChangeMode(FTemp, CreationMode(0777)))
             CannotCreate(FTarget, errno);
         // One flush of the file system instead of one per picture: the book
         // is complete on disk before it takes the target's name.
-        const int folder = open(FTemp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0) {
-            syncfs(folder);
-            close(folder);
-        }
+        SyncFileSystemOf(FTemp);
         CheckTarget();
         if (!FExists || IsEmpty(FResolved)) {
             if (rename(FTemp.c_str(), FResolved.c_str()) != 0)
@@ -209,7 +187,7 @@ private:
         }
         // An earlier book: the two folders swap names in one step, and the
         // old book, now under the temporary name, goes.
-        if (renameat2(AT_FDCWD, FTemp.c_str(), AT_FDCWD, FResolved.c_str(), RENAME_EXCHANGE) != 0) {
+        if (!ExchangePaths(FTemp, FResolved)) {
             if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
                 CannotCreate(FTarget, errno);
             // A file system without the exchange: the old book steps aside
@@ -255,13 +233,14 @@ private:
     std::string FPrefix;
     std::string FTemp;
     int FFd = -1;
-    mode_t FMode = 0;
+    unsigned FMode = 0;
     bool FExists = false;
     bool FCommitted = false;
 };
 
-// weather: the header's value, or -1 for none.
-QString Heading(const std::optional<std::chrono::year_month_day>& date, int weather, const QLocale& locale)
+// A weather the program has no word for adds nothing.
+QString Heading(const std::optional<std::chrono::year_month_day>& date, const std::optional<TWeather>& weather,
+                const QLocale& locale)
 {
     QString text = QStringLiteral("No date");
     if (date && date->ok()) {
@@ -269,8 +248,10 @@ QString Heading(const std::optional<std::chrono::year_month_day>& date, int weat
                         static_cast<int>(static_cast<unsigned>(date->day())));
         text = locale.toString(day, QLocale::LongFormat);
     }
-    if (weather >= 0 && weather < static_cast<int>(std::size(kWeatherWords)))
-        text += QStringLiteral(" \u2013 ") + QLatin1String(kWeatherWords[weather]);
+    // Without a weather, one that has no name either.
+    const std::string_view name = WeatherName(weather.value_or(WeatherFromStored(-1)));
+    if (!name.empty())
+        text += QStringLiteral(" \u2013 ") + QLatin1String(name.data(), static_cast<qsizetype>(name.size()));
     return text;
 }
 
@@ -366,19 +347,23 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
 {
     BookEntry book;
     std::optional<std::chrono::year_month_day> date = entry.date;
-    std::optional<int> weather = entry.weather;
+    std::optional<TWeather> weather = entry.weather;
 
     const auto takeHeader = [&](DiaryEntry parsed) {
         date = parsed.date;
-        weather = parsed.weather;
+        // Not a plain copy of the optional: GCC 12 then warns of a read of
+        // an uninitialised weather when the heading is made.
+        weather.reset();
+        if (parsed.weather)
+            weather.emplace(*parsed.weather);
         if (parsed.conversionError)
             book.headerNote =
                 QStringLiteral("The header could not be read in full: %1").arg(ErrorText(*parsed.conversionError));
         return std::move(parsed.body);
     };
     try {
-        struct stat st {};
-        if (stat(entry.docPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kMaxExportedDiarySize) {
+        const std::optional<TFileStatus> status = StatusOf(entry.docPath);
+        if (status && status->type == TFileType::Regular && status->size > kMaxExportedDiarySize) {
             const BinaryFile file(entry.docPath);
             const auto prefix =
                 file.IsOpen() ? file.Read(0, std::min<std::uint64_t>(file.Size(), kHeaderPrefix)) : std::nullopt;
@@ -386,7 +371,7 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
                 throw Exception("Cannot open file \"" + entry.docPath + "\". " + std::strerror(EACCES));
             takeHeader(ParseDiary(ReadRtf(*prefix), options.dateSeparator));
             book.textNote = QStringLiteral("The text is left out: at %1 MiB the diary file is too large for the book.")
-                                .arg((st.st_size + (1 << 20) - 1) >> 20);
+                                .arg((status->size + (1 << 20) - 1) >> 20);
         } else {
             const std::string bytes =
                 ReadWholeFile(entry.docPath, static_cast<unsigned long long>(kMaxExportedDiarySize));
@@ -406,7 +391,7 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
         book.body = RichDocument();
         book.textNote = QStringLiteral("The text could not be read: %1").arg(ErrorText(error));
     }
-    book.heading = Heading(date, weather.value_or(-1), options.locale);
+    book.heading = Heading(date, weather, options.locale);
 
     if (!entry.picturePath.empty()) {
         try {
@@ -473,59 +458,42 @@ TDiaryExport::TDiaryExport(QObject* parent) : QObject(parent)
 
 TDiaryExport::~TDiaryExport()
 {
-    FCancel = true;
-    if (FThread.joinable())
-        FThread.join();
+    // The worker stops at its next entry or page and removes what it wrote.
     // Deliveries still queued for this object are dropped with it.
+    FWorker.RequestStop();
+    FWorker.Wait();
 }
 
 void TDiaryExport::Start(std::vector<ExportEntry> entries, ExportOptions options)
 {
     if (FRunning)
         throw std::logic_error("An export is already running");
-    if (FThread.joinable())
-        FThread.join();
-    FCancel = false;
     FRunning = true;
-    const unsigned run = ++FRun;
-    FThread = std::thread([this, run, entries = std::move(entries), options = std::move(options)] {
+    FWorker.Start([this, entries = std::move(entries), options = std::move(options)](std::stop_token stop, TRun run) {
         FResult = ExportDiary(
             entries, options,
             [this, run](int done, int total) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, run, done, total] {
-                        if (run == FRun)
-                            emit ProgressChanged(done, total);
-                    },
-                    Qt::QueuedConnection);
+                FWorker.Deliver(run, [this, done, total] { emit ProgressChanged(done, total); });
             },
-            [this] { return FCancel.load(); });
-        QMetaObject::invokeMethod(
-            this,
-            [this, run, result = FResult] {
-                if (run != FRun)
-                    return;  // stopped meanwhile
-                if (FThread.joinable())
-                    FThread.join();
-                FRunning = false;
-                emit Finished(result);
-            },
-            Qt::QueuedConnection);
+            [stop] { return stop.stop_requested(); });
+        FWorker.Deliver(run, [this, result = FResult] {
+            FRunning = false;
+            emit Finished(result);
+        });
     });
 }
 
 void TDiaryExport::Cancel()
 {
-    FCancel = true;
+    FWorker.RequestStop();
 }
 
 ExportResult TDiaryExport::Stop()
 {
-    FCancel = true;
-    if (FThread.joinable())
-        FThread.join();
+    FWorker.RequestStop();
+    FWorker.Wait();
+    // Signals still queued from this export are dropped.
     if (std::exchange(FRunning, false))
-        ++FRun;
+        FWorker.Supersede();
     return FResult;
 }

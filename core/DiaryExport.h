@@ -1,6 +1,7 @@
 #pragma once
 #include "DiaryIndex.h"
 #include "Picture.h"
+#include "Worker.h"
 
 #include <QFont>
 #include <QLocale>
@@ -9,12 +10,10 @@
 #include <QPageSize>
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 // "Export Diary…": the diary entries written as one book, either a PDF file
@@ -35,7 +34,7 @@ struct ExportEntry {
     // What the caller knows of the header (from the archive index); used only
     // when the diary file cannot be read, since the file's own header wins.
     std::optional<std::chrono::year_month_day> date;
-    std::optional<int> weather;
+    std::optional<TWeather> weather;
 };
 
 // The index's results as book entries, in the index's order (by date, entries
@@ -126,9 +125,7 @@ signals:
     void Finished(const ExportResult& result);
 
 private:
-    std::thread FThread;
-    std::atomic<bool> FCancel{false};
     bool FRunning = false;
-    unsigned FRun = 0;     // the export a queued signal belongs to
-    ExportResult FResult;  // the worker's, read after joining it
+    ExportResult FResult;   // the worker's, read after joining it
+    TWorker FWorker{this};  // last: its run uses everything above
 };

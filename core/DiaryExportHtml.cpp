@@ -1,13 +1,11 @@
 #include "DiaryExportBook.h"
 
 #include "Exception.h"
+#include "Files.h"
 #include "Paths.h"
 
 #include <QFile>
 #include <QImageWriter>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -89,7 +87,7 @@ QString RunStyle(const TextFormat& format)
 // underscores, for the reader who looks into the pictures folder.
 QString SafeStem(const std::string& picturePath)
 {
-    const QString name = QString::fromStdString(FileNamePart(picturePath));
+    const QString name = QStringFromPath(FileNamePart(picturePath));
     const qsizetype dot = name.lastIndexOf(u'.');
     QString stem;
     for (const QChar ch : dot > 0 ? name.left(dot) : name) {
@@ -112,9 +110,9 @@ public:
           FOptions(options),
           FDigits(std::max(4, static_cast<int>(std::to_string(std::max(entryCount, 1)).size())))
     {
-        if (mkdir((FFolder + "/pictures").c_str(), 0777) != 0)
+        if (!MakeFolder(FFolder + "/pictures", 0777))
             Fail(QString::fromLocal8Bit(std::strerror(errno)));
-        FFile.setFileName(QString::fromStdString(FFolder + "/index.html"));
+        FFile.setFileName(QStringFromPath(FFolder + "/index.html"));
         if (!FFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
             Fail(FFile.errorString());
         const QString title = Escaped(options.title);
@@ -148,7 +146,7 @@ public:
         if (std::optional<QImage> picture = entry.Picture(QSize(kHtmlPictureSize, kHtmlPictureSize))) {
             const QString name =
                 QStringLiteral("%1-%2.jpg").arg(number + 1, FDigits, 10, QLatin1Char('0')).arg(SafeStem(picturePath));
-            QImageWriter writer(QString::fromStdString(FFolder + "/pictures/") + name, "jpeg");
+            QImageWriter writer(QStringFromPath(FFolder + "/pictures/") + name, "jpeg");
             writer.setQuality(kHtmlPictureQuality);
             writer.setOptimizedWrite(true);
             if (!writer.write(*picture))
@@ -157,7 +155,7 @@ public:
                         .arg(Escaped(name))
                         .arg(picture->width())
                         .arg(picture->height())
-                        .arg(Escaped(QString::fromStdString(FileNamePart(picturePath))));
+                        .arg(Escaped(QStringFromPath(FileNamePart(picturePath))));
         }
         if (!entry.pictureNote.isEmpty())
             note(entry.pictureNote);

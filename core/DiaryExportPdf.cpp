@@ -1,6 +1,7 @@
 #include "DiaryExportBook.h"
 
 #include "Exception.h"
+#include "Files.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QUrl>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -40,7 +39,7 @@ public:
     TPdfBook(int fd, std::string path, const ExportOptions& options) : FPath(std::move(path)), FOptions(options)
     {
         if (!FFile.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-            close(fd);
+            CloseDescriptor(fd);
             Fail(FFile.errorString());
         }
         FWriter = std::make_unique<QPdfWriter>(&FFile);
@@ -118,7 +117,7 @@ public:
             Fail(QStringLiteral("The PDF writer could not complete the file"));
         if (!FFile.flush() || FFile.error() != QFileDevice::NoError)
             Fail(FFile.errorString());
-        if (fsync(FFile.handle()) != 0)
+        if (!SyncDescriptor(FFile.handle()))
             Fail(QString::fromLocal8Bit(std::strerror(errno)));
         FFile.close();
         if (FFile.error() != QFileDevice::NoError)

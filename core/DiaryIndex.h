@@ -1,5 +1,6 @@
 #pragma once
 #include "DiarySearch.h"
+#include "Weather.h"
 
 #include <QString>
 #include <QVariant>
@@ -30,7 +31,7 @@ struct FindQuery {
     std::string text;                                 // as typed; empty finds every entry
     std::optional<std::chrono::year_month_day> from;  // inclusive
     std::optional<std::chrono::year_month_day> to;    // inclusive
-    std::optional<int> weather;                       // none = any
+    std::optional<TWeather> weather;                  // none = any
     int limit = 500;                                  // the most entries returned
 };
 
@@ -38,7 +39,7 @@ struct FoundEntry {
     std::string docPath;
     std::string picturePath;
     std::optional<std::chrono::year_month_day> date;
-    std::optional<int> weather;
+    std::optional<TWeather> weather;
     EntryText text = EntryText::Read;
     Snippet snippet;  // one line; its marks are byte ranges (Utf16Spans converts them)
 };

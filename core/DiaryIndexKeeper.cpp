@@ -2,8 +2,6 @@
 
 #include <functional>
 
-#include <QMetaObject>
-
 TDiaryIndexKeeper::TDiaryIndexKeeper(std::string databasePath, std::string dateSeparator, QObject* parent)
     : QObject(parent), FDatabasePath(std::move(databasePath)), FDateSeparator(std::move(dateSeparator))
 {
@@ -11,11 +9,12 @@ TDiaryIndexKeeper::TDiaryIndexKeeper(std::string databasePath, std::string dateS
     FWorker = new QObject();
     FWorker->moveToThread(&FThread);
     connect(&FThread, &QThread::finished, FWorker, &QObject::deleteLater);
-    FThread.start(QThread::LowPriority);
 
     auto opened = std::make_shared<std::promise<void>>();
     FOpened = opened->get_future().share();
-    Post([this, opened] {
+    // The database is opened as the thread's first act, before any job and
+    // even when the keeper closes at once: the connection is this thread's.
+    const auto open = [this, opened] {
         try {
             FWriter = std::make_unique<TDiaryIndex>(FDatabasePath, FDateSeparator);
             PublishDatabase();
@@ -28,19 +27,20 @@ TDiaryIndexKeeper::TDiaryIndexKeeper(std::string databasePath, std::string dateS
         opened->set_value();
         if (FWriter && !FWriter->Note().empty())
             Deliver(&TDiaryIndexKeeper::NoteRaised, QString::fromStdString(FWriter->Note()));
-    });
+    };
+    connect(&FThread, &QThread::started, FWorker, open, Qt::DirectConnection);
+    FThread.start(QThread::LowPriority);
 }
 
 TDiaryIndexKeeper::~TDiaryIndexKeeper()
 {
-    FClosing = true;
+    // Jobs still queued are dropped, and a refresh running stops.
+    FDelivery.Supersede();
     // The reader lets go first: an index kept for the run goes with the
     // writer, files and folder.
     FReader.reset();
-    // Jobs still queued see FClosing and return at once; the last one closes
-    // the connection on the thread that opened it.
-    QMetaObject::invokeMethod(
-        FWorker, [this] { FWriter.reset(); }, Qt::BlockingQueuedConnection);
+    // The connection is closed on the thread that opened it.
+    RunOnWorker([this] { FWriter.reset(); });
     FThread.quit();
     FThread.wait();
 }
@@ -48,7 +48,19 @@ TDiaryIndexKeeper::~TDiaryIndexKeeper()
 template <typename Job>
 void TDiaryIndexKeeper::Post(Job job)
 {
-    QMetaObject::invokeMethod(FWorker, std::move(job), Qt::QueuedConnection);
+    FDelivery.DeliverTo(FWorker, FLife, std::move(job));
+}
+
+// Runs job on the worker after every job asked so far, and waits for it.
+void TDiaryIndexKeeper::RunOnWorker(std::function<void()> job)
+{
+    std::promise<void> ran;
+    std::future<void> done = ran.get_future();
+    FDelivery.DeliverTo(FWorker, FDelivery.Current(), [&job, &ran] {
+        job();
+        ran.set_value();
+    });
+    done.wait();
 }
 
 // Signals are emitted on the keeper's own thread, so that a receiver
@@ -57,8 +69,7 @@ void TDiaryIndexKeeper::Post(Job job)
 template <typename Signal, typename... Args>
 void TDiaryIndexKeeper::Deliver(Signal signal, Args... args)
 {
-    QMetaObject::invokeMethod(
-        this, [this, signal, args...] { (this->*signal)(args...); }, Qt::QueuedConnection);
+    FDelivery.Deliver(FLife, [this, signal, args...] { (this->*signal)(args...); });
 }
 
 void TDiaryIndexKeeper::Refresh(std::vector<std::string> picturePaths)
@@ -81,7 +92,7 @@ void TDiaryIndexKeeper::StartRefresh(std::function<std::vector<std::string>()> p
 {
     const unsigned number = ++FRefreshNumber;
     Post([this, number, picturePaths = std::move(picturePaths)] {
-        const auto cancelled = [this, number] { return FClosing || FRefreshNumber != number; };
+        const auto cancelled = [this, number] { return Closing() || FRefreshNumber != number; };
         if (cancelled() || !FWriter) {
             Deliver(&TDiaryIndexKeeper::RefreshFinished, false, 0, 0);
             return;
@@ -103,7 +114,7 @@ void TDiaryIndexKeeper::StartRefresh(std::function<std::vector<std::string>()> p
 void TDiaryIndexKeeper::Update(std::string docPath, std::string picturePath)
 {
     Post([this, docPath = std::move(docPath), picturePath = std::move(picturePath)] {
-        if (FClosing || !FWriter)
+        if (Closing() || !FWriter)
             return;
         const std::string note = FWriter->Update(docPath, picturePath);
         if (!note.empty())
@@ -115,7 +126,7 @@ void TDiaryIndexKeeper::Update(std::string docPath, std::string picturePath)
 void TDiaryIndexKeeper::Forget(std::string docPath)
 {
     Post([this, docPath = std::move(docPath)] {
-        if (FClosing || !FWriter)
+        if (Closing() || !FWriter)
             return;
         const std::string note = FWriter->Forget(docPath);
         if (!note.empty())
@@ -131,13 +142,12 @@ void TDiaryIndexKeeper::Cancel()
 
 void TDiaryIndexKeeper::WaitForIdle()
 {
-    QMetaObject::invokeMethod(
-        FWorker, [] {}, Qt::BlockingQueuedConnection);
+    RunOnWorker([] {});
 }
 
 void TDiaryIndexKeeper::AfterPending(std::function<void()> then)
 {
-    Post([this, then = std::move(then)] { QMetaObject::invokeMethod(this, then, Qt::QueuedConnection); });
+    Post([this, then = std::move(then)] { FDelivery.Deliver(FLife, then); });
 }
 
 void TDiaryIndexKeeper::PublishDatabase()

@@ -1,6 +1,7 @@
 #pragma once
 #include "DiaryIndex.h"
 #include "StringList.h"
+#include "Worker.h"
 
 #include <QMutex>
 #include <QObject>
@@ -20,7 +21,11 @@
 // over a connection of their own, so a refresh never blocks typing.
 //
 // The signals arrive through the keeper's own thread's event loop. Destroying
-// the keeper cancels what runs and waits for the worker to end.
+// the keeper cancels what runs and waits for the worker to end. The worker is
+// a QThread of its own rather than a TWorker run: the writing connection must
+// stay on the thread that opened it for the keeper's whole life. Jobs and
+// signals still cross threads through TDelivery, under one run that lasts
+// until the keeper closes.
 class TDiaryIndexKeeper : public QObject {
     Q_OBJECT
 public:
@@ -73,6 +78,8 @@ private:
     void StartRefresh(std::function<std::vector<std::string>()> picturePaths);
     template <typename Signal, typename... Args>
     void Deliver(Signal signal, Args... args);
+    void RunOnWorker(std::function<void()> job);
+    bool Closing() const { return !FDelivery.IsCurrent(FLife); }
     TDiaryIndex* Reader();
     void PublishDatabase();  // on the worker, after the writer opened or rebuilt
     std::string IndexNote();
@@ -88,7 +95,10 @@ private:
     int FDatabaseGeneration = 0;  // the writer's TDiaryIndex::Generation()
     std::string FDatabaseNote;    // why the index is kept for this run only; empty when it is not
     std::atomic<unsigned> FRefreshNumber{0};
-    std::atomic<bool> FClosing{false};
+    // Jobs go to FWorker, signals come back here; the keeper's closing
+    // supersedes FLife, and what is still queued for it is dropped.
+    TDelivery FDelivery{this};
+    const TRun FLife = FDelivery.Supersede();
     std::string FDatabasePath;
     std::string FDateSeparator;
 };

@@ -29,3 +29,8 @@ QString ZoomText(double ratio, const QLocale& locale)
 {
     return locale.toString(ratio * 100, 'f', 1) + QLatin1Char('%');
 }
+
+double ZoomRatio(QSize natural, QSize shown)
+{
+    return natural.height() == 0 ? 0.0 : static_cast<double>(shown.height()) / natural.height();
+}

@@ -11,6 +11,9 @@
 // preview area without width or height shows nothing and divides by nothing.
 QRect FitRect(QSize natural, QSize preview);
 
+// Displayed height over natural height; 0 before any picture was measured.
+double ZoomRatio(QSize natural, QSize shown);
+
 // The zoom the status bar shows, from a ratio of displayed to natural size:
 // ratio x 100 with one decimal and the locale's decimal separator, then "%"
 // ("25.0%", "25,0%").

@@ -1,30 +1,10 @@
 #include "Preloader.h"
 
-#include "Fitting.h"
 #include "caView.h"
 
 #include <algorithm>
 #include <chrono>
 #include <utility>
-
-QSize DisplayPixels(QSize natural, const TPreviewTarget& target)
-{
-    const QSize shown = FitRect(natural, target.area).size();
-    return (QSizeF(shown) * target.ratio).toSize().expandedTo(QSize(1, 1));
-}
-
-TShownPicture LoadForDisplay(const std::string& path, const TPreviewTarget& target)
-{
-    auto file = std::make_shared<const TPictureFile>(TPictureFile::Open(path, target.rule));
-    const QSize natural = file->NaturalSize();
-    const QSize pixels = DisplayPixels(natural, target);
-    QImage picture = file->Decode(pixels);
-    // Scaled here rather than at the first paint, so that a picture decoded
-    // ahead is painted without any work left.
-    if (!FitRect(natural, target.area).isEmpty() && picture.size() != pixels)
-        picture = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return {std::move(file), std::move(picture)};
-}
 
 std::vector<std::string> NeighbourPaths(const TView& view, TStep direction)
 {
@@ -51,25 +31,29 @@ std::vector<std::string> NeighbourPaths(const TView& view, TStep direction)
     return paths;
 }
 
+TPreloader::TPreloader(QObject* parent)
+    : TPreloader(parent,
+                 [](const std::string& path, const TPreviewTarget& target) { return DecodeForDisplay(path, target); })
+{
+}
+
 TPreloader::TPreloader(QObject* parent, TDecoder decoder) : QObject(parent), FDecoder(std::move(decoder))
 {
     // Held entries never need more room than this, so keeping one cannot
     // fail for want of memory on the worker.
     FHeld.reserve(kMaxHeld + 1);
-    FWorker = std::thread([this] { Run(); });
+    FWorker.Start([this](std::stop_token stop, TRun) { Run(stop); });
 }
 
 TPreloader::~TPreloader()
 {
     {
         const std::lock_guard lock(FMutex);
-        FStop = true;
         FRequest.reset();
     }
-    FWake.notify_all();
-    FSettled.notify_all();
     // A decode cannot be interrupted; the one in flight ends first.
-    FWorker.join();
+    FWorker.RequestStop();
+    FWorker.Wait();
 }
 
 void TPreloader::SetEnabled(bool on)
@@ -120,7 +104,7 @@ TShownPicture TPreloader::Load(const std::string& path, const TPreviewTarget& ta
             // Decoding it again here could only end later than the decode
             // that has already started.
             const std::uint64_t job = FInFlight->id;
-            FSettled.wait(lock, [&] { return FStop || !FInFlight || FInFlight->id != job; });
+            FSettled.wait(lock, [&] { return !FInFlight || FInFlight->id != job; });
             held = Find(path, *stamp, target);
             if (held && held->shown.file) {
                 ++FCounts.waited;
@@ -174,19 +158,18 @@ int TPreloader::HeldLocked() const
 bool TPreloader::WaitIdle(int ms)
 {
     std::unique_lock lock(FMutex);
-    return FSettled.wait_for(lock, std::chrono::milliseconds(ms), [this] {
-        return FStop || (!FInFlight && (!FRequest || FRequest->serial == FDoneSerial));
-    });
+    return FSettled.wait_for(lock, std::chrono::milliseconds(ms),
+                             [this] { return !FInFlight && (!FRequest || FRequest->serial == FDoneSerial); });
 }
 
-void TPreloader::Run()
+void TPreloader::Run(std::stop_token stop)
 {
     std::unique_lock lock(FMutex);
-    while (!FStop) {
+    while (!stop.stop_requested()) {
         try {
-            if (!DecodeNext(lock)) {
+            if (!DecodeNext(lock, stop)) {
                 FSettled.notify_all();
-                FWake.wait(lock, [this] { return FStop || (FRequest && FRequest->serial != FDoneSerial); });
+                FWake.wait(lock, stop, [this] { return FRequest && FRequest->serial != FDoneSerial; });
             }
         } catch (...) {
             // Only memory can run out here: the request is given up, not
@@ -205,10 +188,10 @@ void TPreloader::Run()
 
 // Decodes the next neighbour the newest request lacks; false when there is
 // none. Called and returning with the lock held.
-bool TPreloader::DecodeNext(std::unique_lock<std::mutex>& lock)
+bool TPreloader::DecodeNext(std::unique_lock<std::mutex>& lock, std::stop_token stop)
 {
-    const std::optional<TJob> job = NextJob(lock);
-    if (!job || FStop)
+    const std::optional<TJob> job = NextJob(lock, stop);
+    if (!job || stop.stop_requested())
         return false;
     FInFlight = job;
     const TDecoder decoder = FDecoder;
@@ -226,7 +209,8 @@ bool TPreloader::DecodeNext(std::unique_lock<std::mutex>& lock)
     ++FCounts.decodedAhead;
     // Kept only when the newest request still wants it at this size.
     TEntry entry{job->path, job->stamp, job->target, std::move(shown)};
-    if (!FStop && job->generation == FGeneration && Wanted(entry.path) && Serves(entry, FRequest->target))
+    if (!stop.stop_requested() && job->generation == FGeneration && Wanted(entry.path) &&
+        Serves(entry, FRequest->target))
         Keep(std::move(entry));
     FSettled.notify_all();
     return true;
@@ -235,9 +219,9 @@ bool TPreloader::DecodeNext(std::unique_lock<std::mutex>& lock)
 // The first neighbour of the newest request that is neither held nor known
 // to fail. Files are looked at without the lock, so that a slow file system
 // never holds up the window; a request replaced meanwhile is started over.
-std::optional<TPreloader::TJob> TPreloader::NextJob(std::unique_lock<std::mutex>& lock)
+std::optional<TPreloader::TJob> TPreloader::NextJob(std::unique_lock<std::mutex>& lock, std::stop_token stop)
 {
-    while (!FStop && FRequest && FRequest->serial != FDoneSerial) {
+    while (!stop.stop_requested() && FRequest && FRequest->serial != FDoneSerial) {
         const TRequest request = *FRequest;
         const std::uint64_t generation = FGeneration;
         lock.unlock();
@@ -246,7 +230,7 @@ std::optional<TPreloader::TJob> TPreloader::NextJob(std::unique_lock<std::mutex>
             if (const std::optional<TFileStamp> stamp = StampOf(path))
                 files.emplace_back(path, *stamp);
         lock.lock();
-        if (FStop || !FRequest || FRequest->serial != request.serial || generation != FGeneration)
+        if (stop.stop_requested() || !FRequest || FRequest->serial != request.serial || generation != FGeneration)
             continue;
         for (auto& [path, stamp] : files)
             if (!Find(path, stamp, request.target))

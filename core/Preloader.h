@@ -1,7 +1,9 @@
 #pragma once
+#include "DisplayPicture.h"
 #include "FileStamp.h"
 #include "Picture.h"
 #include "Step.h"
+#include "Worker.h"
 
 #include <QImage>
 #include <QObject>
@@ -14,37 +16,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 class TView;
-
-// Where pictures are shown: the preview area in logical pixels, the screen's
-// device pixel ratio, and whether JPEGs are turned upright.
-struct TPreviewTarget {
-    QSize area;
-    qreal ratio = 1.0;
-    TOrientationRule rule = TOrientationRule::FollowExif;
-
-    bool operator==(const TPreviewTarget&) const = default;
-};
-
-// The device pixels a picture of the given natural size covers when it is
-// fitted into the target's area; at least one pixel each way, so that a
-// preview without room still decodes at the smallest scale.
-QSize DisplayPixels(QSize natural, const TPreviewTarget& target);
-
-// A picture ready for the preview: the file as it was read (shared, because
-// the preview and the preloader may both hold it) and the picture, decoded
-// and scaled to exactly the pixels it covers.
-struct TShownPicture {
-    std::shared_ptr<const TPictureFile> file;
-    QImage picture;
-};
-
-// Reads and decodes path for target on the calling thread. Throws what
-// TPictureFile::Open and Decode throw.
-TShownPicture LoadForDisplay(const std::string& path, const TPreviewTarget& target);
 
 // The pictures the next step of the view may show, the one in direction
 // first, then the one the other way; wrapping only where the view's Repeat
@@ -68,7 +42,9 @@ class TPreloader : public QObject {
 public:
     using TDecoder = std::function<TShownPicture(const std::string& path, const TPreviewTarget& target)>;
 
-    explicit TPreloader(QObject* parent = nullptr, TDecoder decoder = LoadForDisplay);
+    // Decodes with DecodeForDisplay.
+    explicit TPreloader(QObject* parent = nullptr);
+    TPreloader(QObject* parent, TDecoder decoder);
     ~TPreloader() override;
     TPreloader(const TPreloader&) = delete;
     TPreloader& operator=(const TPreloader&) = delete;
@@ -135,9 +111,9 @@ private:
         std::uint64_t generation = 0;
     };
 
-    void Run();
-    bool DecodeNext(std::unique_lock<std::mutex>& lock);
-    std::optional<TJob> NextJob(std::unique_lock<std::mutex>& lock);
+    void Run(std::stop_token stop);
+    bool DecodeNext(std::unique_lock<std::mutex>& lock, std::stop_token stop);
+    std::optional<TJob> NextJob(std::unique_lock<std::mutex>& lock, std::stop_token stop);
     bool Wanted(const std::string& path) const;
     static bool Serves(const TEntry& entry, const TPreviewTarget& target);
     const TEntry* Find(const std::string& path, const TFileStamp& stamp, const TPreviewTarget& target) const;
@@ -147,10 +123,9 @@ private:
 
     TDecoder FDecoder;
     mutable std::mutex FMutex;
-    std::condition_variable FWake;     // the worker: a new request, or stop
-    std::condition_variable FSettled;  // callers: the decode in flight ended, or the worker went idle
+    std::condition_variable_any FWake;  // the worker: a new request (a stop wakes it too)
+    std::condition_variable FSettled;   // callers: the decode in flight ended, or the worker went idle
     bool FEnabled = true;
-    bool FStop = false;
     // Bumped by Drop: what was decoded for an older generation is not kept.
     std::uint64_t FGeneration = 0;
     std::uint64_t FSerial = 0;
@@ -161,5 +136,5 @@ private:
     std::optional<TJob> FInFlight;
     std::vector<TEntry> FHeld;
     TCounts FCounts;
-    std::thread FWorker;
+    TWorker FWorker;  // last: its run starts once everything above is there
 };

@@ -92,9 +92,9 @@ std::chrono::year_month_day ParseDiaryDate(std::string_view field, std::string_v
     return date;
 }
 
-std::string DiaryHeader(std::chrono::year_month_day date, int weather, std::string_view dateSeparator)
+std::string DiaryHeader(std::chrono::year_month_day date, TWeather weather, std::string_view dateSeparator)
 {
-    return FormatDiaryDate(date, dateSeparator) + "||" + std::to_string(weather) + "||";
+    return FormatDiaryDate(date, dateSeparator) + "||" + std::to_string(StoredWeather(weather)) + "||";
 }
 
 DiaryEntry ParseDiary(RichDocument document, std::string_view dateSeparator)
@@ -117,7 +117,7 @@ DiaryEntry ParseDiary(RichDocument document, std::string_view dateSeparator)
             if (field == 0)
                 entry.date = ParseDiaryDate(text, dateSeparator);
             else if (field == 1)
-                entry.weather = StrToInt(text);
+                entry.weather = WeatherFromStored(StrToInt(text));
             else
                 break;  // later fields are ignored, so there is no need to look for them
         } catch (const EConvertError& error) {
@@ -128,7 +128,7 @@ DiaryEntry ParseDiary(RichDocument document, std::string_view dateSeparator)
     return entry;
 }
 
-RichDocument ComposeDiary(std::chrono::year_month_day date, int weather, RichDocument body,
+RichDocument ComposeDiary(std::chrono::year_month_day date, TWeather weather, RichDocument body,
                           std::string_view dateSeparator)
 {
     TextRun header{DiaryHeader(date, weather, dateSeparator), TextFormat()};

@@ -1,6 +1,7 @@
 #pragma once
 #include "Convert.h"
 #include "RichText.h"
+#include "Weather.h"
 
 #include <chrono>
 #include <optional>
@@ -13,7 +14,7 @@
 //     2002/12/14||1||
 //
 // (year, month and day joined by the user's date separator, then the weather
-// value) and whose other paragraphs are the entry's text. These functions hold
+// value as a decimal integer) and whose other paragraphs are the entry's text. These functions hold
 // the format's rules; the main window only moves their results into its
 // controls and back.
 
@@ -34,7 +35,7 @@ std::string FormatDiaryDate(std::chrono::year_month_day date, std::string_view d
 std::chrono::year_month_day ParseDiaryDate(std::string_view field, std::string_view dateSeparator);
 
 // The whole header paragraph's text: date field, "||", weather, "||".
-std::string DiaryHeader(std::chrono::year_month_day date, int weather, std::string_view dateSeparator);
+std::string DiaryHeader(std::chrono::year_month_day date, TWeather weather, std::string_view dateSeparator);
 
 // What the header of a diary document gives, field by field in file order. A
 // field that cannot be converted ends the reading: the fields before it are
@@ -42,8 +43,8 @@ std::string DiaryHeader(std::chrono::year_month_day date, int weather, std::stri
 // report once the rest has been applied.
 struct DiaryEntry {
     std::optional<std::chrono::year_month_day> date;
-    std::optional<int> weather;
-    RichDocument body;  // the document without its header paragraph
+    std::optional<TWeather> weather;  // any integer the header holds
+    RichDocument body;                // the document without its header paragraph
     std::optional<EConvertError> conversionError;
 };
 
@@ -57,7 +58,7 @@ DiaryEntry ParseDiary(RichDocument document, std::string_view dateSeparator);
 // The document SaveDoc writes: the header paragraph in front of the body. The
 // header takes the font and size of the body's first run, so other programs
 // show it like the text below it; its format is not read back.
-RichDocument ComposeDiary(std::chrono::year_month_day date, int weather, RichDocument body,
+RichDocument ComposeDiary(std::chrono::year_month_day date, TWeather weather, RichDocument body,
                           std::string_view dateSeparator);
 
 // Reads the file at path as RTF, or as plain text when it is not RTF. Throws

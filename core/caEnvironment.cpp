@@ -25,7 +25,7 @@ int DirectionToFile(TStep direction)
 }  // namespace
 
 TEnvironment::TEnvironment(std::string iniPath, std::string defaultScanFolder)
-    : Filter(std::make_unique<TScanFilter>()), IniPath(std::move(iniPath)), FAppFolder(std::move(defaultScanFolder))
+    : IniPath(std::move(iniPath)), FAppFolder(std::move(defaultScanFolder))
 {
     Load();
 }
@@ -55,8 +55,8 @@ void TEnvironment::Load()
     Repeat = ini.ReadBool(kView, "Repeat", false);
     FAutoRotate = ini.ReadBool(kView, "AutoRotate", true);
 
-    Filter->SetJpg(ini.ReadBool(kFilter, "JPG", true));
-    Filter->SetBmp(ini.ReadBool(kFilter, "BMP", false));
+    Filter.SetJpg(ini.ReadBool(kFilter, "JPG", true));
+    Filter.SetBmp(ini.ReadBool(kFilter, "BMP", false));
 }
 
 void TEnvironment::Save()
@@ -79,8 +79,8 @@ void TEnvironment::Save()
     ini.WriteBool(kView, "Repeat", Repeat);
     ini.WriteBool(kView, "AutoRotate", FAutoRotate);
 
-    ini.WriteBool(kFilter, "JPG", Filter->GetJpg());
-    ini.WriteBool(kFilter, "BMP", Filter->GetBmp());
+    ini.WriteBool(kFilter, "JPG", Filter.GetJpg());
+    ini.WriteBool(kFilter, "BMP", Filter.GetBmp());
     // One atomic write for every key: a refusal leaves the old file whole.
     ini.UpdateFile();
 }

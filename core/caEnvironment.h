@@ -3,7 +3,6 @@
 #include "caScanFilter.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 // Every user setting, held in memory for the run and kept in the INI file
@@ -20,6 +19,10 @@ public:
     // with ".ini" as its extension, and its folder is the default scan folder.
     explicit TEnvironment(const std::string& exePath);
     virtual ~TEnvironment() = default;
+    // A copy is what the Options dialog edits: the session takes it back
+    // only when the dialog is accepted.
+    TEnvironment(const TEnvironment&) = default;
+    TEnvironment& operator=(const TEnvironment&) = default;
 
     void Load();
     // Throws Exception("Unable to write to <path>") when the file cannot be written.
@@ -54,7 +57,8 @@ public:
     void SetAutoRotate(bool v) { FAutoRotate = v; }
     std::string GetScanPath() const { return ScanPath; }
     void SetScanPath(std::string v) { ScanPath = std::move(v); }
-    TScanFilter& GetFilter() { return *Filter; }
+    TScanFilter& GetFilter() { return Filter; }
+    const TScanFilter& GetFilter() const { return Filter; }
     const std::string& GetIniPath() const { return IniPath; }
 
 private:
@@ -70,7 +74,7 @@ private:
     bool SaveIndex = false;
     bool Repeat = false;
     bool FAutoRotate = true;
-    std::unique_ptr<TScanFilter> Filter;
+    TScanFilter Filter;
     std::string ScanPath;
     std::string IniPath;
     std::string FAppFolder;

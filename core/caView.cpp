@@ -3,8 +3,6 @@
 #include "FolderWalk.h"
 #include "Paths.h"
 
-#include <sys/stat.h>
-
 #include <utility>
 
 TView::TView(std::string listFolder, std::string firstScanFolder)
@@ -66,6 +64,23 @@ std::optional<TStringList> TView::ReadList(const std::string& listPath)
         return std::nullopt;
     TStringList list;
     list.LoadFromFile(listPath);
+    return list;
+}
+
+std::optional<TStringList> TView::ReadList(const std::string& listPath, int index,
+                                           const std::function<void(const std::string& entry)>& current)
+{
+    if (!FileExists(listPath))
+        return std::nullopt;
+    TStringList list;
+    bool reached = false;
+    list.LoadFromFile(listPath, index, [&](std::string_view entry) {
+        reached = true;
+        current(std::string(entry));
+    });
+    // An index that does not fit the list gives its first entry, as in SetIndex.
+    if (!reached && index != 0 && list.Count() > 0)
+        current(list.Strings(0));
     return list;
 }
 
@@ -158,9 +173,4 @@ std::string TView::PathAt(int index) const
 {
     const std::string_view entry = StringView(index);
     return DirectoryPart(entry) + FileNamePart(entry);
-}
-
-double TView::ZoomRatio(int height, int /*width*/) const
-{
-    return PictureHeight == 0 ? 0.0 : static_cast<double>(height) / PictureHeight;
 }

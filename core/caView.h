@@ -3,14 +3,14 @@
 #include "StringList.h"
 #include "caScanFilter.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 // The catalogue of pictures: full paths in scan order with a current index
 // (-1 when there is none), the folder to scan, the wrap flag, the file-type
-// filter, and the natural size of the picture shown last. The main window owns
-// one. Its list is kept between runs in "ScanFiles.ini" in the program folder;
+// filter. The picture session owns one. Its list is kept between runs in "ScanFiles.ini" in the program folder;
 // the owner calls SaveList before releasing it, so that a refused write can
 // reach the user.
 class TView : public TStringList {
@@ -43,6 +43,12 @@ public:
     // when there is no list (no file, or a folder or dangling link of that
     // name). Throws Exception when the file cannot be read. Safe on any thread.
     static std::optional<TStringList> ReadList(const std::string& listPath);
+    // ReadList in the same single read of the file, handing current the entry
+    // CurrentAfterLoad(listPath, index) gives as soon as it is known: for an
+    // index inside the list, before the rest of the list is read. current is
+    // not called when that gives nothing or the read fails first.
+    static std::optional<TStringList> ReadList(const std::string& listPath, int index,
+                                               const std::function<void(const std::string& entry)>& current);
     // Puts a list ReadList read in place of this one, as LoadList does: the
     // index stays as it is, for the caller to apply.
     void SetLoadedList(TStringList entries);
@@ -81,11 +87,6 @@ public:
     // The path of entry index, joined as GetCurrentPath joins the current
     // one; index must be valid.
     std::string PathAt(int index) const;
-
-    int PictureHeight = 0;
-    int PictureWidth = 0;
-    // Displayed height over natural height; 0 before any picture was measured.
-    double ZoomRatio(int height, int width) const;
 
 private:
     void FixIndexAfterScan();

@@ -39,8 +39,8 @@ void TDiaryEntry::Load(const std::string& path, const std::string& picturePath)
         try {
             document = ReadDiaryFile(path);
         } catch (const std::exception&) {
-            MessageBox(QStringLiteral("Can not open file\r\n") + QString::fromStdString(path),
-                       QStringLiteral("Warning"), MessageBoxFlag::Ok);
+            MessageBox(QStringLiteral("Can not open file\r\n") + QStringFromPath(path), QStringLiteral("Warning"),
+                       MessageBoxFlag::Ok);
         }
     }
     // The header never reaches the editor, so a header that fails to convert
@@ -99,21 +99,20 @@ void TDiaryEntry::MarkLoaded()
     FLoadedWeather = Weather();
 }
 
-int TDiaryEntry::Weather() const
+TWeather TDiaryEntry::Weather() const
 {
     // The weather value lives in the weather button itself, as its picture's
     // index did; a button never set holds 0, the sun.
-    return FControls.weather->data().toInt();
+    return WeatherFromStored(FControls.weather->data().toInt());
 }
 
 void TDiaryEntry::StepWeather()
 {
-    const int value = Weather();
-    const int next = value >= 2 ? 0 : value + 1;
+    const TWeather next = NextWeather(Weather());
     ShowWeather(next);
-    static const char* const kHints[] = {"Sun", "Overcast", "Rain"};
-    if (next >= 0 && next <= 2) {
-        const QString hint = QString::fromLatin1(kHints[next]);
+    if (IsKnownWeather(next)) {
+        const std::string_view name = WeatherName(next);
+        const QString hint = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
         FControls.weather->setText(hint);
         FControls.weather->setToolTip(hint);
     }
@@ -126,11 +125,11 @@ void TDiaryEntry::ShowDayOfWeek()
     FControls.dayOfWeek->setText(QStringLiteral("  %1  ").arg(QString::fromLatin1(kDays[day])));
 }
 
-void TDiaryEntry::ShowWeather(int value)
+void TDiaryEntry::ShowWeather(TWeather weather)
 {
     QAction& button = *FControls.weather;
-    button.setData(value);
-    QIcon picture = WeatherIcon(value);
+    button.setData(StoredWeather(weather));
+    QIcon picture = WeatherIcon(weather);
     if (picture.isNull()) {
         // A value without a picture shows an empty button, not the hint's text.
         QPixmap blank(16, 16);

@@ -1,4 +1,6 @@
 #pragma once
+#include "Weather.h"
+
 #include <QDate>
 
 #include <string>
@@ -56,17 +58,17 @@ public:
     // Text, formatting, date or weather changed since the entry was loaded.
     bool IsModified() const;
 
-    // The weather the button holds: 0 sun, 1 overcast, 2 rain, or any value a
+    // The weather the button holds: sun, overcast, rain, or any value a
     // header gave it.
-    int Weather() const;
-    // The weather button's click: 2 and above go to 0, others up by one; the
-    // hint names the new weather when it is one of the three.
+    TWeather Weather() const;
+    // The weather button's click: the next weather (NextWeather); the hint
+    // names it when it is one of the three.
     void StepWeather();
     // The weekday label names the picker's weekday ("  Tus  ").
     void ShowDayOfWeek();
 
 private:
-    void ShowWeather(int value);
+    void ShowWeather(TWeather weather);
     void MarkLoaded();
 
     Controls FControls;
@@ -74,5 +76,5 @@ private:
     std::string FPicturePath;
     // What the header controls held when the entry was loaded.
     QDate FLoadedDate;
-    int FLoadedWeather = 0;
+    TWeather FLoadedWeather = TWeather::Sun;
 };

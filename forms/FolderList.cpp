@@ -2,6 +2,7 @@
 
 #include "ErrorGuard.h"
 #include "Exception.h"
+#include "Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,7 +46,7 @@ void TFolderList::SetDirectory(const QString& path)
 {
     const QString folder = path.isEmpty() ? QString() : QDir::cleanPath(QDir(path).absolutePath());
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        throw Exception("Folder not found: " + QFile::encodeName(path).toStdString());
+        throw Exception("Folder not found: " + PathFromQString(path));
     FDirectory = folder;
     Fill();
     emit DirectoryChanged(FDirectory);

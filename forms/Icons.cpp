@@ -140,9 +140,10 @@ QIcon ListImage(TImageList list, int index)
     return QIcon();
 }
 
-QIcon WeatherIcon(int weather)
+QIcon WeatherIcon(TWeather weather)
 {
-    return ListImage(TImageList::Weather, weather);
+    // The list holds the pictures in the order of the stored values.
+    return ListImage(TImageList::Weather, StoredWeather(weather));
 }
 
 QImage AboutPicture(qreal scale)

@@ -1,4 +1,6 @@
 #pragma once
+#include "Weather.h"
+
 #include <QIcon>
 #include <QImage>
 
@@ -20,9 +22,9 @@ int ImageCount(TImageList list);
 // The picture at index in list; a null icon for an index outside the list.
 QIcon ListImage(TImageList list, int index);
 
-// The weather button's picture for a weather value: 0 sun, 1 overcast,
-// 2 rain; a null icon for any other value.
-QIcon WeatherIcon(int weather);
+// The weather button's picture for sun, overcast or rain; a null icon for
+// any other value.
+QIcon WeatherIcon(TWeather weather);
 
 // The About box's picture, 93 x 90 pixels times scale, 24-bit.
 QImage AboutPicture(qreal scale = 1.0);

@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-TciAboutView* ciAboutView = nullptr;
-
 namespace {
 
 // A label that sizes itself to its text, as the box's labels do. Texts from
@@ -69,12 +67,7 @@ TciAboutView::TciAboutView(const std::string& exePath, QWidget* parent) : QDialo
     ConnectGuarded(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
 }
 
-TciAboutView::~TciAboutView()
-{
-    // The box goes with its owner; the global must not outlive it.
-    if (ciAboutView == this)
-        ciAboutView = nullptr;
-}
+TciAboutView::~TciAboutView() = default;
 
 void TciAboutView::ShowAbout()
 {

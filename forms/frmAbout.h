@@ -56,5 +56,3 @@ private:
     UrlOpener FOpenUrl;
     bool FPlaced = false;
 };
-
-extern TciAboutView* ciAboutView;

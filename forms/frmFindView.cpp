@@ -62,21 +62,18 @@ QString ListDateFormat()
     return format;
 }
 
-QString WeatherText(const std::optional<int>& weather)
+QString WeatherText(const std::optional<TWeather>& weather)
 {
     if (!weather)
         return {};
-    switch (*weather) {
-    case 0:
-        return QStringLiteral("Sun");
-    case 1:
-        return QStringLiteral("Overcast");
-    case 2:
-        return QStringLiteral("Rain");
-    default:
-        return QString::number(*weather);  // a header may hold any number
-    }
+    if (!IsKnownWeather(*weather))
+        return QString::number(StoredWeather(*weather));  // a header may hold any number
+    const std::string_view name = WeatherName(*weather);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
+
+// The weathers the find window offers, in the order of its list.
+constexpr std::array<TWeather, 3> kWeathers{TWeather::Sun, TWeather::Overcast, TWeather::Rain};
 
 }  // namespace
 
@@ -91,8 +88,8 @@ public:
     {
         // Made once: each icon parses its picture, and a painted list asks
         // for one per row.
-        for (int weather = 0; weather < 3; ++weather)
-            FWeatherIcons[static_cast<std::size_t>(weather)] = WeatherIcon(weather);
+        for (const TWeather weather : kWeathers)
+            FWeatherIcons[static_cast<std::size_t>(StoredWeather(weather))] = WeatherIcon(weather);
     }
 
     void SetEntries(std::vector<FoundEntry> entries)
@@ -106,7 +103,7 @@ public:
             Row row;
             if (entry.date)
                 row.date = locale.toString(ToQDate(*entry.date), dateFormat);
-            row.picture = QString::fromStdString(FileNamePart(entry.picturePath));
+            row.picture = QStringFromPath(FileNamePart(entry.picturePath));
             row.weather = WeatherText(entry.weather);
             switch (entry.text) {
             case EntryText::Read:
@@ -159,11 +156,11 @@ public:
             break;
         case Qt::ToolTipRole:
             if (index.column() == ColPicture)
-                return QString::fromStdString(row.entry.picturePath);
+                return QStringFromPath(row.entry.picturePath);
             break;
         case Qt::DecorationRole:
-            if (index.column() == ColWeather && row.entry.weather && *row.entry.weather >= 0 && *row.entry.weather < 3)
-                return FWeatherIcons[static_cast<std::size_t>(*row.entry.weather)];
+            if (index.column() == ColWeather && row.entry.weather && IsKnownWeather(*row.entry.weather))
+                return FWeatherIcons[static_cast<std::size_t>(StoredWeather(*row.entry.weather))];
             break;
         case Qt::FontRole:
             if (index.column() == ColEntry && row.remark) {
@@ -312,10 +309,10 @@ void TciFindView::BuildControls()
     cboWeather = new QComboBox(this);
     cboWeather->setObjectName(QStringLiteral("cboWeather"));
     cboWeather->setAccessibleName(QStringLiteral("Weather"));
+    // Each item holds its weather as stored; "Any" holds -1.
     cboWeather->addItem(QStringLiteral("Any"), -1);
-    cboWeather->addItem(WeatherIcon(0), QStringLiteral("Sun"), 0);
-    cboWeather->addItem(WeatherIcon(1), QStringLiteral("Overcast"), 1);
-    cboWeather->addItem(WeatherIcon(2), QStringLiteral("Rain"), 2);
+    for (const TWeather weather : kWeathers)
+        cboWeather->addItem(WeatherIcon(weather), WeatherText(weather), StoredWeather(weather));
     auto* weatherLabel = new QLabel(QStringLiteral("&Weather"), this);
     weatherLabel->setObjectName(QStringLiteral("lbWeather"));
     weatherLabel->setBuddy(cboWeather);
@@ -503,14 +500,14 @@ void TciFindView::Search()
         chkFrom->isChecked() ? std::optional(ToYearMonthDay(dtpFrom->date())) : std::nullopt;
     const std::optional<year_month_day> to =
         chkTo->isChecked() ? std::optional(ToYearMonthDay(dtpTo->date())) : std::nullopt;
-    const int weather = cboWeather->currentData().toInt();
+    const int chosen = cboWeather->currentData().toInt();
+    const std::optional<TWeather> weather = chosen >= 0 ? std::optional(WeatherFromStored(chosen)) : std::nullopt;
     if (FMode == TMode::Find) {
         FindQuery query;
         query.text = txtFind->text().toStdString();
         query.from = from;
         query.to = to;
-        if (weather >= 0)
-            query.weather = weather;
+        query.weather = weather;
         ShowResult(FKeeper.Find(query));
         return;
     }
@@ -519,7 +516,7 @@ void TciFindView::Search()
     FindResult result = FKeeper.OnThisDay(static_cast<unsigned>(FDay.month()), static_cast<unsigned>(FDay.day()),
                                           static_cast<int>(FDay.year()));
     std::erase_if(result.entries, [&](const FoundEntry& entry) {
-        if (weather >= 0 && entry.weather != weather)
+        if (weather && entry.weather != weather)
             return true;
         if ((from || to) && !entry.date)
             return true;

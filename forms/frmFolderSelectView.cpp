@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -87,12 +86,12 @@ TciFolderSelectView::TciFolderSelectView(QWidget* parent) : QDialog(parent)
 void TciFolderSelectView::SetSelectedDir(const std::string& path)
 {
     if (DirectoryExists(path))
-        DirectoryListBox1->SetDirectory(QFile::decodeName(QByteArray::fromStdString(path)));
+        DirectoryListBox1->SetDirectory(QStringFromPath(path));
 }
 
 std::string TciFolderSelectView::GetSelectedDir() const
 {
-    return QFile::encodeName(DirectoryListBox1->Directory()).toStdString();
+    return PathFromQString(DirectoryListBox1->Directory());
 }
 
 void TciFolderSelectView::DriveComboBox1Change()

@@ -1,13 +1,10 @@
 #include "frmMain.h"
 
-#include "BackgroundScan.h"
 #include "DiaryEntry.h"
-#include "DiaryIndexKeeper.h"
 #include "ErrorGuard.h"
 #include "Exception.h"
-#include "FirstPicture.h"
 #include "ImageControl.h"
-#include "ListReadAhead.h"
+#include "MessageBox.h"
 #include "Paths.h"
 #include "frmFindView.h"
 
@@ -31,10 +28,7 @@
 #include <optional>
 #include <utility>
 
-TciMain* ciMain = nullptr;
-
-TciMain::TciMain(const std::string& exePath, QWidget* parent)
-    : QMainWindow(parent), FFolders(ChooseProgramFoldersForUser(exePath))
+TciMain::TciMain(const std::string& exePath, QWidget* parent) : QMainWindow(parent), FExePath(exePath)
 {
     setWindowTitle(kApplicationTitle);
     // The create event comes before the controls: the settings it reads tell
@@ -44,6 +38,7 @@ TciMain::TciMain(const std::string& exePath, QWidget* parent)
     BuildLayout();
     FDiary = std::make_unique<TDiaryEntry>(TDiaryEntry::Controls{rcEdit, dtpDate, tbnWeather, lbDayOfWeek});
     ConnectHandlers();
+    ConnectSession();
 }
 
 TciMain::~TciMain()
@@ -53,59 +48,42 @@ TciMain::~TciMain()
 
 void TciMain::FormCreate()
 {
-    FPreloader = new TPreloader(this);
-    FPreloader->setObjectName(QStringLiteral("Preloader"));
-    FView = std::make_unique<TView>(FFolders.listFolder, FFolders.firstScanFolder);
-    // A long list takes a while to read: it is read while the rest is built.
-    FListReadAhead = std::make_unique<TListReadAhead>(FView->ListPath());
-    FEnvironment = std::make_unique<TEnvironment>(FFolders.settingsFile, FFolders.settingsScanFolder);
-    FView->SetFilter(FEnvironment->GetFilter());
-    FSlideShow = new TSlideShow(
-        *FView, [this] { return FEnvironment->GetSequenceType(); }, this);
-    // A tick steps as Previous and Next do; the buttons follow the show.
-    ConnectGuarded(FSlideShow, &TSlideShow::StepRequested, this,
-                   [this](TStep step) { step == TStep::Next ? tbnNextClick() : tbnPreviousClick(); });
-    connect(FSlideShow, &TSlideShow::RunningChanged, this, &TciMain::ShowSlideShowState);
-    ConnectScan();
-    ConnectArchive();
-    // The entry the stored index names, fitted into the preview the stored
-    // geometry gives: the whole window when the diary panel is hidden, else
-    // the stored preview height. ShowPicture checks the guess.
-    const QSize preview(FEnvironment->GetWidth(),
-                        FEnvironment->GetDocVisible() ? FEnvironment->GetPreviewHeight() : FEnvironment->GetHeight());
-    FFirstPicture = std::make_unique<TFirstPicture>(FView->ListPath(), StoredIndex(),
-                                                    OrientationRuleFor(FEnvironment->GetAutoRotate()), preview,
-                                                    qApp->devicePixelRatio());
+    FSession = new TPictureSession(ChooseProgramFoldersForUser(FExePath), this);
+    FSession->setObjectName(QStringLiteral("Session"));
+    FSession->ReadAhead(qApp->devicePixelRatio());
+}
+
+void TciMain::ConnectSession()
+{
+    FSession->SetPreviewArea([this] {
+        return TPictureSession::TPreviewArea{pbPreview->size(), Image->devicePixelRatioF()};
+    });
+    // A walk's result waits while a question about what is on screen is open.
+    FSession->SetLandingGate([] { return ModalQuestionOpen(); });
+    ConnectGuarded(FSession, &TPictureSession::CurrentChanged, this,
+                   [this](const TCurrentPicture& current) { ShowCurrent(current); });
+    ConnectGuarded(FSession, &TPictureSession::PictureChanged, this, [this](const TCurrentPicture& current) {
+        ShowPicture(current);
+        if (current.error)
+            std::rethrow_exception(current.error);
+    });
+    connect(FSession, &TPictureSession::StatusMessage, this, &TciMain::ShowStatusMessage);
+    connect(FSession, &TPictureSession::ScanRunningChanged, this, &TciMain::ShowScanState);
+    connect(FSession, &TPictureSession::ShowRunningChanged, this, &TciMain::ShowSlideShowState);
+    connect(FSession, &TPictureSession::ErrorRaised, this, [](const QString& message) { ShowErrorBox(message); });
 }
 
 void TciMain::FormShow()
 {
     // Whatever happens here, what was read ahead for this moment is not
     // kept beyond it.
-    const auto release = qScopeGuard([this] {
-        FFirstPicture.reset();
-        FListReadAhead.reset();
-    });
-    if (FListReadAhead)
-        FListReadAhead->HandTo(*FView);
-    else
-        FView->LoadList();
-    // An empty list is filled by a walk of the first scan folder (not the
-    // stored one, which InitControls applies). The walk runs while the window
-    // comes up; the stored index is applied to what it found.
-    const bool scan = FView->Count() < 1;
-    const std::string firstFolder = FView->GetScanPath();
+    const auto release = qScopeGuard([this] { FSession->ReleaseReadAhead(); });
+    FSession->LoadList();
     InitControls();
-    ShowCurrent();
-    if (scan)
-        StartScan(firstFolder, {[this] { FView->SetIndex(StoredIndex()); }, {}, true});
-    else  // after the first paint: nothing may hold back the first picture
-        FRefreshAfterPaint = true;
-}
-
-int TciMain::StoredIndex() const
-{
-    return FEnvironment->GetSaveIndex() ? FEnvironment->GetPicIndex() : 0;
+    FSession->ShowFirst();
+    // After the first paint: nothing may hold back the first picture. A
+    // first walk refreshes the archive as it ends.
+    FRefreshAfterPaint = FSession->RefreshDue();
 }
 
 void TciMain::InitControls()
@@ -129,39 +107,49 @@ void TciMain::InitControls()
     // these values read back exactly as they were applied, and the window
     // keeps its place and size from run to run instead of creeping by the
     // frame's size.
-    setGeometry(FEnvironment->GetLeft(), FEnvironment->GetTop(), std::max(0, FEnvironment->GetWidth()),
-                std::max(0, FEnvironment->GetHeight()));
+    const TEnvironment& settings = FSession->Settings();
+    setGeometry(settings.GetLeft(), settings.GetTop(), std::max(0, settings.GetWidth()),
+                std::max(0, settings.GetHeight()));
 
-    RestoreSplit(FEnvironment->GetPreviewHeight());
+    RestoreSplit(settings.GetPreviewHeight());
 
-    ShowDiaryPanel(FEnvironment->GetDocVisible());
-    FView->SetIndex(StoredIndex());
-    FView->SetRepeat(FEnvironment->GetRepeat());
-    FView->SetScanPath(FEnvironment->GetScanPath());
+    ShowDiaryPanel(settings.GetDocVisible());
 }
 
-void TciMain::ShowCurrent(TUnsavedEntry unsaved)
+void TciMain::ShowCurrent(const TCurrentPicture& current)
 {
-    try {
-        ShowPicture();
-    } catch (const std::exception& pictureError) {
-        // The diary entry and the status follow the current picture even when
-        // it cannot be shown, so that Save Doc never stores one picture's
-        // entry under another picture's diary file. When the entry fails too,
-        // one box names both errors.
-        std::optional<std::string> diaryError;
+    ShowPicture(current);
+    if (!current.error) {
         try {
-            LoadDoc(unsaved);
-        } catch (const std::exception& error) {
-            diaryError = error.what();
-        }
-        UpdateStatus();
-        if (!diaryError)
+            LoadDoc(current);
+        } catch (...) {
+            if (current.step)
+                FSession->SetShow(false);
             throw;
+        }
+        UpdateStatus(current);
+        return;
+    }
+    // The diary entry and the status follow the current picture even when
+    // it cannot be shown, so that Save Doc never stores one picture's entry
+    // under another picture's diary file. When the entry fails too, one box
+    // names both errors.
+    std::optional<std::string> diaryError;
+    try {
+        LoadDoc(current);
+    } catch (const std::exception& error) {
+        diaryError = error.what();
+    }
+    UpdateStatus(current);
+    if (current.step)
+        FSession->SetShow(false);
+    if (!diaryError)
+        std::rethrow_exception(current.error);
+    try {
+        std::rethrow_exception(current.error);
+    } catch (const std::exception& pictureError) {
         throw Exception(WithFullStop(pictureError.what()) + "\n" + *diaryError);
     }
-    LoadDoc(unsaved);
-    UpdateStatus();
 }
 
 void TciMain::FormClose()
@@ -169,17 +157,7 @@ void TciMain::FormClose()
     // No tick may come after this: the settings and the list are released
     // while the window is destroyed, and an error box there runs an event
     // loop of its own.
-    SetSlideShow(false);
-    if (FEnvironment->GetSaveIndex())
-        FEnvironment->SetPicIndex(FView->GetIndex());
-    const QRect area = geometry();
-    FEnvironment->SetTop(area.top());
-    FEnvironment->SetLeft(area.left());
-    FEnvironment->SetHeight(area.height());
-    FEnvironment->SetWidth(area.width());
-    FEnvironment->SetPreviewHeight(pbPreview->height());
-    FEnvironment->SetDocVisible(!Panel1->isHidden());
-    FEnvironment->SetScanPath(FView->GetScanPath());
+    FSession->Close({geometry(), pbPreview->height(), !Panel1->isHidden()});
 }
 
 void TciMain::FormDestroy()
@@ -187,39 +165,20 @@ void TciMain::FormDestroy()
     if (FDestroyed)
         return;
     FDestroyed = true;
-    // The show and the walk go first: nothing may tick or arrive into what
-    // is released below.
-    delete FSlideShow;
-    FSlideShow = nullptr;
-    delete FScan;
-    FScan = nullptr;
-    // Waits for a decode still running on the worker.
-    delete FPreloader;
-    FPreloader = nullptr;
-    // The find window asks the archive; a refresh still running is cancelled.
+    // The find window asks the archive; it goes first.
     delete FFindView;
     FFindView = nullptr;
-    delete FArchive;
-    FArchive = nullptr;
-    // Each file is written before its owner goes, so that a refused write
-    // reaches the user; a failed settings file stops the list file as well.
-    if (FEnvironment) {
-        FEnvironment->Save();
-        FEnvironment.reset();
-    }
-    if (FView) {
-        FView->SaveList();
-        FView.reset();
-    }
+    if (FSession)
+        FSession->Finish();
 }
 
-void TciMain::UpdateStatus()
+void TciMain::UpdateStatus(const TCurrentPicture& current)
 {
-    setWindowTitle(QStringLiteral("[%1]").arg(QString::fromStdString(FView->GetCurrentDir())));
-    StatusPanels[0]->setText(QStringLiteral("%1/%2").arg(FView->GetIndex() + 1).arg(FView->Count()));
-    StatusPanels[1]->setText(QStringLiteral(" ") + QString::fromStdString(FView->GetCurrentFileName()));
+    setWindowTitle(QStringLiteral("[%1]").arg(QStringFromPath(current.folder)));
+    StatusPanels[0]->setText(QStringLiteral("%1/%2").arg(current.index + 1).arg(current.count));
+    StatusPanels[1]->setText(QStringLiteral(" ") + QStringFromPath(current.fileName));
     StatusPanels[2]->setText(QString());
-    StatusPanels[3]->setText(QStringLiteral("%1x%2").arg(FView->PictureWidth).arg(FView->PictureHeight));
+    StatusPanels[3]->setText(QStringLiteral("%1x%2").arg(FPictureSize.width()).arg(FPictureSize.height()));
     StatusPanels[4]->setText(FZoomText);
     StatusPanels[5]->setText(QString());
 }
@@ -256,7 +215,7 @@ void TciMain::paintEvent(QPaintEvent* event)
     // call posted now runs once the first picture is on the screen. (Posted
     // from FormShow it would run before the pass.)
     if (std::exchange(FRefreshAfterPaint, false))
-        QTimer::singleShot(0, this, [this] { Guarded([this] { RefreshArchive(); }); });
+        QTimer::singleShot(0, this, [this] { Guarded([this] { FSession->RefreshArchive(); }); });
 }
 
 void TciMain::closeEvent(QCloseEvent* event)

@@ -1,16 +1,12 @@
 #pragma once
-#include "Preloader.h"
-#include "ProgramFolders.h"
-#include "SlideShow.h"
-#include "caEnvironment.h"
-#include "caView.h"
+#include "PictureSession.h"
 
 #include <QColor>
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,23 +20,24 @@ class QPushButton;
 class QSplitter;
 class QTextEdit;
 class QToolBar;
-class TBackgroundScan;
-class TDiaryIndexKeeper;
+class TciAboutView;
 class TciFindView;
+class TciOptionView;
 struct FoundEntry;
 class TDiaryEntry;
-class TFirstPicture;
-class TListReadAhead;
 class TImageControl;
 
-// The main window. It owns the picture list and the settings object, and
-// the objects that carry its behaviour: the slide show, the diary entry. Its
-// handlers read like the steps of each command and call those objects; they
+// The main window: a view of one picture session. It builds the widgets,
+// forwards the user's commands to the session and paints what the session's
+// signals carry: the current picture with its diary entry in the editor, the
+// status words, the state of the walk and of the show. It owns the diary
+// entry (the editor and the header controls) and the dialogs. Its handlers
 // are spread over files by concern: lifecycle and status bar (frmMain.cpp),
 // layout (frmMainLayout.cpp), viewer and slide show (frmMainViewer.cpp),
 // diary and editor commands (frmMainDiary.cpp), file commands
-// (frmMainFiles.cpp). Its controls are private; each carries its name as its
-// object name, by which tests find it.
+// (frmMainFiles.cpp), the archive's windows (frmMainArchive.cpp). Its
+// controls are private; each carries its name as its object name, by which
+// tests find it.
 class TciMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -50,9 +47,8 @@ public:
     explicit TciMain(const std::string& exePath, QWidget* parent = nullptr);
     ~TciMain() override;
 
-    // The picture list and the settings, for the program's other forms.
-    TView& View() { return *FView; }
-    TEnvironment& Environment() { return *FEnvironment; }
+    // The session the window shows, for tests and the benchmarks.
+    TPictureSession& Session() { return *FSession; }
 
     // A path from the command line, once the window is shown: a folder is
     // scanned, a picture's folder is scanned and the picture shown. A path
@@ -79,16 +75,12 @@ private:
     void FormClose();
     void FormDestroy();
     void InitControls();
-    // What a refresh does with an entry that has changes not yet saved.
-    enum class TUnsavedEntry {
-        Discard,  // every step loads the entry anew, as the diary has it
-        // kept when the same picture is still shown: a walk that ends must
-        // not drop what was typed while it ran
-        KeepWhenStillShown,
-    };
-    void ShowCurrent(TUnsavedEntry unsaved = TUnsavedEntry::Discard);
+    void ConnectSession();
+    // The session's current picture: painted, its entry loaded, the status
+    // bar following; a failure reported once all of that is done.
+    void ShowCurrent(const TCurrentPicture& current);
     // Status bar
-    void UpdateStatus();
+    void UpdateStatus(const TCurrentPicture& current);
     void ShowStatusMessage(const QString& text);
     void ArrangeStatusPanels();
     // Layout
@@ -101,18 +93,17 @@ private:
     void ShowDiaryPanel(bool visible);
     void ApplyDocHeight();
     // Viewer
-    void ShowPicture();
+    void ShowPicture(const TCurrentPicture& current);
     void FitPicture();
     bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
     void tbnPreviousClick();
     void tbnNextClick();
-    void ShowStep();
     void tbnSlideShowClick();
     void ppmSlideShowClick();
-    void SetSlideShow(bool on);
     void ShowSlideShowState(bool running);
+    void ShowScanState(bool running);
     // Diary
-    void LoadDoc(TUnsavedEntry unsaved);
+    void LoadDoc(const TCurrentPicture& current);
     void SaveDoc();
     void tbnSaveDocClick();
     void tbnWeatherClick();
@@ -127,35 +118,15 @@ private:
     void tbnCutClick();
     void tbnCopyClick();
     void tbnPasteClick();
-    // Scan Files (frmMainScan.cpp)
-    void ConnectScan();
+    // Scan Files
     void tbnReloadFilesClick();
-    // What the end of a walk does beyond Scan Files' own steps: choose the
-    // index in the new list, and a last status word.
-    struct TScanFollowUp {
-        std::function<void()> placeIndex;
-        QString message;
-        bool quiet = false;  // the start-up scan ends without "Scaned"
-    };
-    void StartScan(const std::string& folder, TScanFollowUp followUp);
-    void ScanLanded(const std::shared_ptr<TStringList>& found, unsigned walk);
-    void ScanProgress(int found);
-    void ScanFinished(TStringList found);
-    void ScanCancelled();
-    int StoredIndex() const;
-    // The diary archive: its index kept fresh, Find in Diary, On This Day,
-    // Export Diary (frmMainArchive.cpp)
-    void ConnectArchive();
-    void RefreshArchive();
-    void ArchiveProgress(int done, int total);
-    void ArchiveRefreshed(bool completed);
+    // The diary archive's windows: Find in Diary, On This Day, Export Diary
+    // (frmMainArchive.cpp)
     TciFindView& FindView();
     void tbnFindClick();
     void ppmOnThisDayClick();
     void ppmExportClick();
     void ExportBook(std::vector<FoundEntry> entries);
-    void FindViewOpenPicture(const std::string& picturePath);
-    void FindViewSlideShow(std::vector<std::string> picturePaths);
     // File commands
     void tbnSavePicAsClick();
     void btnDeleteClick();
@@ -166,40 +137,20 @@ private:
     // The diary panel's height as the window is designed.
     static constexpr int kFormDocHeight = 174;
 
-    // Where the settings file and the list live, decided once at start-up.
-    TProgramFolders FFolders;
-    std::unique_ptr<TView> FView;
-    std::unique_ptr<TEnvironment> FEnvironment;
-    // A child of the window (so its timer is found by name), released first
-    // when the window is destroyed.
-    TSlideShow* FSlideShow = nullptr;
-    // The folder walk on a worker thread, and what its end does.
-    TBackgroundScan* FScan = nullptr;
-    TScanFollowUp FScanFollowUp;
-    // Moves on with every walk started, so that a walk's result held back
-    // behind an open question is dropped once another walk has begun.
-    unsigned FWalkNumber = 0;
-    static constexpr int kHeldWalkRetryMs = 50;
-    // The archive index, kept fresh on its own thread; the find window asks
-    // it. The window outlives neither; both go before the list.
-    TDiaryIndexKeeper* FArchive = nullptr;
-    TciFindView* FFindView = nullptr;
-    bool FArchiveProgressShown = false;
-    QString FExportFolder;  // where the last book of this run went
-    // Decodes the neighbours of the picture shown. A child of the window (so
-    // the benchmark finds it by name), released with the show, before the
-    // list and the settings.
-    TPreloader* FPreloader = nullptr;
-    // The way the last step went: the neighbour that way is decoded first.
-    TStep FLastStep = TStep::Next;
+    std::string FExePath;
+    // A child of the window, so that its parts are found by name.
+    TPictureSession* FSession = nullptr;
     std::unique_ptr<TDiaryEntry> FDiary;
-    // The first picture, read ahead while the window is built; kept until
-    // the window's first show is over.
-    std::unique_ptr<TFirstPicture> FFirstPicture;
-    // The list, read while the window is built; handed to the view as the
-    // window is first shown.
-    std::unique_ptr<TListReadAhead> FListReadAhead;
+    // Created when first asked for; they keep their place from one opening
+    // to the next. The find window asks the archive and goes before it.
+    TciFindView* FFindView = nullptr;
+    TciOptionView* FOptionView = nullptr;
+    TciAboutView* FAboutView = nullptr;
+    QString FExportFolder;  // where the last book of this run went
     QColor FFontColor;
+    // The picture shown last: its natural size and zoom stay in the status
+    // bar when the next cannot be shown.
+    QSize FPictureSize{0, 0};
     QString FZoomText;
     // The diary panel's height: kept while the panel is hidden and while the
     // window is too low for it; changed only by dragging the splitter.
@@ -265,6 +216,3 @@ private:
     QAction* ppmOnThisDay = nullptr;
     QAction* ppmExport = nullptr;
 };
-
-// The three forms the program creates at start-up.
-extern TciMain* ciMain;

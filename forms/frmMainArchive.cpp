@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
@@ -26,28 +25,12 @@
 #include <optional>
 #include <utility>
 
-// The diary as an archive. The index is a cache of what the diary files
-// say, kept in the user's cache folder and brought in line with the picture
-// list after start-up and after every walk of the scan folder; Save Doc and
-// Delete update it at once. The window never waits for it, except Export
-// Diary, which needs every entry's date before it can put the book in order.
+// The diary as an archive: the session keeps its index in line with the
+// picture list; these are its windows. The window never waits for the index,
+// except Export Diary, which needs every entry's date before it can put the
+// book in order.
 
 namespace {
-
-// A refresh that reads this many diary files is a first build (or one after
-// the index was thrown away): long enough to be worth a progress message.
-constexpr int kShownRefresh = 200;
-
-std::string ArchiveDatabasePath()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    // A folder that cannot be made leaves the index in memory for the run,
-    // which the keeper says in the message panel.
-    QDir().mkpath(folder);
-    return QFile::encodeName(folder + QStringLiteral("/diary-index.sqlite")).toStdString();
-}
 
 // Where Export Diary first looks: the user's documents, or the home folder
 // when there is no such folder.
@@ -59,49 +42,15 @@ QString DocumentsFolder()
 
 }  // namespace
 
-void TciMain::ConnectArchive()
-{
-    FArchive = new TDiaryIndexKeeper(ArchiveDatabasePath(), UserDateSeparator(), this);
-    FArchive->setObjectName(QStringLiteral("Archive"));
-    ConnectGuarded(FArchive, &TDiaryIndexKeeper::ProgressChanged, this,
-                   [this](int done, int total) { ArchiveProgress(done, total); });
-    ConnectGuarded(FArchive, &TDiaryIndexKeeper::RefreshFinished, this,
-                   [this](bool completed, int, int) { ArchiveRefreshed(completed); });
-    ConnectGuarded(FArchive, &TDiaryIndexKeeper::NoteRaised, this,
-                   [this](const QString& note) { ShowStatusMessage(note); });
-}
-
-// A snapshot of the list: the index follows what the list held at this
-// moment, while the list itself may change again.
-void TciMain::RefreshArchive()
-{
-    FArchive->Refresh(static_cast<const TStringList&>(*FView));
-}
-
-void TciMain::ArchiveProgress(int done, int total)
-{
-    if (total < kShownRefresh)
-        return;
-    FArchiveProgressShown = true;
-    ShowStatusMessage(QStringLiteral("Indexing diary %1/%2").arg(done).arg(total));
-}
-
-void TciMain::ArchiveRefreshed(bool completed)
-{
-    if (!std::exchange(FArchiveProgressShown, false))
-        return;
-    ShowStatusMessage(completed ? QStringLiteral("Diary indexed") : QStringLiteral("Diary index not complete"));
-}
-
 TciFindView& TciMain::FindView()
 {
     if (!FFindView) {
-        FFindView = new TciFindView(*FArchive, this);
+        FFindView = new TciFindView(FSession->Archive(), this);
         FFindView->setObjectName(QStringLiteral("ciFindView"));
         ConnectGuarded(FFindView, &TciFindView::OpenPicture, this,
-                       [this](const std::string& path) { FindViewOpenPicture(path); });
+                       [this](const std::string& path) { FSession->GoToPath(path); });
         ConnectGuarded(FFindView, &TciFindView::SlideShowOver, this,
-                       [this](const std::vector<std::string>& paths) { FindViewSlideShow(paths); });
+                       [this](const std::vector<std::string>& paths) { FSession->StartRouteShow(paths); });
         ConnectGuarded(FFindView, &TciFindView::ExportOver, this,
                        [this](const std::vector<FoundEntry>& entries) { ExportBook(entries); });
     }
@@ -118,7 +67,8 @@ void TciMain::tbnFindClick()
 void TciMain::ppmOnThisDayClick()
 {
     std::optional<std::chrono::year_month_day> shown;
-    if (FView->IsValidIndex() && FileExists(FView->GetCurrentDocPath())) {
+    const TView& list = FSession->List();
+    if (list.IsValidIndex() && FileExists(list.GetCurrentDocPath())) {
         shown = ToYearMonthDay(dtpDate->date());
     }
     FindView().ShowOnThisDay(OnThisDayDate(shown, LocalToday()));
@@ -130,12 +80,12 @@ void TciMain::ppmOnThisDayClick()
 void TciMain::ppmExportClick()
 {
     ppmExport->setEnabled(false);
-    FArchive->AfterPending([this] {
+    FSession->Archive().AfterPending([this] {
         ppmExport->setEnabled(true);
         Guarded([this] {
             FindQuery all;
             all.limit = 1 << 30;
-            FindResult found = FArchive->Find(all);
+            FindResult found = FSession->Archive().Find(all);
             if (!found.note.empty()) {
                 ShowStatusMessage(QString::fromStdString(found.note));
                 return;
@@ -173,53 +123,24 @@ void TciMain::ExportBook(std::vector<FoundEntry> entries)
     QString target = dialog.selectedFiles().constFirst();
     if (!html && !target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         target += QStringLiteral(".pdf");
-    const std::string path = QFile::encodeName(target).toStdString();
+    const std::string path = PathFromQString(target);
     // A PDF replaces a file only when the user agrees; an HTML folder is
     // replaced only when it is empty or an earlier book (the exporter's rule).
     if (!html && !ConfirmOverwrite(path))
         return;
-    const std::string scanFolder = FView->GetScanPath();
+    const std::string scanFolder = FSession->Settings().GetScanPath();
     if (html && LiesWithinFolder(path, scanFolder) &&
         MessageBox(QStringLiteral("The folder \"%1\" is inside the scan folder \"%2\": the next scan would list "
                                   "the book's pictures with your own. Export there anyway?")
-                       .arg(target, QFile::decodeName(QByteArray::fromStdString(scanFolder))),
+                       .arg(target, QStringFromPath(scanFolder)),
                    QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
         return;
     FExportFolder = QFileInfo(target).absolutePath();
     const ExportResult result =
         RunExport(this, ExportEntriesOf(entries), path, html ? TExportFormat::Html : TExportFormat::Pdf,
-                  FEnvironment->GetAutoRotate());
+                  FSession->Settings().GetAutoRotate());
     if (result.outcome == ExportResult::Outcome::Written)
         ShowStatusMessage(QStringLiteral("Exported %1 entries").arg(result.entries));
     else if (result.outcome == ExportResult::Outcome::Cancelled)
         ShowStatusMessage(QStringLiteral("Export cancelled"));
-}
-
-// A result becomes the current picture as a step would make it; a picture the
-// list no longer holds is looked for by a new walk of the scan folder first.
-void TciMain::FindViewOpenPicture(const std::string& picturePath)
-{
-    const int index = FView->IndexOf(picturePath);
-    if (index >= 0) {
-        FView->SetIndex(index);
-        ShowStep();
-        return;
-    }
-    StartScan(FView->GetScanPath(), {[this, picturePath] {
-                                         const int found = FView->IndexOf(picturePath);
-                                         if (found >= 0)
-                                             FView->SetIndex(found);
-                                     },
-                                     {}});
-}
-
-// The usual show with the usual delay and direction, over the results in
-// their order, starting with the first at once.
-void TciMain::FindViewSlideShow(std::vector<std::string> picturePaths)
-{
-    FSlideShow->StartRoute(std::move(picturePaths), FEnvironment->GetSlideDelay());
-    if (FEnvironment->GetSequenceType() == TStep::Previous)
-        tbnPreviousClick();
-    else
-        tbnNextClick();
 }

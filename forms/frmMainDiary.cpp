@@ -2,7 +2,6 @@
 
 #include "Convert.h"
 #include "DiaryEntry.h"
-#include "DiaryIndexKeeper.h"
 #include "RichTextAdapter.h"
 #include "frmColorSelView.h"
 
@@ -52,12 +51,12 @@ bool ToggleStyle(QTextEdit& edit, StyleFlag flag)
 
 }  // namespace
 
-void TciMain::LoadDoc(TUnsavedEntry unsaved)
+void TciMain::LoadDoc(const TCurrentPicture& current)
 {
-    const std::string path = FView->GetCurrentDocPath();
-    if (unsaved == TUnsavedEntry::KeepWhenStillShown && path == FDiary->Path() && FDiary->IsModified())
+    if (current.unsaved == TUnsavedEntry::KeepWhenStillShown && current.docPath == FDiary->Path() &&
+        FDiary->IsModified())
         return;
-    FDiary->Load(path, FView->GetCurrentPath());
+    FDiary->Load(current.docPath, current.picturePath);
 }
 
 // The entry is saved to the diary file it was loaded from, never to the one
@@ -66,10 +65,8 @@ void TciMain::SaveDoc()
 {
     const std::string docPath = FDiary->Path();
     const std::string picturePath = FDiary->PicturePath();
-    if (FDiary->Save()) {
-        FArchive->Update(docPath, picturePath);
-        ShowStatusMessage(QStringLiteral("Saved"));
-    }
+    if (FDiary->Save())
+        FSession->EntrySaved(docPath, picturePath);
 }
 
 void TciMain::tbnSaveDocClick()

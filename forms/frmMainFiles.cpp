@@ -1,13 +1,13 @@
 #include "frmMain.h"
 
 #include "DiaryEntry.h"
-#include "DiaryIndexKeeper.h"
 #include "Exception.h"
 #include "FileChange.h"
 #include "ImageControl.h"
 #include "MessageBox.h"
 #include "Paths.h"
 #include "Picture.h"
+#include "frmAbout.h"
 #include "frmFolderSelectView.h"
 #include "frmOption.h"
 
@@ -30,7 +30,7 @@ QFileDialog& SaveDialogOf(TciMain& window, const std::string& firstFolder)
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setDirectory(QString::fromStdString(firstFolder));
+        dialog->setDirectory(QStringFromPath(firstFolder));
     }
     return *dialog;
 }
@@ -42,22 +42,23 @@ QFileDialog& SaveDialogOf(TciMain& window, const std::string& firstFolder)
 // the picture in memory), whatever extension the chosen name carries.
 void TciMain::tbnSavePicAsClick()
 {
-    const std::string name = FView->GetCurrentFileName();
+    const TView& list = FSession->List();
+    const std::string name = list.GetCurrentFileName();
     if (name.empty() || name == "0")
         return;
-    QFileDialog& SaveDialog1 = SaveDialogOf(*this, FView->GetCurrentDir());
+    QFileDialog& SaveDialog1 = SaveDialogOf(*this, list.GetCurrentDir());
     // The filter first: changing it would otherwise rewrite the name's
     // extension. It is the name's own extension, as a pattern, so that the
     // dialog lists the files of that kind (a bare ".jpg" would match none).
-    SaveDialog1.setNameFilter(QStringLiteral("*") + QString::fromStdString(ExtractFileExt(name)));
-    SaveDialog1.selectFile(QString::fromStdString(name));
+    SaveDialog1.setNameFilter(QStringLiteral("*") + QStringFromPath(ExtractFileExt(name)));
+    SaveDialog1.selectFile(QStringFromPath(name));
     if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
         return;
-    const std::string path = SaveDialog1.selectedFiles().constFirst().toStdString();
+    const std::string path = PathFromQString(SaveDialog1.selectedFiles().constFirst());
     if (!ConfirmOverwrite(path))
         return;
     MoveToBackup(path);
-    FPreloader->Drop();
+    FSession->DropDecoded();
     const TPictureFile* picture = Image->PictureFile();
     if (!picture)
         return;
@@ -69,62 +70,48 @@ void TciMain::tbnSavePicAsClick()
 }
 
 // The paths are taken before asking, so the answer applies to the files the
-// question was about. The list is rebuilt by a full scan afterwards, which
-// keeps the index number: the picture that followed becomes current.
+// question was about.
 void TciMain::btnDeleteClick()
 {
-    if (FView->Count() < 1)
+    const TView& list = FSession->List();
+    if (list.Count() < 1)
         return;
-    const std::string picturePath = FView->GetCurrentPath();
-    const std::string docPath = FView->GetCurrentDocPath();
+    const std::string picturePath = list.GetCurrentPath();
+    const std::string docPath = list.GetCurrentDocPath();
     if (MessageBox(QStringLiteral("Are you sure want to delete this file(s)?"), QStringLiteral("Warning"),
                    kWarningQuestion) != MessageBoxResult::Yes)
         return;
-    FPreloader->Drop();
-    if (FileExists(picturePath)) {
-        DeleteFile(picturePath);
-        if (FView->IsValidIndex())
-            FView->Delete(FView->GetIndex());
-    }
-    if (FileExists(docPath)) {
-        DeleteFile(docPath);
-        FArchive->Forget(docPath);
-    }
-    // The picture that took the deleted one's place is shown with its entry
-    // at once, not when the walk ends: until then the editor would hold the
-    // deleted picture's entry while the list names another picture. Then
-    // Scan Files in full, and "Deleted" once the walk is done; the walk runs
-    // even when the picture now current cannot be shown.
-    FView->SetIndex(FView->GetIndex());
-    const auto rescan = [this] { StartScan(FView->GetScanPath(), {{}, QStringLiteral("Deleted")}); };
-    try {
-        ShowCurrent();
-    } catch (...) {
-        rescan();
-        throw;
-    }
-    rescan();
+    FSession->DeleteCurrent(picturePath, docPath);
 }
 
 // Only records the chosen folder; the list is rebuilt by the next Scan Files.
 void TciMain::tbnScanDirClick()
 {
     const auto dialog = std::make_unique<TciFolderSelectView>(this);
-    dialog->SetSelectedDir(FView->GetScanPath());
+    dialog->SetSelectedDir(FSession->Settings().GetScanPath());
     if (dialog->exec() == QDialog::Accepted) {
-        FView->SetScanPath(dialog->GetSelectedDir());
-        setWindowTitle(QStringLiteral("[%1]").arg(QString::fromStdString(FView->GetScanPath())));
+        FSession->SetScanFolder(dialog->GetSelectedDir());
+        setWindowTitle(QStringLiteral("[%1]").arg(QStringFromPath(FSession->Settings().GetScanPath())));
     }
 }
 
-// Repeat and the file types reach the list after every closing, Cancel
-// included; the new types apply from the next scan.
+// The dialog edits a copy of the settings; the session takes it back when
+// the dialog is accepted. Repeat applies at once, the file types from the
+// next scan.
 void TciMain::tbnOptionClick()
 {
-    if (!ciOptionView)
-        ciOptionView = new TciOptionView(this);
-    ciOptionView->SetEnvironment(FEnvironment.get());
-    ciOptionView->exec();
-    FView->SetRepeat(FEnvironment->GetRepeat());
-    FView->SetFilter(FEnvironment->GetFilter());
+    if (!FOptionView)
+        FOptionView = new TciOptionView(this);
+    FOptionView->SetSettings(FSession->Settings());
+    if (FOptionView->exec() == QDialog::Accepted)
+        FSession->ApplyOptions(*FOptionView->Settings());
+}
+
+// The About box is modeless and lives for the whole run; it stays available
+// during a slide show.
+void TciMain::btnAboutClick()
+{
+    if (!FAboutView)
+        FAboutView = new TciAboutView(FExePath, this);
+    FAboutView->ShowAbout();
 }

@@ -383,11 +383,11 @@ void TciMain::ConnectHandlers()
 
 void TciMain::FormResize()
 {
-    if (!FView)
+    if (!FSession)
         return;
-    FPreloader->Drop();
+    FSession->DropDecoded();
     ApplyDocHeight();
-    ShowPicture();
+    FSession->ShowPictureAgain();
     ArrangeStatusPanels();
 }
 
@@ -400,13 +400,13 @@ void TciMain::Splitter1Moved()
         Splitter1->setSizes({preview, total - preview});
     }
     FDocHeight = Panel1->height();
-    ShowPicture();
+    FSession->ShowPictureAgain();
 }
 
 void TciMain::btnVisibleDocClick()
 {
     ShowDiaryPanel(Panel1->isHidden());
-    ShowPicture();
+    FSession->ShowPictureAgain();
 }
 
 void TciMain::ShowDiaryPanel(bool visible)

@@ -16,8 +16,6 @@
 #include <initializer_list>
 #include <iterator>
 
-TciOptionView* ciOptionView = nullptr;
-
 TciOptionView::TciOptionView(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ciOptionView"));
@@ -83,16 +81,11 @@ TciOptionView::TciOptionView(QWidget* parent) : QDialog(parent)
     ConnectGuarded(cseDelay, &TCSpinEdit::Change, this, [this] { cseDelayChange(); });
 }
 
-TciOptionView::~TciOptionView()
-{
-    // The dialog goes with its owner; the global must not outlive it.
-    if (ciOptionView == this)
-        ciOptionView = nullptr;
-}
+TciOptionView::~TciOptionView() = default;
 
-void TciOptionView::SetEnvironment(TEnvironment* environment)
+void TciOptionView::SetSettings(const TEnvironment& settings)
 {
-    FEnvironment = environment;
+    FEnvironment = settings;
     cseDelay->SetText(QString::number(FEnvironment->GetSlideDelay()));
     chkJPG->setChecked(FEnvironment->GetFilter().GetJpg());
     chkBMP->setChecked(FEnvironment->GetFilter().GetBmp());

@@ -1,5 +1,9 @@
 #pragma once
+#include "caEnvironment.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -8,19 +12,21 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class TCSpinEdit;
-class TEnvironment;
 
 // The Options dialog: edits the slide-show delay and direction, wrap-around,
 // whether the current picture is remembered, and the file types the scan
-// admits, in the settings object the main window hands it before each
-// opening. One instance lives for the whole run and does not own the settings.
+// admits, in a copy of the settings the main window hands it before each
+// opening; the window takes the copy back when the dialog is accepted. The
+// window keeps one instance for the whole run, so that it opens where it was.
 class TciOptionView : public QDialog {
     Q_OBJECT
 public:
     explicit TciOptionView(QWidget* parent = nullptr);
     ~TciOptionView() override;
 
-    void SetEnvironment(TEnvironment* environment);
+    void SetSettings(const TEnvironment& settings);
+    // The copy with OK's changes; empty before the first SetSettings.
+    const std::optional<TEnvironment>& Settings() const { return FEnvironment; }
 
     void btnOKClick();
     void TrackBar1Change();
@@ -46,8 +52,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TEnvironment* FEnvironment = nullptr;
+    std::optional<TEnvironment> FEnvironment;
     bool FPlaced = false;
 };
-
-extern TciOptionView* ciOptionView;

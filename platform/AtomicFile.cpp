@@ -71,7 +71,7 @@ std::string ResolveTarget(const std::string& path)
     return path;
 }
 
-bool IsWriteProtected(mode_t mode)
+bool IsWriteProtected(unsigned mode)
 {
     constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
     return (mode & kAnyWrite) == 0;

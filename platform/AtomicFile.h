@@ -1,6 +1,4 @@
 #pragma once
-#include <sys/types.h>
-
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,7 +6,7 @@
 // The protection rule every change of a user's file keeps: a file or folder
 // whose mode (st_mode) carries no write permission bit is neither replaced,
 // moved aside nor deleted, even when root could.
-bool IsWriteProtected(mode_t mode);
+bool IsWriteProtected(unsigned mode);
 
 // Replaces the content of the file at path with data, all or nothing: the data
 // goes to a temporary file in the same folder, is flushed to disk and renamed

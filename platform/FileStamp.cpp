@@ -1,6 +1,8 @@
 #include "FileStamp.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,4 +25,31 @@ std::optional<TFileStamp> StampOf(const std::string& path)
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return StampOf(st);
+}
+
+TFolderStamps::~TFolderStamps()
+{
+    Close();
+}
+
+std::optional<TFileStamp> TFolderStamps::StampOf(std::string_view folder, const std::string& name,
+                                                 const std::string& fullPath)
+{
+    if (folder != FFolder) {
+        Close();
+        FFolder = std::string(folder);
+        FHandle = open(FFolder.empty() ? "." : FFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    struct stat st {};
+    const int result = FHandle >= 0 ? fstatat(FHandle, name.c_str(), &st, 0) : stat(fullPath.c_str(), &st);
+    if (result != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return ::StampOf(st);
+}
+
+void TFolderStamps::Close()
+{
+    if (FHandle >= 0)
+        close(FHandle);
+    FHandle = -1;
 }

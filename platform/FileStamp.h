@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct stat;
 
@@ -24,3 +25,26 @@ TFileStamp StampOf(const struct stat& st);
 
 // The stamp of the regular file at path (links followed), or nothing.
 std::optional<TFileStamp> StampOf(const std::string& path);
+
+// Stamps of many files, folder by folder: one folder at a time stays open,
+// so that each file costs one fstatat of a bare name instead of a walk down
+// its whole path. The archive index's refresh takes one of each picture's
+// diary file this way.
+class TFolderStamps {
+public:
+    TFolderStamps() = default;
+    TFolderStamps(const TFolderStamps&) = delete;
+    TFolderStamps& operator=(const TFolderStamps&) = delete;
+    ~TFolderStamps();
+
+    // The stamp of the regular file name in folder (links followed), whose
+    // full path is fullPath; nothing when there is no regular file. folder
+    // is "" or ends in "/".
+    std::optional<TFileStamp> StampOf(std::string_view folder, const std::string& name, const std::string& fullPath);
+
+private:
+    void Close();
+
+    std::string FFolder;
+    int FHandle = -1;
+};

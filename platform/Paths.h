@@ -1,4 +1,7 @@
 #pragma once
+#include <QString>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -6,8 +9,23 @@
 // directory part of a path keeps its trailing separator, and an extension is
 // the text from the last "." of the file-name part on.
 
+// A path between the file system's bytes and Qt's text. Valid UTF-8 gives
+// the same text as QFile::decodeName, and that text the same bytes back as
+// QFile::encodeName. A byte that is not part of valid UTF-8 (a name from an
+// old FAT drive, say) becomes a lone surrogate U+DC80 + (byte - 0x80), which
+// Qt's own file calls still see as U+FFFD, as they did before, but which
+// turns back into that byte here: a name read from the disk leads back to
+// its file after a trip through Qt text.
+QString QStringFromPath(const std::string& path);
+std::string PathFromQString(const QString& path);
+
 // The running executable's full path, resolved through /proc.
 std::string ExecutablePath();
+
+// The path as the disk resolves it (realpath): absolute, with every link and
+// "." and ".." taken out, the bytes kept whatever their encoding. Nothing,
+// with errno set, when a part of it cannot be resolved.
+std::optional<std::string> ResolvedPath(const std::string& path);
 
 // Text up to and including the last "/", or "" when there is none.
 std::string DirectoryPart(std::string_view path);

@@ -4,7 +4,6 @@
 #include "Paths.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -17,11 +16,6 @@ std::string WithSlash(std::string folder)
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
-}
-
-std::string FromQt(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
 }
 
 }  // namespace
@@ -44,7 +38,7 @@ TProgramFolders ChooseProgramFolders(const std::string& exePath, const std::stri
 {
     if (FolderWritable(ExecutableFolder(exePath)) || configFolder.empty())
         return FoldersBesideProgram(exePath);
-    QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(configFolder)));
+    QDir().mkpath(QStringFromPath(configFolder));
     const std::string list = WithSlash(configFolder);
     const std::string settings = list + ChangeFileExt(FileNamePart(exePath), ".ini");
     const std::string scan = DirectoryExists(picturesFolder) ? picturesFolder : homeFolder;
@@ -53,7 +47,8 @@ TProgramFolders ChooseProgramFolders(const std::string& exePath, const std::stri
 
 TProgramFolders ChooseProgramFoldersForUser(const std::string& exePath)
 {
-    return ChooseProgramFolders(exePath, FromQt(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)),
-                                FromQt(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)),
-                                FromQt(QDir::homePath()));
+    return ChooseProgramFolders(exePath,
+                                PathFromQString(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)),
+                                PathFromQString(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)),
+                                PathFromQString(QDir::homePath()));
 }

@@ -185,11 +185,23 @@ private:
 // after another, the ends beside them.
 class TStringList::TSplitter {
 public:
-    explicit TSplitter(size_t size) { FChars.Reserve(size); }
+    using TReached = std::function<void(std::string_view entry)>;
+
+    TSplitter(size_t size, int watched = -1, const TReached* reached = nullptr)
+        : FWatched(watched < 0 ? SIZE_MAX : static_cast<size_t>(watched)), FReached(reached)
+    {
+        FChars.Reserve(size);
+    }
 
     void Feed(std::string_view piece) { FLines.Feed(piece); }
     void Text(const char* data, size_t size) { FChars.Append(data, size); }
-    void EndLine() { FEnds.PushBack(FChars.Size()); }
+    void EndLine()
+    {
+        const size_t start = FEnds.Size() == 0 ? 0 : FEnds.Data()[FEnds.Size() - 1];
+        FEnds.PushBack(FChars.Size());
+        if (FReached && FEnds.Size() - 1 == FWatched)
+            (*FReached)(std::string_view(FChars.Data() + start, FChars.Size() - start));
+    }
 
     void Finish(TStringList& list)
     {
@@ -202,6 +214,8 @@ public:
     }
 
 private:
+    size_t FWatched;  // SIZE_MAX: none
+    const TReached* FReached;
     TBlock<char> FChars;
     TBlock<size_t> FEnds;
     TLineSplitter<TSplitter> FLines{*this};
@@ -238,12 +252,18 @@ std::string TStringList::Text() const
 
 void TStringList::LoadFromFile(const std::string& path)
 {
+    LoadFromFile(path, -1, {});
+}
+
+void TStringList::LoadFromFile(const std::string& path, int watched,
+                               const std::function<void(std::string_view entry)>& reached)
+{
     // Straight from the file's pieces into the list, without a copy of the
     // whole text in between.
     std::unique_ptr<TSplitter> splitter;
-    ReadWholeFile(path, [&splitter](std::string_view piece, size_t size) {
+    ReadWholeFile(path, [&](std::string_view piece, size_t size) {
         if (!splitter)
-            splitter = std::make_unique<TSplitter>(size);
+            splitter = std::make_unique<TSplitter>(size, watched, reached ? &reached : nullptr);
         splitter->Feed(piece);
     });
     if (splitter)

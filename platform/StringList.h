@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -51,6 +52,11 @@ public:
 
     // Throws Exception when the file cannot be opened or read.
     void LoadFromFile(const std::string& path);
+    // The same, handing entry watched to reached as soon as it has been read,
+    // before the rest of the file: a caller can start on that entry while the
+    // list is still being read. reached is not called when the file holds no
+    // such entry.
+    void LoadFromFile(const std::string& path, int watched, const std::function<void(std::string_view entry)>& reached);
     // Entry index of the list file at path as LoadFromFile would read it,
     // reading the file only as far as that entry: the one entry a caller
     // needs without the cost of the whole list. Nothing when the file holds

@@ -51,7 +51,7 @@ class DiaryExport : public ::testing::Test {
 protected:
     // Writes name.doc with a header for date and weather in front of body,
     // and name.jpg when picture is given.
-    ExportEntry Entry(const std::string& name, year_month_day date, int weather, const RichDocument& body,
+    ExportEntry Entry(const std::string& name, year_month_day date, TWeather weather, const RichDocument& body,
                       const QImage& picture = QImage())
     {
         ExportEntry entry;
@@ -147,9 +147,9 @@ TEST_F(DiaryExport, PdfHoldsEveryEntryInTheOrderGivenWithItsHeadingAndText)
     if (!HasChineseFont())
         FAIL() << "no font with Chinese glyphs is installed; scripts/setup.sh installs fonts-droid-fallback";
     std::vector<ExportEntry> entries = {
-        Entry("b", Day(2003, 1, 2), 0, Plain("Second entry about the harbour."), PhotoLike(640, 480)),
-        Entry("a", Day(2002, 12, 14), 1, Plain("First entry, written in the mountains.")),
-        Entry("c", Day(2003, 2, 3), 2,
+        Entry("b", Day(2003, 1, 2), TWeather::Sun, Plain("Second entry about the harbour."), PhotoLike(640, 480)),
+        Entry("a", Day(2002, 12, 14), TWeather::Overcast, Plain("First entry, written in the mountains.")),
+        Entry("c", Day(2003, 2, 3), TWeather::Rain,
               Body({TextRun{kChinese, Format("SimSun", 14)}, TextRun{" Mixed with English.", Format("Arial", 12)}})),
     };
     const std::string target = dir.File("book.pdf");
@@ -170,8 +170,8 @@ TEST_F(DiaryExport, PdfHoldsEveryEntryInTheOrderGivenWithItsHeadingAndText)
 TEST_F(DiaryExport, BookOrderIsByDateWithUndatedEntriesLast)
 {
     std::vector<ExportEntry> entries = {
-        {"/d/z.doc", "", std::nullopt, std::nullopt}, {"/d/b.doc", "", Day(2003, 1, 1), 0},
-        {"/d/a.doc", "", Day(2003, 1, 1), 1},         {"/d/y.doc", "", Day(1999, 5, 5), std::nullopt},
+        {"/d/z.doc", "", std::nullopt, std::nullopt},          {"/d/b.doc", "", Day(2003, 1, 1), TWeather::Sun},
+        {"/d/a.doc", "", Day(2003, 1, 1), TWeather::Overcast}, {"/d/y.doc", "", Day(1999, 5, 5), std::nullopt},
         {"/d/c.doc", "", std::nullopt, std::nullopt},
     };
     SortIntoBookOrder(entries);
@@ -186,9 +186,10 @@ TEST_F(DiaryExport, LongEntriesBreakAcrossPagesAndShortOnesShareAPage)
     std::string longText;
     for (int line = 0; line < 400; ++line)
         longText += "Line " + std::to_string(line) + " of a long day. ";
-    std::vector<ExportEntry> entries = {Entry("long", Day(2004, 6, 1), 0, Plain(longText))};
+    std::vector<ExportEntry> entries = {Entry("long", Day(2004, 6, 1), TWeather::Sun, Plain(longText))};
     for (int i = 0; i < 6; ++i)
-        entries.push_back(Entry("short" + std::to_string(i), Day(2004, 6, 2 + i), 0, Plain("A short day.")));
+        entries.push_back(
+            Entry("short" + std::to_string(i), Day(2004, 6, 2 + i), TWeather::Sun, Plain("A short day.")));
     const std::string target = dir.File("book.pdf");
 
     const ExportResult result = ExportDiary(entries, Options(TExportFormat::Pdf, target));
@@ -208,9 +209,9 @@ TEST_F(DiaryExport, PicturesAreReducedToTheBooksSizeAndTurnedUpright)
     // Stored 1200 x 800 and tagged to be turned a quarter: upright it is 800 x 1200.
     const std::string turned = EncodeJpeg(PhotoLike(1200, 800), {.App1 = ExifPayload(CameraTiff(false, 6))});
     std::vector<ExportEntry> entries = {
-        Entry("large", Day(2005, 1, 1), 0, Plain("Large."), PhotoLike(3000, 2000)),
-        Entry("small", Day(2005, 1, 2), 0, Plain("Small."), PhotoLike(800, 600)),
-        Entry("turned", Day(2005, 1, 3), 0, Plain("Turned.")),
+        Entry("large", Day(2005, 1, 1), TWeather::Sun, Plain("Large."), PhotoLike(3000, 2000)),
+        Entry("small", Day(2005, 1, 2), TWeather::Sun, Plain("Small."), PhotoLike(800, 600)),
+        Entry("turned", Day(2005, 1, 3), TWeather::Sun, Plain("Turned.")),
     };
     entries[2].picturePath = dir.Write("turned.jpg", turned);
 
@@ -241,7 +242,7 @@ TEST_F(DiaryExport, PicturesAreReducedToTheBooksSizeAndTurnedUpright)
 
 TEST_F(DiaryExport, HtmlKeepsTheFormattingAsInlineStylesAndTheTextAsText)
 {
-    ExportEntry entry = Entry("styled", Day(2006, 3, 4), 1,
+    ExportEntry entry = Entry("styled", Day(2006, 3, 4), TWeather::Overcast,
                               Body({
                                   TextRun{"Bold", Format("Arial", 12, true)},
                                   TextRun{"Italic", Format("Arial", 12, false, true)},
@@ -280,6 +281,36 @@ TEST_F(DiaryExport, HtmlKeepsTheFormattingAsInlineStylesAndTheTextAsText)
     EXPECT_EQ(html.find("</style><"), std::string::npos);
 }
 
+// A header may hold any number for the weather; one the program has no word
+// for leaves the date alone in the heading. The index's value stands in for
+// a header that cannot be read, by the same rule.
+TEST_F(DiaryExport, HeadingNamesOnlySunOvercastAndRain)
+{
+    const struct {
+        int stored;
+        bool readable;
+        const char* heading;
+    } cases[] = {
+        {0, true, "<h2>Monday, 4 January 2010 – Sun</h2>"},
+        {2, true, "<h2>Monday, 4 January 2010 – Rain</h2>"},
+        {3, true, "<h2>Monday, 4 January 2010</h2>"},
+        {-1, true, "<h2>Monday, 4 January 2010</h2>"},
+        {1, false, "<h2>Monday, 4 January 2010 – Overcast</h2>"},
+        {7, false, "<h2>Monday, 4 January 2010</h2>"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const std::string name = "entry" + std::to_string(++number);
+        ExportEntry entry = Entry(name, Day(2010, 1, 4), WeatherFromStored(c.stored), Plain("Text."));
+        if (!c.readable)
+            fs::remove(entry.docPath);
+        const std::string folder = dir.File(name + "-book");
+        ASSERT_EQ(ExportDiary({entry}, Options(TExportFormat::Html, folder)).outcome, ExportResult::Outcome::Written);
+        EXPECT_NE(ReadFileBytes(folder + "/index.html").find(c.heading), std::string::npos)
+            << c.stored << (c.readable ? "" : ", unreadable");
+    }
+}
+
 // What a cancel leaves, at each of the points where the export looks at it:
 // before the first entry, between entries, and between the pages of an
 // entry of several pages.
@@ -288,9 +319,10 @@ TEST_F(DiaryExport, CancelLeavesNoBookAndKeepsTheEarlierOne)
     std::string longText;
     for (int line = 0; line < 300; ++line)
         longText += "A line of a long entry that goes on for pages. ";
-    std::vector<ExportEntry> entries = {Entry("a", Day(2007, 1, 1), 0, Plain(longText), PhotoLike(400, 300)),
-                                        Entry("b", Day(2007, 1, 2), 0, Plain("Second."), PhotoLike(400, 300)),
-                                        Entry("c", Day(2007, 1, 3), 0, Plain("Third."))};
+    std::vector<ExportEntry> entries = {
+        Entry("a", Day(2007, 1, 1), TWeather::Sun, Plain(longText), PhotoLike(400, 300)),
+        Entry("b", Day(2007, 1, 2), TWeather::Sun, Plain("Second."), PhotoLike(400, 300)),
+        Entry("c", Day(2007, 1, 3), TWeather::Sun, Plain("Third."))};
     const auto before = Listing();
     struct Case {
         TExportFormat format;
@@ -331,9 +363,10 @@ TEST_F(DiaryExport, CancelLeavesNoBookAndKeepsTheEarlierOne)
 
 TEST_F(DiaryExport, SecondExportReplacesTheEarlierBook)
 {
-    const std::vector<ExportEntry> first = {Entry("a", Day(2008, 1, 1), 0, Plain("First book."), PhotoLike(300, 200)),
-                                            Entry("b", Day(2008, 1, 2), 0, Plain("Also first."), PhotoLike(300, 200))};
-    const std::vector<ExportEntry> second = {Entry("c", Day(2008, 2, 1), 0, Plain("Second book."))};
+    const std::vector<ExportEntry> first = {
+        Entry("a", Day(2008, 1, 1), TWeather::Sun, Plain("First book."), PhotoLike(300, 200)),
+        Entry("b", Day(2008, 1, 2), TWeather::Sun, Plain("Also first."), PhotoLike(300, 200))};
+    const std::vector<ExportEntry> second = {Entry("c", Day(2008, 2, 1), TWeather::Sun, Plain("Second book."))};
     for (const TExportFormat format : {TExportFormat::Pdf, TExportFormat::Html}) {
         const std::string target = dir.File(format == TExportFormat::Pdf ? "book.pdf" : "book");
         ASSERT_EQ(ExportDiary(first, Options(format, target)).outcome, ExportResult::Outcome::Written);
@@ -355,7 +388,8 @@ TEST_F(DiaryExport, SecondExportReplacesTheEarlierBook)
 
 TEST_F(DiaryExport, AFailureLeavesNothingAndSaysWhy)
 {
-    const std::vector<ExportEntry> entries = {Entry("a", Day(2009, 1, 1), 0, Plain("Text."), PhotoLike(300, 200))};
+    const std::vector<ExportEntry> entries = {
+        Entry("a", Day(2009, 1, 1), TWeather::Sun, Plain("Text."), PhotoLike(300, 200))};
     // A folder of the user's that happens to be chosen as the HTML target.
     const std::string documents = dir.MakeDir("documents");
     dir.Write("documents/letter.txt", "keep me");
@@ -396,7 +430,7 @@ TEST_F(DiaryExport, BrokenEntriesAreNotedAndNeverStopTheBook)
 {
     std::vector<ExportEntry> entries;
     // Gone since the list was made: the index's date still heads it.
-    entries.push_back({dir.File("gone.doc"), "", Day(2010, 1, 1), 2});
+    entries.push_back({dir.File("gone.doc"), "", Day(2010, 1, 1), TWeather::Rain});
     entries.push_back(RawEntry("empty", ""));
     entries.push_back(RawEntry("binary", std::string("\x7F"
                                                      "ELF\x02\x01\x01\0\0\0binary",
@@ -411,17 +445,18 @@ TEST_F(DiaryExport, BrokenEntriesAreNotedAndNeverStopTheBook)
     entries.push_back({dir.File("folder.doc"), "", std::nullopt, std::nullopt});
     // A diary file beyond the size the book takes: its header still counts.
     {
-        ExportEntry huge = Entry("huge", Day(2010, 1, 3), 1, Plain("Huge."));
+        ExportEntry huge = Entry("huge", Day(2010, 1, 3), TWeather::Overcast, Plain("Huge."));
         fs::resize_file(huge.docPath, kMaxExportedDiarySize + 1);
         entries.push_back(huge);
     }
-    ExportEntry missingPicture = Entry("nopicture", Day(2010, 1, 4), 0, Plain("Picture gone."));
+    ExportEntry missingPicture = Entry("nopicture", Day(2010, 1, 4), TWeather::Sun, Plain("Picture gone."));
     missingPicture.picturePath = dir.File("nopicture.jpg");
     entries.push_back(missingPicture);
-    ExportEntry damagedPicture = Entry("damaged", Day(2010, 1, 5), 0, Plain("Picture damaged."));
+    ExportEntry damagedPicture = Entry("damaged", Day(2010, 1, 5), TWeather::Sun, Plain("Picture damaged."));
     damagedPicture.picturePath = dir.Write("damaged.jpg", "\xFF\xD8\xFF\xE0 not really a JPEG");
     entries.push_back(damagedPicture);
-    entries.push_back(Entry("good", Day(2010, 1, 6), 0, Plain("The last entry is whole."), PhotoLike(200, 100)));
+    entries.push_back(
+        Entry("good", Day(2010, 1, 6), TWeather::Sun, Plain("The last entry is whole."), PhotoLike(200, 100)));
 
     const std::vector<std::string> expected = {
         "Friday, 1 January 2010 – Rain",
@@ -483,7 +518,7 @@ TEST_F(DiaryExport, WorkerReportsThroughTheEventLoopAndStopsWhenDestroyed)
 {
     std::vector<ExportEntry> entries;
     for (int i = 0; i < 3; ++i)
-        entries.push_back(Entry("e" + std::to_string(i), Day(2011, 1, 1 + i), 0, Plain("Entry.")));
+        entries.push_back(Entry("e" + std::to_string(i), Day(2011, 1, 1 + i), TWeather::Sun, Plain("Entry.")));
     const std::string target = dir.File("book.pdf");
     {
         TDiaryExport job;

@@ -52,7 +52,7 @@ TEST(DiaryDate, FormatsYearFirstWithTheGivenSeparator)
     EXPECT_EQ(FormatDiaryDate(kDay, "/"), "2002/12/14");
     EXPECT_EQ(FormatDiaryDate(kDay, "-"), "2002-12-14");
     EXPECT_EQ(FormatDiaryDate(year_month_day{year(987), month(1), day(5)}, "."), "0987.01.05");
-    EXPECT_EQ(DiaryHeader(kDay, -2, "/"), "2002/12/14||-2||");
+    EXPECT_EQ(DiaryHeader(kDay, WeatherFromStored(-2), "/"), "2002/12/14||-2||");
 }
 
 struct DateCase {
@@ -98,7 +98,7 @@ struct HeaderCase {
     std::string header;
     const char* separator;
     std::optional<year_month_day> date;
-    std::optional<int> weather;
+    std::optional<TWeather> weather;
     std::string error;  // empty when the header converts
 };
 
@@ -119,21 +119,21 @@ TEST_P(DiaryHeaderRead, AppliesFieldsInOrderAndAlwaysRemovesTheHeader)
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, DiaryHeaderRead,
-    ::testing::Values(HeaderCase{"Plain", "2002/12/14||1||", "/", kDay, 1, ""},
-                      HeaderCase{"ExtraFieldAndTailIgnored", "2002/12/14||1||extra||tail", "/", kDay, 1, ""},
-                      HeaderCase{"NoFieldSeparator", "A rich text file of another program", "/", std::nullopt,
-                                 std::nullopt, ""},
-                      HeaderCase{"HyphenSeparator", "2002-12-14||0||", "-", kDay, 0, ""},
-                      HeaderCase{"WeatherOutOfRangeKept", "2002/12/14||5||", "/", kDay, 5, ""},
-                      HeaderCase{"NegativeWeatherKept", "2002/12/14||-2||", "/", kDay, -2, ""},
-                      HeaderCase{"WeatherWithoutClosingSeparatorNotRead", "2002/12/14||1", "/", kDay, std::nullopt, ""},
-                      HeaderCase{"WeatherNotANumber", "2002/12/14||abc||", "/", kDay, std::nullopt,
-                                 "'abc' is not a valid integer value"},
-                      HeaderCase{"DateUnderAnotherSeparator", "2002/12/14||1||", "-", std::nullopt, std::nullopt,
-                                 "'2002/12/14' is not a valid date"},
-                      HeaderCase{"DayFirstDate", "14.12.2002||1||", ".", std::nullopt, std::nullopt,
-                                 "'14.12.2002' is not a valid date"},
-                      HeaderCase{"EmptyFields", "||||", "/", std::nullopt, std::nullopt, "'' is not a valid date"}),
+    ::testing::Values(
+        HeaderCase{"Plain", "2002/12/14||1||", "/", kDay, TWeather::Overcast, ""},
+        HeaderCase{"ExtraFieldAndTailIgnored", "2002/12/14||1||extra||tail", "/", kDay, TWeather::Overcast, ""},
+        HeaderCase{"NoFieldSeparator", "A rich text file of another program", "/", std::nullopt, std::nullopt, ""},
+        HeaderCase{"HyphenSeparator", "2002-12-14||0||", "-", kDay, TWeather::Sun, ""},
+        HeaderCase{"WeatherOutOfRangeKept", "2002/12/14||5||", "/", kDay, WeatherFromStored(5), ""},
+        HeaderCase{"NegativeWeatherKept", "2002/12/14||-2||", "/", kDay, WeatherFromStored(-2), ""},
+        HeaderCase{"WeatherWithoutClosingSeparatorNotRead", "2002/12/14||1", "/", kDay, std::nullopt, ""},
+        HeaderCase{"WeatherNotANumber", "2002/12/14||abc||", "/", kDay, std::nullopt,
+                   "'abc' is not a valid integer value"},
+        HeaderCase{"DateUnderAnotherSeparator", "2002/12/14||1||", "-", std::nullopt, std::nullopt,
+                   "'2002/12/14' is not a valid date"},
+        HeaderCase{"DayFirstDate", "14.12.2002||1||", ".", std::nullopt, std::nullopt,
+                   "'14.12.2002' is not a valid date"},
+        HeaderCase{"EmptyFields", "||||", "/", std::nullopt, std::nullopt, "'' is not a valid date"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiaryHeaderRead, EmptyDocumentGivesNothing)
@@ -149,13 +149,13 @@ TEST(DiaryHeaderRead, HeaderSplitOverRunsIsReadAsOneText)
         {{"2002/1", Format("Arial", 12)}, {"2/14||", Format("Arial", 12, true)}, {"2||", Format("Times", 9)}}}}};
     const DiaryEntry entry = ParseDiary(document, "/");
     EXPECT_EQ(entry.date, kDay);
-    EXPECT_EQ(entry.weather, 2);
+    EXPECT_EQ(entry.weather, TWeather::Rain);
     EXPECT_TRUE(entry.body.paragraphs.empty());
 }
 
 struct SaveCase {
     const char* shortDateFormat;
-    int weather;
+    TWeather weather;
     RichDocument body;
 };
 
@@ -180,13 +180,46 @@ TEST_P(DiaryFileRoundTrip, ReadsBackDateWeatherAndBody)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, DiaryFileRoundTrip,
-                         ::testing::Values(SaveCase{"M/d/yyyy", 0, Body()}, SaveCase{"yyyy-MM-dd", 2, Body()},
-                                           SaveCase{"dd.MM.yyyy", 1, Body()}, SaveCase{"d/M/yy", 5, RichDocument()},
-                                           SaveCase{"M/d/yy", -2, RichDocument{{Paragraph{}}}}));
+                         ::testing::Values(SaveCase{"M/d/yyyy", TWeather::Sun, Body()},
+                                           SaveCase{"yyyy-MM-dd", TWeather::Rain, Body()},
+                                           SaveCase{"dd.MM.yyyy", TWeather::Overcast, Body()},
+                                           SaveCase{"d/M/yy", WeatherFromStored(5), RichDocument()},
+                                           SaveCase{"M/d/yy", WeatherFromStored(-2), RichDocument{{Paragraph{}}}}));
+
+// Every stored value comes back as it was, and the header holds it as a
+// plain decimal number; only sun, overcast and rain have a name.
+TEST(Weather, StoredValuesSurviveAndOnlyTheThreeHaveNames)
+{
+    const struct {
+        int stored;
+        const char* header;
+        const char* name;
+        int next;
+    } cases[] = {
+        {0, "2002/12/14||0||", "Sun", 1},
+        {1, "2002/12/14||1||", "Overcast", 2},
+        {2, "2002/12/14||2||", "Rain", 0},
+        {3, "2002/12/14||3||", "", 0},
+        {5, "2002/12/14||5||", "", 0},
+        {-1, "2002/12/14||-1||", "", 0},
+        {-2, "2002/12/14||-2||", "", -1},
+        {2147483647, "2002/12/14||2147483647||", "", 0},
+        {-2147483647 - 1, "2002/12/14||-2147483648||", "", -2147483647},
+    };
+    for (const auto& c : cases) {
+        const TWeather weather = WeatherFromStored(c.stored);
+        EXPECT_EQ(StoredWeather(weather), c.stored);
+        EXPECT_EQ(DiaryHeader(kDay, weather, "/"), c.header);
+        EXPECT_EQ(ParseDiary(RichDocument{{Text(c.header)}}, "/").weather, weather) << c.header;
+        EXPECT_EQ(WeatherName(weather), c.name) << c.stored;
+        EXPECT_EQ(IsKnownWeather(weather), *c.name != '\0') << c.stored;
+        EXPECT_EQ(StoredWeather(NextWeather(weather)), c.next) << c.stored;
+    }
+}
 
 TEST(DiaryFile, HeaderTakesTheFontOfTheTextBelowIt)
 {
-    const RichDocument composed = ComposeDiary(kDay, 1, Body(), "/");
+    const RichDocument composed = ComposeDiary(kDay, TWeather::Overcast, Body(), "/");
     ASSERT_EQ(composed.paragraphs.size(), Body().paragraphs.size() + 1);
     EXPECT_EQ(composed.paragraphs[0], Text("2002/12/14||1||", Format("Arial", 12)));
 }
@@ -214,7 +247,7 @@ TEST(DiaryFile, FailuresLeaveTheOldFileAndSayWhy)
 
     const std::string path = dir.Write("entry.doc", "old entry");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    EXPECT_THROW(WriteDiaryFile(path, ComposeDiary(kDay, 0, Body(), "/")), EWriteError);
+    EXPECT_THROW(WriteDiaryFile(path, ComposeDiary(kDay, TWeather::Sun, Body(), "/")), EWriteError);
     EXPECT_EQ(ReadFileBytes(path), "old entry");
 }
 

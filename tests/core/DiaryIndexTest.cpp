@@ -30,7 +30,7 @@ using namespace std::string_literals;
 
 // A picture path whose diary file holds the entry; the picture itself need
 // not exist, the index only looks at diary files.
-std::string WriteEntry(const TempDir& dir, const std::string& picture, year_month_day date, int weather,
+std::string WriteEntry(const TempDir& dir, const std::string& picture, year_month_day date, TWeather weather,
                        std::string_view text)
 {
     // The bytes WriteDiaryFile writes, without its flush to disk: the bigger
@@ -88,8 +88,9 @@ protected:
 
 TEST_F(DiaryIndexTest, BuildsFromThePictureListAndFindsEveryEntryInDateOrder)
 {
-    const std::string a = WriteEntry(FDir, "pics/2003/a.jpg", Day(2003, 5, 1), 2, "Second\nmore");
-    const std::string b = WriteEntry(FDir, "pics/2002/b.jpg", Day(2002, 12, 14), 1, "\n  \nFirst entry");
+    const std::string a = WriteEntry(FDir, "pics/2003/a.jpg", Day(2003, 5, 1), TWeather::Rain, "Second\nmore");
+    const std::string b =
+        WriteEntry(FDir, "pics/2002/b.jpg", Day(2002, 12, 14), TWeather::Overcast, "\n  \nFirst entry");
     const std::string none = FDir.File("pics/c.jpg");  // no diary file
 
     TDiaryIndex index(DatabasePath(), "/");
@@ -108,12 +109,12 @@ TEST_F(DiaryIndexTest, BuildsFromThePictureListAndFindsEveryEntryInDateOrder)
     EXPECT_EQ(first.docPath, DocOf(b));
     EXPECT_EQ(first.picturePath, b);
     EXPECT_EQ(first.date, Day(2002, 12, 14));
-    EXPECT_EQ(first.weather, 1);
+    EXPECT_EQ(first.weather, TWeather::Overcast);
     EXPECT_EQ(first.text, EntryText::Read);
     EXPECT_EQ(first.snippet.text, "First entry");  // the first line with something on it
     EXPECT_TRUE(first.snippet.marks.empty());
     EXPECT_EQ(all.entries[1].docPath, DocOf(a));
-    EXPECT_EQ(all.entries[1].weather, 2);
+    EXPECT_EQ(all.entries[1].weather, TWeather::Rain);
     EXPECT_EQ(all.entries[1].snippet.text, "Second");
 
     // The index survives its connection: a new one finds the same rows.
@@ -124,9 +125,9 @@ TEST_F(DiaryIndexTest, BuildsFromThePictureListAndFindsEveryEntryInDateOrder)
 
 TEST_F(DiaryIndexTest, RefreshReadsOnlyNewAndChangedFilesAndDropsGoneOnes)
 {
-    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "apple");
-    const std::string b = WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), 0, "banana");
-    const std::string c = WriteEntry(FDir, "c.jpg", Day(2001, 1, 3), 0, "cherry");
+    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), TWeather::Sun, "apple");
+    const std::string b = WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), TWeather::Sun, "banana");
+    const std::string c = WriteEntry(FDir, "c.jpg", Day(2001, 1, 3), TWeather::Sun, "cherry");
     TDiaryIndex index(DatabasePath(), "/");
     ASSERT_EQ(index.Refresh({a, b, c}).read, 3);
 
@@ -135,7 +136,7 @@ TEST_F(DiaryIndexTest, RefreshReadsOnlyNewAndChangedFilesAndDropsGoneOnes)
     EXPECT_EQ(same.read, 0);
     EXPECT_EQ(same.removed, 0);
 
-    WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), 0, "blueberry");
+    WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), TWeather::Sun, "blueberry");
     Touch(DocOf(b), 10);
     ASSERT_EQ(unlink(DocOf(c).c_str()), 0);
     const RefreshSummary changed = index.Refresh({a, b, c});
@@ -155,7 +156,7 @@ TEST_F(DiaryIndexTest, RefreshReadsOnlyNewAndChangedFilesAndDropsGoneOnes)
 TEST_F(DiaryIndexTest, PathsThatAreNotUtf8LeadBackToTheirFiles)
 {
     // "café" in Windows-1252, as an old FAT drive may have left it.
-    const std::string picture = WriteEntry(FDir, "caf\xE9/img.jpg", Day(2001, 1, 1), 0, "latin one");
+    const std::string picture = WriteEntry(FDir, "caf\xE9/img.jpg", Day(2001, 1, 1), TWeather::Sun, "latin one");
     TDiaryIndex index(DatabasePath(), "/");
     ASSERT_EQ(index.Refresh({picture}).read, 1);
     const FindResult result = Find(index, "latin");
@@ -169,7 +170,7 @@ TEST_F(DiaryIndexTest, PathsThatAreNotUtf8LeadBackToTheirFiles)
 
 TEST_F(DiaryIndexTest, RefreshSeesWhatAnotherConnectionChanged)
 {
-    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "apple");
+    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), TWeather::Sun, "apple");
     TDiaryIndex index(DatabasePath(), "/");
     ASSERT_EQ(index.Refresh({a}).read, 1);
     {
@@ -183,7 +184,7 @@ TEST_F(DiaryIndexTest, RefreshSeesWhatAnotherConnectionChanged)
 
 TEST_F(DiaryIndexTest, SharedDiaryFileBelongsToTheFirstPictureInListOrder)
 {
-    const std::string jpg = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "shared");
+    const std::string jpg = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), TWeather::Sun, "shared");
     const std::string bmp = FDir.File("a.bmp");
     TDiaryIndex index(DatabasePath(), "/");
     EXPECT_EQ(index.Refresh({jpg, bmp}).found, 1);
@@ -197,18 +198,18 @@ TEST_F(DiaryIndexTest, SharedDiaryFileBelongsToTheFirstPictureInListOrder)
 
 TEST_F(DiaryIndexTest, UpdateAndForgetChangeOneRowAtOnce)
 {
-    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "before");
+    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), TWeather::Sun, "before");
     TDiaryIndex index(DatabasePath(), "/");
     index.Refresh({a});
 
-    WriteEntry(FDir, "a.jpg", Day(2004, 2, 3), 1, "after");
+    WriteEntry(FDir, "a.jpg", Day(2004, 2, 3), TWeather::Overcast, "after");
     EXPECT_EQ(index.Update(DocOf(a), a), "");
     const FindResult updated = Find(index, "after");
     ASSERT_EQ(updated.entries.size(), 1u);
     EXPECT_EQ(updated.entries[0].date, Day(2004, 2, 3));
     EXPECT_TRUE(Find(index, "before").entries.empty());
 
-    const std::string b = WriteEntry(FDir, "b.jpg", Day(2001, 1, 1), 0, "new entry");
+    const std::string b = WriteEntry(FDir, "b.jpg", Day(2001, 1, 1), TWeather::Sun, "new entry");
     EXPECT_EQ(index.Update(DocOf(b), b), "");
     EXPECT_EQ(index.Count(), 2);
 
@@ -225,10 +226,10 @@ TEST_F(DiaryIndexTest, UpdateAndForgetChangeOneRowAtOnce)
 TEST_F(DiaryIndexTest, NastySearchTextFindsWhatMakesSenseAndNeverFails)
 {
     const std::vector<std::string> pictures{
-        WriteEntry(FDir, "cafe.jpg", Day(2001, 1, 1), 0, "Un café au lait"),
-        WriteEntry(FDir, "syntax.jpg", Day(2001, 1, 2), 0, "He said \"NEAR\" AND x*y: col:umn"),
-        WriteEntry(FDir, "cjk.jpg", Day(2001, 1, 3), 0, "今天天气很好"),
-        WriteEntry(FDir, "punct.jpg", Day(2001, 1, 4), 0, "*** ))) 100%"),
+        WriteEntry(FDir, "cafe.jpg", Day(2001, 1, 1), TWeather::Sun, "Un café au lait"),
+        WriteEntry(FDir, "syntax.jpg", Day(2001, 1, 2), TWeather::Sun, "He said \"NEAR\" AND x*y: col:umn"),
+        WriteEntry(FDir, "cjk.jpg", Day(2001, 1, 3), TWeather::Sun, "今天天气很好"),
+        WriteEntry(FDir, "punct.jpg", Day(2001, 1, 4), TWeather::Sun, "*** ))) 100%"),
     };
     TDiaryIndex index(DatabasePath(), "/");
     ASSERT_EQ(index.Refresh(pictures).read, 4);
@@ -309,13 +310,14 @@ protected:
     {
         FSuiteDir = new TempDir();
         std::vector<std::string> pictures{
-            WriteEntry(*FSuiteDir, "cafe.jpg", Day(2001, 1, 1), 0, "Un Café au lait en été.\nOn the Rue de l'Église"),
-            WriteEntry(*FSuiteDir, "cjk.jpg", Day(2001, 1, 2), 0, "我们今天去公园散步。\n天气很好，ＡＢＣ"),
-            WriteEntry(*FSuiteDir, "jp.jpg", Day(2001, 1, 3), 0, "東京タワーに行きました"),
-            WriteEntry(*FSuiteDir, "syntax.jpg", Day(2001, 1, 4), 0,
+            WriteEntry(*FSuiteDir, "cafe.jpg", Day(2001, 1, 1), TWeather::Sun,
+                       "Un Café au lait en été.\nOn the Rue de l'Église"),
+            WriteEntry(*FSuiteDir, "cjk.jpg", Day(2001, 1, 2), TWeather::Sun, "我们今天去公园散步。\n天气很好，ＡＢＣ"),
+            WriteEntry(*FSuiteDir, "jp.jpg", Day(2001, 1, 3), TWeather::Sun, "東京タワーに行きました"),
+            WriteEntry(*FSuiteDir, "syntax.jpg", Day(2001, 1, 4), TWeather::Sun,
                        "He said \"NEAR\" AND (maybe) OR NOT x*y: a-b ^start col:umn 100%_done"),
-            WriteEntry(*FSuiteDir, "other.jpg", Day(2001, 1, 5), 0, "Nothing to see, near a cafeteria"),
-            WriteEntry(*FSuiteDir, "emoji.jpg", Day(2001, 1, 6), 0, "\U0001F600 smile 今天"),
+            WriteEntry(*FSuiteDir, "other.jpg", Day(2001, 1, 5), TWeather::Sun, "Nothing to see, near a cafeteria"),
+            WriteEntry(*FSuiteDir, "emoji.jpg", Day(2001, 1, 6), TWeather::Sun, "\U0001F600 smile 今天"),
         };
         FIndex = new TDiaryIndex(FSuiteDir->File("index.sqlite"), "/");
         FIndex->Refresh(pictures);
@@ -405,11 +407,11 @@ TEST(DiarySearch, MarksConvertToUtf16Positions)
 
 TEST_F(DiaryIndexTest, FiltersByDateRangeAndWeatherAndOrdersTiesByPath)
 {
-    const std::vector<std::string> pictures{WriteEntry(FDir, "d/z.jpg", Day(2002, 3, 1), 0, "walk"),
-                                            WriteEntry(FDir, "d/y.jpg", Day(2002, 3, 1), 1, "walk"),
-                                            WriteEntry(FDir, "d/x.jpg", Day(2002, 2, 28), 2, "walk"),
-                                            WriteEntry(FDir, "d/w.jpg", Day(2002, 3, 2), 1, "walk"),
-                                            WriteEntry(FDir, "d/v.jpg", Day(2001, 1, 1), 0, "run")};
+    const std::vector<std::string> pictures{WriteEntry(FDir, "d/z.jpg", Day(2002, 3, 1), TWeather::Sun, "walk"),
+                                            WriteEntry(FDir, "d/y.jpg", Day(2002, 3, 1), TWeather::Overcast, "walk"),
+                                            WriteEntry(FDir, "d/x.jpg", Day(2002, 2, 28), TWeather::Rain, "walk"),
+                                            WriteEntry(FDir, "d/w.jpg", Day(2002, 3, 2), TWeather::Overcast, "walk"),
+                                            WriteEntry(FDir, "d/v.jpg", Day(2001, 1, 1), TWeather::Sun, "run")};
     // A header whose date cannot be read: the text counts, the date does not.
     WriteDiaryFile(FDir.File("d/u.doc"), Body("2002/02/30||1||\nwalk"));
     std::vector<std::string> all = pictures;
@@ -423,10 +425,10 @@ TEST_F(DiaryIndexTest, FiltersByDateRangeAndWeatherAndOrdersTiesByPath)
     query.from = Day(2002, 3, 1);
     query.to = Day(2002, 3, 1);
     EXPECT_EQ(Docs(index.Find(query)), (std::vector<std::string>{"y.doc", "z.doc"}));
-    query.weather = 1;
+    query.weather = TWeather::Overcast;
     EXPECT_EQ(Docs(index.Find(query)), std::vector<std::string>{"y.doc"});
     query = FindQuery{};
-    query.weather = 2;
+    query.weather = TWeather::Rain;
     EXPECT_EQ(Docs(index.Find(query)), std::vector<std::string>{"x.doc"});
     query = FindQuery{};
     query.to = Day(2002, 2, 28);
@@ -452,6 +454,44 @@ TEST_F(DiaryIndexTest, FiltersByDateRangeAndWeatherAndOrdersTiesByPath)
     EXPECT_EQ(undated.entries.back().snippet.text, "walk");
 }
 
+// A header may hold any number for the weather: the index keeps it as the
+// header wrote it, finds it when asked for, and gives it back unchanged.
+TEST_F(DiaryIndexTest, WeatherOutsideTheThreeIsKeptAsTheHeaderWroteIt)
+{
+    const std::vector<std::string> pictures{
+        WriteEntry(FDir, "five.jpg", Day(2002, 3, 1), WeatherFromStored(5), "walk"),
+        WriteEntry(FDir, "minus.jpg", Day(2002, 3, 2), WeatherFromStored(-2), "walk"),
+        WriteEntry(FDir, "rain.jpg", Day(2002, 3, 3), TWeather::Rain, "walk")};
+    {
+        TDiaryIndex index(DatabasePath(), "/");
+        index.Refresh(pictures);
+        const FindResult all = Find(index, "");
+        ASSERT_EQ(all.entries.size(), 3u);
+        EXPECT_EQ(all.entries[0].weather, WeatherFromStored(5));
+        EXPECT_EQ(all.entries[1].weather, WeatherFromStored(-2));
+        EXPECT_EQ(all.entries[2].weather, TWeather::Rain);
+        FindQuery query;
+        query.weather = WeatherFromStored(5);
+        EXPECT_EQ(Docs(index.Find(query)), std::vector<std::string>{"five.doc"});
+        query.weather = WeatherFromStored(-2);
+        EXPECT_EQ(Docs(index.Find(query)), std::vector<std::string>{"minus.doc"});
+    }
+    const QString name = QStringLiteral("weather-reader");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QString::fromStdString(DatabasePath()));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("SELECT weather FROM entries ORDER BY date"));
+        std::vector<int> stored;
+        while (query.next())
+            stored.push_back(query.value(0).toInt());
+        EXPECT_EQ(stored, (std::vector<int>{5, -2, 2}));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 struct DayCase {
     unsigned month;
     unsigned day;
@@ -469,12 +509,12 @@ class DiaryIndexOnThisDay : public DiaryIndexTest, public ::testing::WithParamIn
 TEST_P(DiaryIndexOnThisDay, ShowsOtherYearsNewestFirst)
 {
     const std::vector<std::string> pictures{
-        WriteEntry(FDir, "a2000.jpg", Day(2000, 2, 29), 0, "leap"),
-        WriteEntry(FDir, "b2004.jpg", Day(2004, 2, 29), 0, "leap"),
-        WriteEntry(FDir, "c2004.jpg", Day(2004, 2, 28), 0, "eve"),
-        WriteEntry(FDir, "d2001.jpg", Day(2001, 2, 28), 0, "plain"),
-        WriteEntry(FDir, "e2003.jpg", Day(2003, 3, 1), 0, "march"),
-        WriteEntry(FDir, "f2005.jpg", Day(2005, 2, 28), 0, "this year"),
+        WriteEntry(FDir, "a2000.jpg", Day(2000, 2, 29), TWeather::Sun, "leap"),
+        WriteEntry(FDir, "b2004.jpg", Day(2004, 2, 29), TWeather::Sun, "leap"),
+        WriteEntry(FDir, "c2004.jpg", Day(2004, 2, 28), TWeather::Sun, "eve"),
+        WriteEntry(FDir, "d2001.jpg", Day(2001, 2, 28), TWeather::Sun, "plain"),
+        WriteEntry(FDir, "e2003.jpg", Day(2003, 3, 1), TWeather::Sun, "march"),
+        WriteEntry(FDir, "f2005.jpg", Day(2005, 2, 28), TWeather::Sun, "this year"),
     };
     TDiaryIndex index(DatabasePath(), "/");
     index.Refresh(pictures);
@@ -502,10 +542,10 @@ TEST_F(DiaryIndexTest, BadDiaryFilesGiveRowsWithoutTextAndNeverStopTheRefresh)
                               "ELF\x02\x01\x01\0\0\0 binary words",
                               24));
     add("nohead", "{\\rtf1\\ansi no header here\\par the zebra}");
-    const std::string good = WriteEntry(FDir, "good.jpg", Day(2001, 1, 1), 0, "fine");
+    const std::string good = WriteEntry(FDir, "good.jpg", Day(2001, 1, 1), TWeather::Sun, "fine");
     pictures.push_back(good);
     // Enormous: a sparse file of RTF whose header is still read, its text not.
-    const std::string huge = WriteEntry(FDir, "huge.jpg", Day(2009, 9, 9), 1, "hidden words");
+    const std::string huge = WriteEntry(FDir, "huge.jpg", Day(2009, 9, 9), TWeather::Overcast, "hidden words");
     ASSERT_EQ(truncate(DocOf(huge).c_str(), kMaxIndexedDiarySize + 1), 0);
     pictures.push_back(huge);
 
@@ -528,7 +568,7 @@ TEST_F(DiaryIndexTest, BadDiaryFilesGiveRowsWithoutTextAndNeverStopTheRefresh)
     EXPECT_EQ(rows["binary.doc"].text, EntryText::Binary);
     EXPECT_EQ(rows["huge.doc"].text, EntryText::TooLarge);
     EXPECT_EQ(rows["huge.doc"].date, Day(2009, 9, 9));
-    EXPECT_EQ(rows["huge.doc"].weather, 1);
+    EXPECT_EQ(rows["huge.doc"].weather, TWeather::Overcast);
     EXPECT_EQ(rows["empty.doc"].text, EntryText::Read);
     EXPECT_FALSE(rows["empty.doc"].date.has_value());
     EXPECT_EQ(rows["empty.doc"].snippet.text, "");
@@ -552,7 +592,7 @@ TEST_F(DiaryIndexTest, UnreadableFileKeepsItsRowAndIsTriedAgain)
     EXPECT_EQ(index.Refresh({a}).read, 1);  // tried again though nothing changed
 
     ASSERT_EQ(unlink(DocOf(a).c_str()), 0);
-    WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "secret");
+    WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), TWeather::Sun, "secret");
     const RefreshSummary readable = index.Refresh({a});
     EXPECT_EQ(readable.read, 1);
     EXPECT_EQ(readable.note, "");
@@ -562,8 +602,8 @@ TEST_F(DiaryIndexTest, UnreadableFileKeepsItsRowAndIsTriedAgain)
 
 TEST_F(DiaryIndexTest, FileThatDisappearsWhileIndexedLeavesNoRow)
 {
-    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "first");
-    const std::string b = WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), 0, "second");
+    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), TWeather::Sun, "first");
+    const std::string b = WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), TWeather::Sun, "second");
     TDiaryIndex index(DatabasePath(), "/");
     // The cancel poll runs once in the stat loop, then before each read:
     // the second poll comes after b's stat and before its read.
@@ -584,7 +624,7 @@ TEST_F(DiaryIndexTest, CancelKeepsWhatWasReadAndTheNextRefreshGoesOn)
 {
     std::vector<std::string> pictures;
     for (int i = 0; i < 5; ++i)
-        pictures.push_back(WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1), 0, "text"));
+        pictures.push_back(WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1), TWeather::Sun, "text"));
     TDiaryIndex index(DatabasePath(), "/");
     int polls = 0;
     const RefreshSummary cancelled = index.Refresh(pictures, {}, [&] { return ++polls > 3; });
@@ -616,7 +656,7 @@ TEST_F(DiaryIndexTest, ProgressIsReportedAFewTimesASecondAtMost)
 {
     std::vector<std::string> pictures;
     for (int i = 0; i < 200; ++i)
-        pictures.push_back(WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1), 0, "text"));
+        pictures.push_back(WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1), TWeather::Sun, "text"));
     TDiaryIndex index(DatabasePath(), "/");
     std::vector<std::pair<int, int>> calls;
     const auto start = steady_clock::now();
@@ -663,7 +703,7 @@ TEST_P(DiaryIndexDatabase, IsRebuiltOrReplacedAndTheIndexWorks)
 {
     TempDir dir;
     const std::string path = GetParam().prepare(dir);
-    const std::string picture = WriteEntry(dir, "pics/a.jpg", Day(2001, 1, 1), 0, "still found");
+    const std::string picture = WriteEntry(dir, "pics/a.jpg", Day(2001, 1, 1), TWeather::Sun, "still found");
     TDiaryIndex index(path, "/");
     EXPECT_TRUE(index.IsOpen());
     EXPECT_EQ(index.InMemory(), GetParam().inMemory);
@@ -736,7 +776,7 @@ TEST(DiaryIndexStore, LockedDatabaseIsLeftAloneAndTheIndexStillWorks)
         ASSERT_TRUE(query.exec("BEGIN EXCLUSIVE"));
         ASSERT_TRUE(query.exec("DELETE FROM entries"));
 
-        const std::string picture = WriteEntry(dir, "a.jpg", Day(2001, 1, 1), 0, "words");
+        const std::string picture = WriteEntry(dir, "a.jpg", Day(2001, 1, 1), TWeather::Sun, "words");
         TDiaryIndex index(path, "/");
         EXPECT_NE(index.Note().find("is locked"), std::string::npos) << index.Note();
         EXPECT_EQ(index.Refresh({picture}).read, 1);
@@ -758,7 +798,7 @@ Holder WritingConnection(bool rollbackJournal)
     return [rollbackJournal](const TempDir& dir, const std::string& path) -> std::function<void()> {
         {
             TDiaryIndex theirs(path, "/");
-            theirs.Refresh({WriteEntry(dir, "theirs.jpg", Day(2001, 1, 1), 0, "theirs")});
+            theirs.Refresh({WriteEntry(dir, "theirs.jpg", Day(2001, 1, 1), TWeather::Sun, "theirs")});
         }
         const QString name = QStringLiteral("holder");
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -845,7 +885,7 @@ TEST_P(DiaryIndexInUse, IsLeftAloneAndThisRunKeepsItsOwnIndex)
     const std::function<void()> release = GetParam().hold(dir, path);
     struct stat before {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
-    const std::string mine = WriteEntry(dir, "mine.jpg", Day(2002, 2, 2), 1, "mine");
+    const std::string mine = WriteEntry(dir, "mine.jpg", Day(2002, 2, 2), TWeather::Overcast, "mine");
     {
         TDiaryIndex index(path, "/");
         EXPECT_TRUE(index.InMemory());
@@ -894,8 +934,8 @@ TEST(DiaryIndexStore, RefreshThatFillsTheDiskMovesTheIndexToMemoryAndRemovesTheF
     for (int i = 0; i < 800; ++i)
         text += "word" + std::to_string(i) + " ";
     for (int i = 0; i < 40; ++i)
-        pictures.push_back(
-            WriteEntry(dir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1 + i % 28), 0, text + std::to_string(i)));
+        pictures.push_back(WriteEntry(dir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1 + i % 28), TWeather::Sun,
+                                      text + std::to_string(i)));
     // Room for the empty tables, not for the entries.
     TDiaryIndex::SimulateFullDiskAt(40);
     TDiaryIndex index(path, "/");
@@ -935,8 +975,8 @@ TEST_F(DiaryIndexKeeperTest, RefreshesOnItsThreadAndAnswersQueriesOnTheCallers)
 {
     std::vector<std::string> pictures;
     for (int i = 0; i < 50; ++i)
-        pictures.push_back(
-            WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1 + i % 28), 0, i == 7 ? "needle" : "hay"));
+        pictures.push_back(WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1 + i % 28), TWeather::Sun,
+                                      i == 7 ? "needle" : "hay"));
     TDiaryIndexKeeper keeper(DatabasePath(), "/");
     QSignalSpy finished(&keeper, &TDiaryIndexKeeper::RefreshFinished);
     QSignalSpy changed(&keeper, &TDiaryIndexKeeper::IndexChanged);
@@ -952,7 +992,7 @@ TEST_F(DiaryIndexKeeperTest, RefreshesOnItsThreadAndAnswersQueriesOnTheCallers)
     query.text = "needle";
     EXPECT_EQ(Docs(keeper.Find(query)), std::vector<std::string>{"p7.doc"});
 
-    WriteEntry(FDir, "p8.jpg", Day(2001, 1, 1), 0, "needle too");
+    WriteEntry(FDir, "p8.jpg", Day(2001, 1, 1), TWeather::Sun, "needle too");
     keeper.Update(DocOf(pictures[8]), pictures[8]);
     keeper.Forget(DocOf(pictures[7]));
     keeper.WaitForIdle();
@@ -964,7 +1004,7 @@ TEST_F(DiaryIndexKeeperTest, NewRefreshSupersedesARunningOneAndClosingCancels)
 {
     std::vector<std::string> pictures;
     for (int i = 0; i < 300; ++i)
-        pictures.push_back(WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1), 0, "text"));
+        pictures.push_back(WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1), TWeather::Sun, "text"));
     {
         TDiaryIndexKeeper keeper(DatabasePath(), "/");
         QSignalSpy finished(&keeper, &TDiaryIndexKeeper::RefreshFinished);
@@ -1002,7 +1042,7 @@ TEST_F(DiaryIndexKeeperTest, IndexKeptForTheRunAnswersEveryQueryWhileItIsBuilt)
     std::vector<std::string> pictures;
     for (int i = 0; i < 1500; ++i)
         pictures.push_back(WriteEntry(FDir, "p/" + std::to_string(i) + ".jpg",
-                                      Day(2001 + i % 5, 1 + i % 12, 1 + i % 28), i % 3,
+                                      Day(2001 + i % 5, 1 + i % 12, 1 + i % 28), WeatherFromStored(i % 3),
                                       text + "今天 entry" + std::to_string(i)));
     FDir.MakeDir("cache/index.sqlite");  // no database can be kept there
     TDiaryIndexKeeper keeper(DatabasePath(), "/");
@@ -1049,7 +1089,7 @@ TEST_F(DiaryIndexKeeperTest, IndexKeptForTheRunLivesInAPrivateFolderThatGoesWith
         struct stat st {};
         ASSERT_EQ(stat(folder.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
-        EXPECT_EQ(first->Refresh({WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "kept")}).read, 1);
+        EXPECT_EQ(first->Refresh({WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), TWeather::Sun, "kept")}).read, 1);
 
         // A run that crashed left its folder behind: the next run clears it,
         // and leaves the folder of a run still going.
@@ -1075,7 +1115,7 @@ TEST_F(DiaryIndexKeeperTest, IndexKeptForTheRunLivesInAPrivateFolderThatGoesWith
 TEST_F(DiaryIndexKeeperTest, ADatabaseThatIsAFolderGivesANoteAndStillWorks)
 {
     FDir.MakeDir("cache/index.sqlite");
-    const std::string picture = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), 0, "memory");
+    const std::string picture = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), TWeather::Sun, "memory");
     TDiaryIndexKeeper keeper(DatabasePath(), "/");
     QSignalSpy notes(&keeper, &TDiaryIndexKeeper::NoteRaised);
     keeper.Refresh({picture});

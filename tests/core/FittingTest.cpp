@@ -45,11 +45,17 @@ TEST_P(Fitting, PlacesThePictureAndNamesTheZoom)
     const FitCase& c = GetParam();
     const QRect shown = FitRect(c.natural, c.preview);
     EXPECT_EQ(shown, c.shown);
-    EXPECT_EQ(ZoomText(static_cast<double>(shown.height()) / c.natural.height(), QLocale::c()),
-              QString::fromLatin1(c.zoom));
+    EXPECT_EQ(ZoomText(ZoomRatio(c.natural, shown.size()), QLocale::c()), QString::fromLatin1(c.zoom));
 }
 
 INSTANTIATE_TEST_SUITE_P(Preview, Fitting, ::testing::ValuesIn(kFitCases));
+
+// The height decides; before any picture was measured there is no zoom.
+TEST(ZoomRatio, DisplayedOverNaturalHeight)
+{
+    EXPECT_DOUBLE_EQ(ZoomRatio({999, 1200}, {5, 300}), 0.25);
+    EXPECT_DOUBLE_EQ(ZoomRatio({0, 0}, {5, 300}), 0.0);
+}
 
 TEST(ZoomText, UsesTheLocalesDecimalSeparator)
 {

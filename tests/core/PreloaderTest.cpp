@@ -84,7 +84,7 @@ TPreloader::TDecoder Watched(const std::shared_ptr<Watch>& watch)
         }
         if (worker)
             std::this_thread::sleep_for(watch->delay);
-        TShownPicture shown = LoadForDisplay(path, target);
+        TShownPicture shown = DecodeForDisplay(path, target);
         {
             const std::lock_guard lock(watch->mutex);
             if (worker)
@@ -139,31 +139,7 @@ TEST_F(Preloader, DecodesTheNeighboursAheadAndHandsThemOver)
     EXPECT_EQ(shown.file->Path(), b);
     // Exactly what decoding it now would give: scaled to the shown pixels.
     EXPECT_EQ(shown.picture.size(), QSize(400, 300));
-    EXPECT_EQ(shown.picture, LoadForDisplay(b, target).picture);
-}
-
-// The shown picture's pixels, and the decode at the smallest covering scale
-// scaled to them; a preview without room decodes at the smallest scale and
-// scales nothing.
-TEST(LoadForDisplay, GivesThePixelsShown)
-{
-    TempDir dir;
-    const std::string path = dir.File("p.jpg");
-    ASSERT_TRUE(QImage(1000, 750, QImage::Format_RGB32).save(QString::fromStdString(path), "JPG"));
-    const struct {
-        const char* name;
-        TPreviewTarget target;
-        QSize pixels;
-    } cases[] = {
-        {"shrunk, decoded at 4/8", {{600, 300}, 1.0}, {400, 300}},
-        {"twice the pixels, decoded at 7/8", {{600, 300}, 2.0}, {800, 600}},
-        {"fits", {{2000, 2000}, 1.0}, {1000, 750}},
-        {"no room", {{600, 0}, 1.0}, {125, 94}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(LoadForDisplay(path, c.target).picture.size(), c.pixels);
-    }
+    EXPECT_EQ(shown.picture, DecodeForDisplay(b, target).picture);
 }
 
 // A held picture is used only while its file is the one that was decoded.

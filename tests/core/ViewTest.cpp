@@ -104,10 +104,6 @@ TEST(View, CurrentNamesAndZoom)
         EXPECT_EQ(view.PathAt(0), entry);
         EXPECT_EQ(view.GetCurrentDocPath(), docPath);
     }
-    view.PictureHeight = 1200;
-    EXPECT_DOUBLE_EQ(view.ZoomRatio(300, 999), 0.25);
-    view.PictureHeight = 0;
-    EXPECT_DOUBLE_EQ(view.ZoomRatio(300, 999), 0.0);
 }
 
 TEST(View, ListFileLivesInTheProgramFolder)
@@ -174,10 +170,27 @@ TEST(View, CurrentAfterLoadIsTheEntryLoadingAndSetIndexGive)
             view.IsValidIndex() ? std::optional(view.Strings(view.GetIndex())) : std::nullopt;
         EXPECT_EQ(TView::CurrentAfterLoad(view.ListPath(), c.index), expected)
             << (c.list ? *c.list : "no list") << ", index " << c.index;
+
+        // The same entry from the read of the whole list, which is the list
+        // ReadList gives.
+        std::vector<std::string> told;
+        const std::optional<TStringList> list =
+            TView::ReadList(view.ListPath(), c.index, [&told](const std::string& entry) { told.push_back(entry); });
+        EXPECT_EQ(told, expected ? std::vector{*expected} : std::vector<std::string>())
+            << (c.list ? *c.list : "no list") << ", index " << c.index;
+        const std::optional<TStringList> plain = TView::ReadList(view.ListPath());
+        ASSERT_EQ(list.has_value(), plain.has_value());
+        if (list) {
+            EXPECT_EQ(list->Text(), plain->Text());
+        }
     }
     TempDir dir;
     dir.MakeDir("ScanFiles.ini");
     EXPECT_EQ(TView::CurrentAfterLoad(dir.File("ScanFiles.ini"), 0), std::nullopt);
+    bool told = false;
+    EXPECT_EQ(TView::ReadList(dir.File("ScanFiles.ini"), 0, [&told](const std::string&) { told = true; }),
+              std::nullopt);
+    EXPECT_FALSE(told);
 }
 
 TEST(View, RescanKeepsAValidIndexAndFixesOthers)

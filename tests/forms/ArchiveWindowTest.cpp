@@ -68,7 +68,7 @@ protected:
     std::string Picture(const std::string& name, year_month_day date, const std::string& text)
     {
         const std::string path = Jpeg(name, 40, 30);
-        WriteDiaryFile(ChangeFileExt(path, ".doc"), ComposeDiary(date, 0, Body(text), "/"));
+        WriteDiaryFile(ChangeFileExt(path, ".doc"), ComposeDiary(date, TWeather::Sun, Body(text), "/"));
         return path;
     }
     // Starts the window and waits for its first refresh of the index.
@@ -162,7 +162,7 @@ TEST_F(ArchiveWindow, FindInDiaryFindsSavedWordsAndOpensAResult)
 
     Search(*view, "sea");
     OpenRow(*view, 0);
-    EXPECT_EQ(window->View().GetIndex(), 2);
+    EXPECT_EQ(window->Session().List().GetIndex(), 2);
     EXPECT_EQ(StatusText(*window, 0), "3/3");
     EXPECT_EQ(Editor(*window)->toPlainText(), "the sea again");
     EXPECT_EQ(boxes.Calls().size(), 1u);
@@ -181,8 +181,8 @@ TEST_F(ArchiveWindow, AResultOutsideTheListIsFoundByANewWalk)
     Search(*view, "lighthouse");
     OpenRow(*view, 0);
     ASSERT_TRUE(WaitForScan(*window));
-    EXPECT_EQ(window->View().Count(), 4);
-    EXPECT_EQ(window->View().Strings(window->View().GetIndex()), d);
+    EXPECT_EQ(window->Session().List().Count(), 4);
+    EXPECT_EQ(window->Session().List().Strings(window->Session().List().GetIndex()), d);
     EXPECT_EQ(Editor(*window)->toPlainText(), "lighthouse");
 }
 
@@ -195,14 +195,14 @@ TEST_F(ArchiveWindow, TheResultsSlideShowFollowsTheResults)
     TciFindView* view = FindWindow(*window);
     Search(*view, "sea");
     QTest::mouseClick(Part<QPushButton>(*view, "btnSlideShow"), Qt::LeftButton);
-    EXPECT_EQ(window->View().GetIndex(), 0);
+    EXPECT_EQ(window->Session().List().GetIndex(), 0);
     EXPECT_TRUE(Command(*window, "tbnSlideShow")->isChecked());
     auto* timer = Part<QTimer>(*window, "tmrSlide");
     EXPECT_EQ(timer->interval(), 1000);
     QMetaObject::invokeMethod(timer, "timeout");
-    EXPECT_EQ(window->View().GetIndex(), 2);  // c, not b
+    EXPECT_EQ(window->Session().List().GetIndex(), 2);  // c, not b
     QMetaObject::invokeMethod(timer, "timeout");
-    EXPECT_EQ(window->View().GetIndex(), 2);
+    EXPECT_EQ(window->Session().List().GetIndex(), 2);
     EXPECT_FALSE(Command(*window, "tbnSlideShow")->isChecked());
 }
 

@@ -55,10 +55,10 @@ std::string BodyOf(const std::string& path)
 struct LoadCase {
     const char* name;
     std::string bytes;
-    QString text;   // what the editor shows
-    QDate date;     // the picker's date afterwards
-    int weather;    // the weather value afterwards
-    QString error;  // the standard error box's text, empty when none
+    QString text;      // what the editor shows
+    QDate date;        // the picker's date afterwards
+    TWeather weather;  // the weather value afterwards
+    QString error;     // the standard error box's text, empty when none
 };
 
 void PrintTo(const LoadCase& c, std::ostream* out)
@@ -93,7 +93,7 @@ TEST_P(DiaryLoad, ShowsTheEntryWithoutItsHeader)
     // a blank button, not the sun or the hint's text.
     EXPECT_EQ(Command(window, "tbnWeather")->toolTip(), "Weather Select");
     const QImage shown = IconPixels(Command(window, "tbnWeather")->icon());
-    if (c.weather >= 0 && c.weather <= 2) {
+    if (IsKnownWeather(c.weather)) {
         EXPECT_EQ(shown, IconPixels(WeatherIcon(c.weather)));
     } else {
         QImage blank(shown.size(), QImage::Format_ARGB32);
@@ -104,29 +104,32 @@ TEST_P(DiaryLoad, ShowsTheEntryWithoutItsHeader)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DiaryLoad,
-    ::testing::Values(
-        LoadCase{"Plain", R"({\rtf1\ansi 2002/12/14||1||\par Dear diary,\par second line\par})",
-                 "Dear diary,\nsecond line", kDay, 1, ""},
-        LoadCase{"ExtraFieldAndTail", R"({\rtf1\ansi 2002/12/14||2||extra||tail\par Body\par})", "Body", kDay, 2, ""},
-        LoadCase{"WeatherOutOfRange", R"({\rtf1\ansi 2002/12/14||5||\par Body\par})", "Body", kDay, 5, ""},
-        LoadCase{"NegativeWeather", R"({\rtf1\ansi 2002/12/14||-2||\par Body\par})", "Body", kDay, -2, ""},
-        LoadCase{"OnlyAHeader", R"({\rtf1\ansi 2002/12/14||1||\par})", "", kDay, 1, ""},
-        LoadCase{"EmptyFile", "", "", kToday, 0, ""},
-        LoadCase{"ForeignRtfFirstLineDropped", R"({\rtf1{\fonttbl{\f0 Arial;}}\f0 Title\par Text\par})", "Text", kToday,
-                 0, ""},
-        LoadCase{"PlainTextFirstLineDropped", "first line\r\nsecond line\r\nthird", "second line\nthird", kToday, 0,
-                 ""},
-        LoadCase{"BinaryJunk", std::string("\xd0\xcf\x11\xe0\x00\x01\x02\r\n\x81\xff junk", 16), "\uFFFD\u00FF junk",
-                 kToday, 0, ""},
-        LoadCase{"UnbalancedRtf", R"({\rtf1\ansi 2002/12/14||1||\par {\b Body)", "Body", kDay, 1, ""},
-        LoadCase{"WeatherNotANumber", R"({\rtf1\ansi 2002/12/14||abc||\par Body\par})", "Body", kDay, 0,
-                 "'abc' is not a valid integer value."},
-        LoadCase{"DateUnderAnotherSeparator", R"({\rtf1\ansi 2002-12-14||1||\par Body\par})", "Body", kToday, 0,
-                 "'2002-12-14' is not a valid date."},
-        LoadCase{"DateDayFirst", R"({\rtf1\ansi 14/12/2002||1||\par Body\par})", "Body", kToday, 0,
-                 "'14/12/2002' is not a valid date."},
-        LoadCase{"DateThePickerCannotHold", R"({\rtf1\ansi 0050/01/01||1||\par Body\par})", "Body", kToday, 0,
-                 "'0050/01/01' is not a valid date."}),
+    ::testing::Values(LoadCase{"Plain", R"({\rtf1\ansi 2002/12/14||1||\par Dear diary,\par second line\par})",
+                               "Dear diary,\nsecond line", kDay, TWeather::Overcast, ""},
+                      LoadCase{"ExtraFieldAndTail", R"({\rtf1\ansi 2002/12/14||2||extra||tail\par Body\par})", "Body",
+                               kDay, TWeather::Rain, ""},
+                      LoadCase{"WeatherOutOfRange", R"({\rtf1\ansi 2002/12/14||5||\par Body\par})", "Body", kDay,
+                               WeatherFromStored(5), ""},
+                      LoadCase{"NegativeWeather", R"({\rtf1\ansi 2002/12/14||-2||\par Body\par})", "Body", kDay,
+                               WeatherFromStored(-2), ""},
+                      LoadCase{"OnlyAHeader", R"({\rtf1\ansi 2002/12/14||1||\par})", "", kDay, TWeather::Overcast, ""},
+                      LoadCase{"EmptyFile", "", "", kToday, TWeather::Sun, ""},
+                      LoadCase{"ForeignRtfFirstLineDropped", R"({\rtf1{\fonttbl{\f0 Arial;}}\f0 Title\par Text\par})",
+                               "Text", kToday, TWeather::Sun, ""},
+                      LoadCase{"PlainTextFirstLineDropped", "first line\r\nsecond line\r\nthird", "second line\nthird",
+                               kToday, TWeather::Sun, ""},
+                      LoadCase{"BinaryJunk", std::string("\xd0\xcf\x11\xe0\x00\x01\x02\r\n\x81\xff junk", 16),
+                               "\uFFFD\u00FF junk", kToday, TWeather::Sun, ""},
+                      LoadCase{"UnbalancedRtf", R"({\rtf1\ansi 2002/12/14||1||\par {\b Body)", "Body", kDay,
+                               TWeather::Overcast, ""},
+                      LoadCase{"WeatherNotANumber", R"({\rtf1\ansi 2002/12/14||abc||\par Body\par})", "Body", kDay,
+                               TWeather::Sun, "'abc' is not a valid integer value."},
+                      LoadCase{"DateUnderAnotherSeparator", R"({\rtf1\ansi 2002-12-14||1||\par Body\par})", "Body",
+                               kToday, TWeather::Sun, "'2002-12-14' is not a valid date."},
+                      LoadCase{"DateDayFirst", R"({\rtf1\ansi 14/12/2002||1||\par Body\par})", "Body", kToday,
+                               TWeather::Sun, "'14/12/2002' is not a valid date."},
+                      LoadCase{"DateThePickerCannotHold", R"({\rtf1\ansi 0050/01/01||1||\par Body\par})", "Body",
+                               kToday, TWeather::Sun, "'0050/01/01' is not a valid date."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiaryLoadFailure, UnreadableFileIsReportedAndTheEditorLeftEmpty)
@@ -205,7 +208,7 @@ TEST(DiarySave, KeepsTextFormattingDateAndWeatherThroughAReload)
         EXPECT_EQ(cursor.charFormat().fontPointSize(), 20);
         EXPECT_TRUE(cursor.charFormat().fontItalic());
         EXPECT_EQ(Part<QDateEdit>(window, "dtpDate")->date(), kDay);
-        EXPECT_EQ(t.Weather(), 2);
+        EXPECT_EQ(t.Weather(), TWeather::Rain);
     };
     check();
 
@@ -238,7 +241,7 @@ TEST(DiarySave, ExistingFileIsReplacedOnlyAfterYes)
     EXPECT_EQ(static_cast<unsigned>(t.boxes.Calls()[0].flags), 0x134u);
     EXPECT_EQ(ReadFileBytes(doc), before);
     EXPECT_EQ(t.EditorText(), "new old");
-    EXPECT_EQ(t.Weather(), 2);
+    EXPECT_EQ(t.Weather(), TWeather::Rain);
     EXPECT_EQ(StatusMessage(window), "");
 
     t.boxes.Queue(MessageBoxResult::Yes);
@@ -255,7 +258,7 @@ TEST(DiarySave, NoPictureNoFileNoQuestion)
     DiaryWindow t;
     t.dir.Write("ScanFiles.ini", "");
     TciMain& window = t.Start();
-    ASSERT_EQ(window.View().Count(), 0);
+    ASSERT_EQ(window.Session().List().Count(), 0);
     QTest::keyClicks(Editor(window), "text");
     Command(window, "tbnSaveDoc")->trigger();
     EXPECT_TRUE(t.boxes.Calls().empty());
@@ -370,8 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct WeatherCase {
     const char* name;
-    const char* header;                               // the loaded entry's header
-    std::vector<std::pair<int, const char*>> clicks;  // value and hint after each click
+    const char* header;                                    // the loaded entry's header
+    std::vector<std::pair<TWeather, const char*>> clicks;  // value and hint after each click
 };
 
 void PrintTo(const WeatherCase& c, std::ostream* out)
@@ -398,10 +401,15 @@ TEST_P(DiaryWeather, ClicksStepTheValueAndNameIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, DiaryWeather,
-    ::testing::Values(WeatherCase{"FromSun", "2002/12/14||0||", {{1, "Overcast"}, {2, "Rain"}, {0, "Sun"}}},
-                      WeatherCase{"FromFive", "2002/12/14||5||", {{0, "Sun"}, {1, "Overcast"}}},
-                      WeatherCase{
-                          "FromMinusTwo", "2002/12/14||-2||", {{-1, "Weather Select"}, {0, "Sun"}, {1, "Overcast"}}}),
+    ::testing::Values(
+        WeatherCase{"FromSun",
+                    "2002/12/14||0||",
+                    {{TWeather::Overcast, "Overcast"}, {TWeather::Rain, "Rain"}, {TWeather::Sun, "Sun"}}},
+        WeatherCase{"FromFive", "2002/12/14||5||", {{TWeather::Sun, "Sun"}, {TWeather::Overcast, "Overcast"}}},
+        WeatherCase{
+            "FromMinusTwo",
+            "2002/12/14||-2||",
+            {{WeatherFromStored(-1), "Weather Select"}, {TWeather::Sun, "Sun"}, {TWeather::Overcast, "Overcast"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiaryWeekday, NamesThePickersDayHoweverItWasSet)
@@ -429,7 +437,7 @@ TEST(DiaryWeekday, TodayAtStartUp)
     EXPECT_EQ(Part<QLabel>(window, "lbDayOfWeek")->text(),
               QStringLiteral("  %1  ").arg(QLatin1String(names[QDate::currentDate().dayOfWeek() % 7])));
     EXPECT_EQ(Command(window, "tbnWeather")->toolTip(), "Weather Select");
-    EXPECT_EQ(t.Weather(), 0);
+    EXPECT_EQ(t.Weather(), TWeather::Sun);
 }
 
 }  // namespace

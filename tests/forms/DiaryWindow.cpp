@@ -55,7 +55,7 @@ void DiaryWindow::Select(int from, int to) const
     Editor(*window)->setTextCursor(cursor);
 }
 
-int DiaryWindow::Weather() const
+TWeather DiaryWindow::Weather() const
 {
-    return Command(*window, "tbnWeather")->data().toInt();
+    return WeatherFromStored(Command(*window, "tbnWeather")->data().toInt());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "MessageBoxRecorder.h"
 #include "TempDir.h"
+#include "Weather.h"
 #include "frmMain.h"
 
 #include <QLocale>
@@ -27,7 +28,7 @@ public:
     // Selects the characters [from, to) of the editor's text.
     void Select(int from, int to) const;
     // The weather value the window holds, as Save Doc writes it.
-    int Weather() const;
+    TWeather Weather() const;
 
     TempDir dir;
     MessageBoxRecorder boxes;

@@ -43,7 +43,7 @@ protected:
         WriteDiaryFile(DocOf(picture),
                        ComposeDiary(std::chrono::year_month_day{std::chrono::year(2024), std::chrono::month(5),
                                                                 std::chrono::day(1)},
-                                    0, PlainDocument(text), "/"));
+                                    TWeather::Sun, PlainDocument(text), "/"));
     }
     static RichDocument PlainDocument(const std::string& text)
     {
@@ -83,13 +83,13 @@ TEST_F(EntryKeepsItsFile, DeleteShowsTheNextEntryAtOnceAndSaveDocWritesOnlyThere
     Entry(pictures[2], "p3's words");
     List(pictures);
     auto window = Start();
-    window->View().SetIndex(2);
+    window->Session().List().SetIndex(2);
     Command(*window, "tbnPrevious")->trigger();
     ASSERT_EQ(Editor(*window)->toPlainText(), "p2's words");
 
     // The rescan that follows the delete waits at the gate.
     GatedFolderCalls gate;
-    window->View().SetFolderCalls(&gate);
+    window->Session().List().SetFolderCalls(&gate);
     boxes.Queue(MessageBoxResult::Yes);
     Command(*window, "btnDelete")->trigger();
     ASSERT_TRUE(gate.WaitEntered());
@@ -105,8 +105,8 @@ TEST_F(EntryKeepsItsFile, DeleteShowsTheNextEntryAtOnceAndSaveDocWritesOnlyThere
 
     gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return StatusText(*window, 5) == "Deleted"; }, 20000));
-    window->View().SetFolderCalls(nullptr);
-    EXPECT_EQ(window->View().Count(), 2);
+    window->Session().List().SetFolderCalls(nullptr);
+    EXPECT_EQ(window->Session().List().Count(), 2);
     EXPECT_EQ(BodyOf(DocOf(pictures[2])), "p3's words and more");
 }
 
@@ -127,7 +127,7 @@ TEST_F(EntryKeepsItsFile, AWalkEndingDuringTheOverwriteQuestionWaitsForTheAnswer
     TypeAtEnd(*window, ", then more");
 
     GatedFolderCalls gate;
-    window->View().SetFolderCalls(&gate);
+    window->Session().List().SetFolderCalls(&gate);
     Command(*window, "tbnReloadFiles")->trigger();
     ASSERT_TRUE(gate.WaitEntered());
 
@@ -136,8 +136,8 @@ TEST_F(EntryKeepsItsFile, AWalkEndingDuringTheOverwriteQuestionWaitsForTheAnswer
         gate.Open();
         ASSERT_TRUE(WaitUntil([&] { return WalkDelivered(*window); }, 20000));
         QTest::qWait(200);
-        heldBack =
-            window->View().Strings(0) == shown && StatusText(*window, 1).toStdString() == " " + FileNamePart(shown);
+        heldBack = window->Session().List().Strings(0) == shown &&
+                   StatusText(*window, 1).toStdString() == " " + FileNamePart(shown);
     });
     boxes.Queue(MessageBoxResult::Yes);
     Command(*window, "tbnSaveDoc")->trigger();
@@ -150,8 +150,8 @@ TEST_F(EntryKeepsItsFile, AWalkEndingDuringTheOverwriteQuestionWaitsForTheAnswer
     // Once answered, the walk's list comes in, by the index as Scan Files
     // keeps it.
     ASSERT_TRUE(WaitUntil([&] { return StatusText(*window, 5) == "Scaned"; }));
-    window->View().SetFolderCalls(nullptr);
-    EXPECT_EQ(window->View().Strings(0), other);
+    window->Session().List().SetFolderCalls(nullptr);
+    EXPECT_EQ(window->Session().List().Strings(0), other);
     EXPECT_EQ(StatusText(*window, 1).toStdString(), " " + FileNamePart(other));
     EXPECT_EQ(BodyOf(DocOf(shown)), "first words, then more");
 }
@@ -164,14 +164,14 @@ TEST_F(EntryKeepsItsFile, WhatIsTypedDuringAWalkStaysWhenTheSamePictureIsShownAf
     auto window = Start();
 
     GatedFolderCalls gate;
-    window->View().SetFolderCalls(&gate);
+    window->Session().List().SetFolderCalls(&gate);
     Command(*window, "tbnReloadFiles")->trigger();
     ASSERT_TRUE(gate.WaitEntered());
     TypeAtEnd(*window, " and typed while walking");
     Command(*window, "tbnWeather")->trigger();
     gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return StatusText(*window, 5) == "Scaned"; }, 20000));
-    window->View().SetFolderCalls(nullptr);
+    window->Session().List().SetFolderCalls(nullptr);
 
     EXPECT_EQ(Editor(*window)->toPlainText(), "kept and typed while walking");
     EXPECT_EQ(Command(*window, "tbnWeather")->data().toInt(), 1);
@@ -179,7 +179,7 @@ TEST_F(EntryKeepsItsFile, WhatIsTypedDuringAWalkStaysWhenTheSamePictureIsShownAf
     Command(*window, "tbnSaveDoc")->trigger();
     const DiaryEntry saved = ParseDiary(ReadDiaryFile(DocOf(picture)), "/");
     EXPECT_EQ(saved.body.PlainText(), "kept and typed while walking");
-    EXPECT_EQ(saved.weather, 1);
+    EXPECT_EQ(saved.weather, TWeather::Overcast);
 }
 
 }  // namespace

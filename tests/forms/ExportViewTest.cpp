@@ -29,7 +29,7 @@ protected:
         RichDocument body{{Paragraph{{TextRun{"A day at the sea.", TextFormat()}}}}};
         WriteDiaryFile(doc, ComposeDiary(std::chrono::year_month_day{std::chrono::year(2012), std::chrono::month(7),
                                                                      std::chrono::day(14)},
-                                         0, body, "/"));
+                                         TWeather::Sun, body, "/"));
         const std::string picture = dir.File("entry.jpg");
         QImage image(1600, 1200, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);

@@ -76,7 +76,7 @@ protected:
     // or on from the last one, which shows it again.
     void Show(TciMain& window, int index)
     {
-        TView& view = window.View();
+        TView& view = window.Session().List();
         const bool last = index + 1 >= view.Count();
         view.SetIndex(last ? index : index + 1);
         Command(window, last ? "tbnNext" : "tbnPrevious")->trigger();
@@ -149,7 +149,7 @@ TEST_F(SavePictureAs, WritesJpegBytesAsReadAndBitmapsAsBmpWhateverTheName)
     const std::string bmp = Bmp("pics/B.BMP");
     List({jpeg, bmp});
     auto window = Start();
-    const std::vector<std::string> listed = Entries(window->View());
+    const std::vector<std::string> listed = Entries(window->Session().List());
 
     const struct {
         const char* name;
@@ -166,7 +166,7 @@ TEST_F(SavePictureAs, WritesJpegBytesAsReadAndBitmapsAsBmpWhateverTheName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Show(*window, c.index);
-        const std::string source = window->View().Strings(c.index);
+        const std::string source = window->Session().List().Strings(c.index);
         const std::string target = dir.File(c.target);
         // The menu item runs the same command.
         const DialogSeen seen =
@@ -188,8 +188,8 @@ TEST_F(SavePictureAs, WritesJpegBytesAsReadAndBitmapsAsBmpWhateverTheName)
         EXPECT_FALSE(Exists(BackupPath(target)));
         // Nothing else follows: no status, no change of the list.
         EXPECT_EQ(StatusPanel(*window, 5)->text(), QString());
-        EXPECT_EQ(Entries(window->View()), listed);
-        EXPECT_EQ(window->View().GetIndex(), c.index);
+        EXPECT_EQ(Entries(window->Session().List()), listed);
+        EXPECT_EQ(window->Session().List().GetIndex(), c.index);
     }
 }
 
@@ -331,7 +331,7 @@ TEST_F(SavePictureAs, CancelWritesNothing)
 TEST_F(SavePictureAs, AnEmptyListOpensNoDialog)
 {
     auto window = Start();
-    ASSERT_EQ(window->View().Count(), 0);
+    ASSERT_EQ(window->Session().List().Count(), 0);
     ExpectNoModal();
     Command(*window, "tbnSavePicAs")->trigger();
     QApplication::processEvents();
@@ -418,7 +418,7 @@ TEST_F(DeleteFiles, DeletesPictureAndDiaryThenRescans)
             std::filesystem::remove(picture);
         if (c.readOnly)
             chmod(picture.c_str(), 0444);
-        const std::vector<std::string> listBefore = Entries(window->View());
+        const std::vector<std::string> listBefore = Entries(window->Session().List());
         const QString statusBefore = StatusPanel(*window, 5)->text();
         boxes.Clear();
         boxes.Queue(c.answer);
@@ -435,15 +435,15 @@ TEST_F(DeleteFiles, DeletesPictureAndDiaryThenRescans)
         EXPECT_EQ(Exists(diary), c.diary && !yes);
         EXPECT_TRUE(Exists(dir.File("pics/p1.doc")));
         if (yes) {
-            EXPECT_EQ(Sorted(Entries(window->View())), OnDisk());
+            EXPECT_EQ(Sorted(Entries(window->Session().List())), OnDisk());
             EXPECT_EQ(StatusPanel(*window, 5)->text(), QStringLiteral("Deleted"));
         } else {
-            EXPECT_EQ(Entries(window->View()), listBefore);
+            EXPECT_EQ(Entries(window->Session().List()), listBefore);
             EXPECT_EQ(StatusPanel(*window, 5)->text(), statusBefore);
         }
-        EXPECT_EQ(window->View().GetIndex(), c.indexAfter);
+        EXPECT_EQ(window->Session().List().GetIndex(), c.indexAfter);
         EXPECT_EQ(StatusPanel(*window, 1)->text().toStdString(),
-                  " " + FileNamePart(window->View().Strings(c.indexAfter)));
+                  " " + FileNamePart(window->Session().List().Strings(c.indexAfter)));
 
         window.reset();
         chmod(picture.c_str(), 0644);
@@ -464,8 +464,8 @@ TEST_F(DeleteFiles, DeletingTheOnlyPictureLeavesNoCurrentPicture)
     ASSERT_TRUE(WaitForScan(*window));
     EXPECT_FALSE(Exists(pictures[0]));
     EXPECT_FALSE(Exists(dir.File("pics/p1.doc")));
-    EXPECT_EQ(window->View().Count(), 0);
-    EXPECT_EQ(window->View().GetIndex(), -1);
+    EXPECT_EQ(window->Session().List().Count(), 0);
+    EXPECT_EQ(window->Session().List().GetIndex(), -1);
     EXPECT_EQ(Picture(*window)->PictureFile(), nullptr);
     EXPECT_EQ(StatusPanel(*window, 0)->text(), QStringLiteral("0/0"));
     EXPECT_EQ(StatusPanel(*window, 5)->text(), QStringLiteral("Deleted"));
@@ -480,7 +480,7 @@ TEST_F(DeleteFiles, AnEmptyListAsksNothing)
     // The start-up scan of an empty list covers the program folder.
     std::filesystem::remove_all(dir.File("pics"));
     auto window = Start();
-    ASSERT_EQ(window->View().Count(), 0);
+    ASSERT_EQ(window->Session().List().Count(), 0);
     Command(*window, "btnDelete")->trigger();
     EXPECT_TRUE(boxes.Calls().empty());
     EXPECT_EQ(StatusPanel(*window, 5)->text(), QString());

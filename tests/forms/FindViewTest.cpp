@@ -69,7 +69,7 @@ protected:
 
     // A diary entry beside picture (a name under the temporary folder);
     // returns the picture's full path.
-    std::string Entry(const std::string& picture, year_month_day date, int weather, std::string_view text)
+    std::string Entry(const std::string& picture, year_month_day date, TWeather weather, std::string_view text)
     {
         const std::string path = dir.File(picture);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -155,9 +155,9 @@ protected:
 
 TEST_F(FindView, TypingSearchesAfterThePauseAndShowsEachResultsParts)
 {
-    Entry("2003/b.jpg", Day(2003, 5, 1), 2, "Rainy walk\nthen a long walk home");
-    Entry("2002/a.jpg", Day(2002, 12, 14), 1, "first line\nA walk in the park");
-    Entry("2002/c.jpg", Day(2002, 12, 15), 0, "no match here");
+    Entry("2003/b.jpg", Day(2003, 5, 1), TWeather::Rain, "Rainy walk\nthen a long walk home");
+    Entry("2002/a.jpg", Day(2002, 12, 14), TWeather::Overcast, "first line\nA walk in the park");
+    Entry("2002/c.jpg", Day(2002, 12, 15), TWeather::Sun, "no match here");
     Open();
     EXPECT_EQ(view->windowTitle(), "Find in Diary");
     EXPECT_EQ(Find()->placeholderText(), "Find in diary");
@@ -179,7 +179,7 @@ TEST_F(FindView, TypingSearchesAfterThePauseAndShowsEachResultsParts)
 
 TEST_F(FindView, BoldMatchTakesMoreInkThanThePlainLine)
 {
-    Entry("a.jpg", Day(2002, 1, 1), 0, "aaaa walk bbbb");
+    Entry("a.jpg", Day(2002, 1, 1), TWeather::Sun, "aaaa walk bbbb");
     Open();
     Type("walk");
     const int bold = Ink(0);
@@ -205,11 +205,11 @@ class FindViewLiteral : public FindView, public ::testing::WithParamInterface<Li
 // as the text typed.
 TEST_P(FindViewLiteral, SyntaxCharactersAreSearchedAsTyped)
 {
-    Entry("or.jpg", Day(2001, 1, 1), 0, "walk OR run");
-    Entry("and.jpg", Day(2001, 1, 2), 0, "walk and run");
-    Entry("walking.jpg", Day(2001, 1, 3), 0, "walking alone");
-    Entry("star.jpg", Day(2001, 1, 4), 0, "rated * (one star)");
-    Entry("quote.jpg", Day(2001, 1, 5), 0, "she said \"walk\" twice");
+    Entry("or.jpg", Day(2001, 1, 1), TWeather::Sun, "walk OR run");
+    Entry("and.jpg", Day(2001, 1, 2), TWeather::Sun, "walk and run");
+    Entry("walking.jpg", Day(2001, 1, 3), TWeather::Sun, "walking alone");
+    Entry("star.jpg", Day(2001, 1, 4), TWeather::Sun, "rated * (one star)");
+    Entry("quote.jpg", Day(2001, 1, 5), TWeather::Sun, "she said \"walk\" twice");
     Open();
     Type(QString::fromUtf8(GetParam().typed));
     EXPECT_EQ(Pictures(), GetParam().found);
@@ -227,10 +227,10 @@ INSTANTIATE_TEST_SUITE_P(Fts5Syntax, FindViewLiteral,
 
 TEST_F(FindView, DateRangeAndWeatherNarrowTheResults)
 {
-    Entry("a.jpg", Day(2002, 2, 28), 2, "walk");
-    Entry("b.jpg", Day(2002, 3, 1), 1, "walk");
-    Entry("c.jpg", Day(2002, 3, 1), 0, "walk");
-    Entry("d.jpg", Day(2002, 3, 2), 1, "walk");
+    Entry("a.jpg", Day(2002, 2, 28), TWeather::Rain, "walk");
+    Entry("b.jpg", Day(2002, 3, 1), TWeather::Overcast, "walk");
+    Entry("c.jpg", Day(2002, 3, 1), TWeather::Sun, "walk");
+    Entry("d.jpg", Day(2002, 3, 2), TWeather::Overcast, "walk");
     Open();
     auto* chkFrom = Part<QCheckBox>(*view, "chkFrom");
     auto* dtpFrom = Part<QDateEdit>(*view, "dtpFrom");
@@ -270,8 +270,8 @@ TEST_F(FindView, DateRangeAndWeatherNarrowTheResults)
 
 TEST_F(FindView, EnterAndDoubleClickOpenTheResultsPicture)
 {
-    const std::string a = Entry("x/a.jpg", Day(2002, 1, 1), 0, "walk");
-    const std::string b = Entry("y/b.jpg", Day(2002, 1, 2), 0, "walk");
+    const std::string a = Entry("x/a.jpg", Day(2002, 1, 1), TWeather::Sun, "walk");
+    const std::string b = Entry("y/b.jpg", Day(2002, 1, 2), TWeather::Sun, "walk");
     Open();
     std::vector<std::string> opened;
     QObject::connect(view.get(), &TciFindView::OpenPicture, [&](const std::string& path) { opened.push_back(path); });
@@ -297,10 +297,10 @@ TEST_F(FindView, EnterAndDoubleClickOpenTheResultsPicture)
 
 TEST_F(FindView, SlideShowAndExportHandOverTheResultsInTheirOrder)
 {
-    const std::string late = Entry("late.jpg", Day(2005, 6, 1), 0, "sea");
-    const std::string early = Entry("early.jpg", Day(2001, 6, 1), 0, "sea");
-    Entry("other.jpg", Day(2003, 6, 1), 0, "hills");
-    const std::string middle = Entry("middle.jpg", Day(2003, 6, 2), 0, "sea and hills");
+    const std::string late = Entry("late.jpg", Day(2005, 6, 1), TWeather::Sun, "sea");
+    const std::string early = Entry("early.jpg", Day(2001, 6, 1), TWeather::Sun, "sea");
+    Entry("other.jpg", Day(2003, 6, 1), TWeather::Sun, "hills");
+    const std::string middle = Entry("middle.jpg", Day(2003, 6, 2), TWeather::Sun, "sea and hills");
     Open();
     std::vector<std::vector<std::string>> shows;
     QObject::connect(view.get(), &TciFindView::SlideShowOver,
@@ -323,11 +323,11 @@ TEST_F(FindView, SlideShowAndExportHandOverTheResultsInTheirOrder)
 
 TEST_F(FindView, OnThisDayListsOtherYearsNewestFirstInTheSameWindow)
 {
-    Entry("a2000.jpg", Day(2000, 2, 29), 0, "leap");
-    Entry("b2004.jpg", Day(2004, 2, 28), 1, "eve");
-    Entry("c2001.jpg", Day(2001, 2, 28), 2, "plain");
-    Entry("d2005.jpg", Day(2005, 2, 28), 0, "this year");
-    Entry("e2003.jpg", Day(2003, 3, 1), 0, "march");
+    Entry("a2000.jpg", Day(2000, 2, 29), TWeather::Sun, "leap");
+    Entry("b2004.jpg", Day(2004, 2, 28), TWeather::Overcast, "eve");
+    Entry("c2001.jpg", Day(2001, 2, 28), TWeather::Rain, "plain");
+    Entry("d2005.jpg", Day(2005, 2, 28), TWeather::Sun, "this year");
+    Entry("e2003.jpg", Day(2003, 3, 1), TWeather::Sun, "march");
     Open();
     Type("march");
     view->ShowOnThisDay(Day(2005, 2, 28));  // no 29 February in 2005
@@ -368,7 +368,7 @@ TEST(OnThisDayDate, IsTheShownEntrysDateOrToday)
 
 TEST_F(FindView, MarkupInAnEntryIsShownAsText)
 {
-    Entry("a.jpg", Day(2002, 1, 1), 0, "<b>x</b> &amp; <i>y");
+    Entry("a.jpg", Day(2002, 1, 1), TWeather::Sun, "<b>x</b> &amp; <i>y");
     Open();
     Type("x");
     ASSERT_EQ(Rows().size(), 1u);
@@ -380,18 +380,18 @@ TEST_F(FindView, MarkupInAnEntryIsShownAsText)
 
 TEST_F(FindView, ResultsFollowTheIndexWhileShown)
 {
-    Entry("a.jpg", Day(2002, 1, 1), 0, "walk");
+    Entry("a.jpg", Day(2002, 1, 1), TWeather::Sun, "walk");
     Open();
     Type("walk");
     ASSERT_EQ(Pictures(), std::vector<QString>{"a.jpg"});
-    const std::string b = Entry("b.jpg", Day(2002, 1, 2), 0, "walk again");
+    const std::string b = Entry("b.jpg", Day(2002, 1, 2), TWeather::Sun, "walk again");
     keeper->Update(ChangeFileExt(b, ".doc"), b);
     WaitForResults();
     EXPECT_EQ(Pictures(), (std::vector<QString>{"a.jpg", "b.jpg"}));
 
     // Hidden, it asks again only when shown.
     view->hide();
-    const std::string c = Entry("c.jpg", Day(2002, 1, 3), 0, "walk on");
+    const std::string c = Entry("c.jpg", Day(2002, 1, 3), TWeather::Sun, "walk on");
     QSignalSpy changed(keeper.get(), &TDiaryIndexKeeper::IndexChanged);
     keeper->Update(ChangeFileExt(c, ".doc"), c);
     ASSERT_TRUE(changed.wait(5000));
@@ -406,9 +406,9 @@ TEST_F(FindView, SaysWhenTheIndexIsKeptForTheRunAndWhenTheSearchWasShortened)
     std::string text;
     for (int i = 0; i < 800; ++i)
         text += "word" + std::to_string(i) + " ";
-    Entry("a.jpg", Day(2002, 1, 1), 0, text + "walk");
+    Entry("a.jpg", Day(2002, 1, 1), TWeather::Sun, text + "walk");
     for (int i = 0; i < 40; ++i)
-        Entry("p" + std::to_string(i) + ".jpg", Day(2003, 1, 1), 0, text);
+        Entry("p" + std::to_string(i) + ".jpg", Day(2003, 1, 1), TWeather::Sun, text);
     // The cache fills up during the first build: room for the empty tables,
     // not for the entries.
     TDiaryIndex::SimulateFullDiskAt(40);
@@ -437,7 +437,7 @@ TEST_F(FindView, SaysWhenTheIndexIsKeptForTheRunAndWhenTheSearchWasShortened)
 
 TEST_F(FindView, EveryControlHasAnAccessibleNameAndTheCountReadsItsValue)
 {
-    Entry("a.jpg", Day(2002, 1, 1), 0, "walk");
+    Entry("a.jpg", Day(2002, 1, 1), TWeather::Sun, "walk");
     Open();
     Type("walk");
     for (const char* name : {"txtFind", "chkFrom", "dtpFrom", "chkTo", "dtpTo", "cboWeather", "lvResults", "lbCount",

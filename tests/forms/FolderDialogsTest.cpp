@@ -176,7 +176,7 @@ protected:
         window = std::make_unique<TciMain>(dir.File("tavrin"));
         window->setWindowTitle("[before]");
     }
-    TView& View() { return window->View(); }
+    TView& View() { return window->Session().List(); }
     // Runs the command; action works the folder dialog from inside its loop.
     void ScanDir(const std::function<void(TciFolderSelectView*)>& action)
     {
@@ -192,7 +192,7 @@ protected:
 
 TEST_F(ScanFolderCommand, OkRecordsTheOpenedFolderWithoutRescanning)
 {
-    View().SetScanPath(dir.File("pics/"));
+    window->Session().SetScanFolder(dir.File("pics/"));
     const int count = View().Count();
     const int index = View().GetIndex();
     ScanDir([&](TciFolderSelectView* d) {
@@ -203,7 +203,7 @@ TEST_F(ScanFolderCommand, OkRecordsTheOpenedFolderWithoutRescanning)
         ExpectAccessibleNames(d);
         Click(d->btnOK);
     });
-    EXPECT_EQ(View().GetScanPath(), dir.File("pics"));
+    EXPECT_EQ(window->Session().Settings().GetScanPath(), dir.File("pics"));
     EXPECT_EQ(window->windowTitle().toStdString(), "[" + dir.File("pics") + "]");
     EXPECT_EQ(View().Count(), count);
     EXPECT_EQ(View().GetIndex(), index);
@@ -212,7 +212,7 @@ TEST_F(ScanFolderCommand, OkRecordsTheOpenedFolderWithoutRescanning)
 
 TEST_F(ScanFolderCommand, ExitTheCloseBoxAndEscapeChangeNothing)
 {
-    View().SetScanPath(dir.File("pics"));
+    window->Session().SetScanFolder(dir.File("pics"));
     const std::function<void(TciFolderSelectView*)> endings[] = {
         [](TciFolderSelectView* d) { Click(d->btnCancel); },
         [](TciFolderSelectView* d) { d->close(); },
@@ -228,7 +228,7 @@ TEST_F(ScanFolderCommand, ExitTheCloseBoxAndEscapeChangeNothing)
             d->DirectoryListBox1->SetDirectory(Q(dir.File("pics/b")));
             ending(d);
         });
-        EXPECT_EQ(View().GetScanPath(), dir.File("pics"));
+        EXPECT_EQ(window->Session().Settings().GetScanPath(), dir.File("pics"));
         EXPECT_EQ(window->windowTitle(), "[before]");
     }
 }
@@ -243,7 +243,7 @@ TEST_F(ScanFolderCommand, OkTakesTheOpenedFolderNotTheHighlightedOne)
         const char* chosen;
     } cases[] = {{Gesture::Click, "pics"}, {Gesture::DoubleClick, "pics/b"}, {Gesture::Enter, "pics/b"}};
     for (const auto& c : cases) {
-        View().SetScanPath(dir.File("pics"));
+        window->Session().SetScanFolder(dir.File("pics"));
         ScanDir([&](TciFolderSelectView* d) {
             TFolderList* list = d->DirectoryListBox1;
             QTreeWidgetItem* entry = Child(*list, "b");
@@ -267,24 +267,24 @@ TEST_F(ScanFolderCommand, OkTakesTheOpenedFolderNotTheHighlightedOne)
             EXPECT_EQ(d->lbPath->toolTip(), Q(dir.File(c.chosen)));
             Click(d->btnOK);
         });
-        EXPECT_EQ(View().GetScanPath(), dir.File(c.chosen)) << static_cast<int>(c.gesture);
+        EXPECT_EQ(window->Session().Settings().GetScanPath(), dir.File(c.chosen)) << static_cast<int>(c.gesture);
     }
 }
 
 TEST_F(ScanFolderCommand, AMissingScanFolderStartsAtTheCurrentDirectory)
 {
-    View().SetScanPath(dir.File("gone"));
+    window->Session().SetScanFolder(dir.File("gone"));
     ScanDir([](TciFolderSelectView* d) {
         EXPECT_EQ(d->DirectoryListBox1->Directory(), QDir::currentPath());
         Click(d->btnCancel);
     });
-    EXPECT_EQ(View().GetScanPath(), dir.File("gone"));
+    EXPECT_EQ(window->Session().Settings().GetScanPath(), dir.File("gone"));
     EXPECT_TRUE(boxes.Calls().empty());
 }
 
 TEST_F(ScanFolderCommand, TheDriveBoxOpensAVolumesRootAndSwallowsErrors)
 {
-    View().SetScanPath(dir.File("pics"));
+    window->Session().SetScanFolder(dir.File("pics"));
     ScanDir([&](TciFolderSelectView* d) {
         QComboBox* drives = d->DriveComboBox1;
         // The root comes first, whether the mount table lists it or not.
@@ -302,13 +302,13 @@ TEST_F(ScanFolderCommand, TheDriveBoxOpensAVolumesRootAndSwallowsErrors)
         EXPECT_EQ(d->DirectoryListBox1->Directory(), "/");
         Click(d->btnOK);
     });
-    EXPECT_EQ(View().GetScanPath(), "/");
+    EXPECT_EQ(window->Session().Settings().GetScanPath(), "/");
     EXPECT_TRUE(boxes.Calls().empty());
 }
 
 TEST_F(ScanFolderCommand, NewFolderMakesEveryLevelAndTheListStaysOnItsFolder)
 {
-    View().SetScanPath(dir.File("pics"));
+    window->Session().SetScanFolder(dir.File("pics"));
     ScanDir([&](TciFolderSelectView* d) {
         for (const char* name : {"fresh", "x/y/z"}) {
             WhenModal<TciNewFolderView>([&](TciNewFolderView* n) {
@@ -337,7 +337,7 @@ TEST_F(ScanFolderCommand, NewFolderMakesEveryLevelAndTheListStaysOnItsFolder)
 TEST_F(ScanFolderCommand, RefusedNewFolderNamesKeepTheDialogOpen)
 {
     dir.Write("pics/file.txt", "x");
-    View().SetScanPath(dir.File("pics"));
+    window->Session().SetScanFolder(dir.File("pics"));
     const QString refused[] = {"b",
                                "",
                                "b/",
@@ -377,7 +377,7 @@ TEST_F(ScanFolderCommand, RefusedNewFolderNamesKeepTheDialogOpen)
 
 TEST_F(ScanFolderCommand, CancellingANewFolderRereadsTheList)
 {
-    View().SetScanPath(dir.File("pics"));
+    window->Session().SetScanFolder(dir.File("pics"));
     ScanDir([&](TciFolderSelectView* d) {
         for (const bool escape : {false, true}) {
             WhenModal<TciNewFolderView>([&](TciNewFolderView* n) {
@@ -397,7 +397,7 @@ TEST_F(ScanFolderCommand, CancellingANewFolderRereadsTheList)
         Click(d->btnOK);
     });
     EXPECT_FALSE(QFileInfo::exists(Q(dir.File("pics/never"))));
-    EXPECT_EQ(View().GetScanPath(), dir.File("pics"));
+    EXPECT_EQ(window->Session().Settings().GetScanPath(), dir.File("pics"));
 }
 
 }  // namespace

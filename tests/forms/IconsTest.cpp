@@ -129,10 +129,10 @@ TEST(Icons, AboutPictureLooksAsBeforeAtOneAndTwoTimesItsSize)
 
 TEST(Icons, WeatherValuesOutsideTheListHaveNoPicture)
 {
-    for (const int weather : {0, 1, 2})
-        EXPECT_FALSE(WeatherIcon(weather).isNull()) << weather;
-    for (const int weather : {-1, 3, 1000})
-        EXPECT_TRUE(WeatherIcon(weather).isNull()) << weather;
+    for (const TWeather weather : {TWeather::Sun, TWeather::Overcast, TWeather::Rain})
+        EXPECT_FALSE(WeatherIcon(weather).isNull()) << StoredWeather(weather);
+    for (const int stored : {-1, 3, 1000})
+        EXPECT_TRUE(WeatherIcon(WeatherFromStored(stored)).isNull()) << stored;
 }
 
 TEST(Icons, ApplicationIconDrawsAtEveryInstalledSize)

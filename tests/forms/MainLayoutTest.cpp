@@ -135,8 +135,8 @@ TEST_F(MainLayout, ImageListsAreDrawnAtTheSizeAsked)
             }
         }
     }
-    EXPECT_TRUE(WeatherIcon(3).isNull());
-    EXPECT_FALSE(WeatherIcon(2).isNull());
+    EXPECT_TRUE(WeatherIcon(WeatherFromStored(3)).isNull());
+    EXPECT_FALSE(WeatherIcon(TWeather::Rain).isNull());
 }
 
 TEST_F(MainLayout, StoredPreviewHeightRestoresTheSplit)

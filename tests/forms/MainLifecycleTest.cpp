@@ -62,10 +62,10 @@ TEST_F(MainLifecycle, FirstStartScansTheProgramFolderAndWritesBothFilesAtExit)
     Picture("sub/b.jpg");
     auto window = Start();
     EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text.toStdString();
-    TView& view = window->View();
+    TView& view = window->Session().List();
     ASSERT_EQ(view.Count(), 2);
     EXPECT_EQ(view.GetIndex(), 0);
-    EXPECT_EQ(view.GetScanPath(), dir.Path());
+    EXPECT_EQ(window->Session().Settings().GetScanPath(), dir.Path());
     // Defaults of a first run.
     EXPECT_EQ(window->geometry(), QRect(300, 150, 686, 700));
     EXPECT_TRUE(Part<QWidget>(*window, "Panel1")->isVisible());
@@ -109,7 +109,7 @@ TEST_P(MainStoredIndex, IsAppliedOrReplaced)
     dir.Write("ScanFiles.ini", dir.File("a.jpg") + "\r\n" + dir.File("b.jpg") + "\r\n" + dir.File("c.jpg") + "\r\n");
     dir.Write("tavrin.ini", GetParam().settings);
     auto window = Start();
-    EXPECT_EQ(window->View().GetIndex(), GetParam().shown);
+    EXPECT_EQ(window->Session().List().GetIndex(), GetParam().shown);
     Finish(std::move(window));
     EXPECT_EQ(Settings().ReadInteger("View", "PicIndex", -9), GetParam().storedAtExit);
 }
@@ -147,13 +147,13 @@ TEST_F(MainLifecycle, StartUpScanCoversTheProgramFolderNotTheStoredOne)
     dir.Write("ScanFiles.ini", "");
     dir.Write("tavrin.ini", "[View]\nScanPath=" + dir.File("elsewhere") + "\n");
     auto window = Start();
-    ASSERT_EQ(window->View().Count(), 2);
-    EXPECT_EQ(window->View().GetScanPath(), dir.File("elsewhere"));
+    ASSERT_EQ(window->Session().List().Count(), 2);
+    EXPECT_EQ(window->Session().Settings().GetScanPath(), dir.File("elsewhere"));
 
     Command(*window, "tbnReloadFiles")->trigger();
     ASSERT_TRUE(WaitForScan(*window));
-    ASSERT_EQ(window->View().Count(), 1);
-    EXPECT_EQ(window->View().Strings(0), dir.File("elsewhere") + "/there.jpg");
+    ASSERT_EQ(window->Session().List().Count(), 1);
+    EXPECT_EQ(window->Session().List().Strings(0), dir.File("elsewhere") + "/there.jpg");
     EXPECT_EQ(StatusPanel(*window, 5)->text(), "Scaned");
     EXPECT_TRUE(Command(*window, "tbnReloadFiles")->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -170,7 +170,7 @@ TEST_F(MainLifecycle, UnreadableListFileStopsTheShowAfterTheError)
     EXPECT_TRUE(boxes.Calls()[0].text.contains("ScanFiles.ini"));
     EXPECT_EQ(boxes.Calls()[0].caption, "Tavrin");
     EXPECT_EQ(window->windowTitle(), "Tavrin");
-    EXPECT_EQ(window->View().Count(), 0);
+    EXPECT_EQ(window->Session().List().Count(), 0);
     Finish(std::move(window));
 }
 
@@ -180,7 +180,7 @@ TEST_F(MainLifecycle, AFolderNamedLikeTheListFileIsNoListAndTheFolderIsScanned)
     dir.MakeDir("ScanFiles.ini");
     auto window = Start();
     EXPECT_TRUE(boxes.Calls().empty());
-    ASSERT_EQ(window->View().Count(), 1);
+    ASSERT_EQ(window->Session().List().Count(), 1);
     EXPECT_EQ(StatusPanel(*window, 0)->text(), "1/1");
     Finish(std::move(window));
     // Writing the list over a folder fails, and is reported.
@@ -317,8 +317,8 @@ TEST_F(MainLifecycle, AReadOnlyProgramFolderKeepsSettingsAndListInTheConfigurati
     window->show();
     QApplication::processEvents();
     ASSERT_TRUE(WaitForScan(*window));
-    ASSERT_EQ(window->View().Count(), 1);
-    EXPECT_EQ(window->View().Strings(0), dir.File("home/Pictures") + "/a.jpg");
+    ASSERT_EQ(window->Session().List().Count(), 1);
+    EXPECT_EQ(window->Session().List().Strings(0), dir.File("home/Pictures") + "/a.jpg");
     Finish(std::move(window));
     EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].text.toStdString();
     EXPECT_EQ(TIniFile(configFolder + "/tavrin.ini").ReadString("View", "ScanPath", ""), dir.File("home/Pictures"));

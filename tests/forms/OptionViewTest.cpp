@@ -24,12 +24,17 @@ namespace {
 // a settings object with the defaults of a first run.
 class OptionView : public ::testing::Test {
 protected:
-    // Opens the dialog on env; action runs inside its modal loop.
+    // Opens the dialog on a copy of env and takes the copy back when the
+    // dialog is accepted, as the main window does; action runs inside its
+    // modal loop.
     int Open(const std::function<void(TciOptionView*)>& action)
     {
-        view.SetEnvironment(&env);
+        view.SetSettings(env);
         WhenModal<TciOptionView>(action);
-        return view.exec();
+        const int result = view.exec();
+        if (result == QDialog::Accepted)
+            env = *view.Settings();
+        return result;
     }
     static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
@@ -255,7 +260,7 @@ TEST(OptionViewPlace, FirstOpeningIsCentredOverTheMainWindowLaterOnesStay)
         TempDir dir;
         TEnvironment env(dir.File("tavrin"));
         TciOptionView view(&mainWindow);
-        view.SetEnvironment(&env);
+        view.SetSettings(env);
         WhenModal<TciOptionView>([](TciOptionView* d) { d->reject(); });
         view.exec();
         const QRect frame = view.frameGeometry();
@@ -275,27 +280,18 @@ TEST(OptionViewPlace, FirstOpeningIsCentredOverTheMainWindowLaterOnesStay)
     }
 }
 
-// The main window's command hands Repeat and the file types to the picture
-// list after every closing, Cancel included.
+// The main window's command: the dialog edits a copy of the session's
+// settings, which the session takes back only when OK closes the dialog.
 class OptionCommand : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        window = std::make_unique<TciMain>(dir.File("tavrin"));
-        ciOptionView = new TciOptionView(window.get());
-    }
-    void TearDown() override
-    {
-        window.reset();
-        EXPECT_EQ(ciOptionView, nullptr);
-    }
+    void SetUp() override { window = std::make_unique<TciMain>(dir.File("tavrin")); }
 
     TempDir dir;
     std::unique_ptr<TciMain> window;
     ModalWatchdog watchdog;
 };
 
-TEST_F(OptionCommand, OkHandsTheNewChoicesToTheList)
+TEST_F(OptionCommand, OkHandsTheNewChoicesToTheSession)
 {
     WhenModal<TciOptionView>([](TciOptionView* d) {
         d->chkRepeat->setChecked(true);
@@ -304,29 +300,26 @@ TEST_F(OptionCommand, OkHandsTheNewChoicesToTheList)
         QTest::mouseClick(d->btnOK, Qt::LeftButton);
     });
     Command(*window, "tbnOption")->trigger();
-    EXPECT_TRUE(window->View().GetRepeat());
-    EXPECT_FALSE(window->View().GetFilter().GetJpg());
-    EXPECT_TRUE(window->View().GetFilter().GetBmp());
-    EXPECT_TRUE(window->Environment().GetRepeat());
+    const TEnvironment& settings = window->Session().Settings();
+    EXPECT_TRUE(settings.GetRepeat());
+    EXPECT_FALSE(settings.GetFilter().GetJpg());
+    EXPECT_TRUE(settings.GetFilter().GetBmp());
 }
 
-TEST_F(OptionCommand, CancelStillHandsTheStoredChoicesToTheList)
+TEST_F(OptionCommand, CancelLeavesTheSettingsAsTheyWere)
 {
-    TScanFilter other;
-    other.SetJpg(false);
-    other.SetBmp(true);
-    window->View().SetFilter(other);
-    window->View().SetRepeat(true);
     WhenModal<TciOptionView>([](TciOptionView* d) {
         d->chkRepeat->setChecked(true);
         d->chkBMP->setChecked(true);
+        d->cseDelay->SetValue(4000);
         QTest::mouseClick(d->btnCancel, Qt::LeftButton);
     });
     Command(*window, "tbnOption")->trigger();
-    EXPECT_FALSE(window->View().GetRepeat());
-    EXPECT_TRUE(window->View().GetFilter().GetJpg());
-    EXPECT_FALSE(window->View().GetFilter().GetBmp());
-    EXPECT_FALSE(window->Environment().GetRepeat());
+    const TEnvironment& settings = window->Session().Settings();
+    EXPECT_FALSE(settings.GetRepeat());
+    EXPECT_TRUE(settings.GetFilter().GetJpg());
+    EXPECT_FALSE(settings.GetFilter().GetBmp());
+    EXPECT_EQ(settings.GetSlideDelay(), 3000);
 }
 
 }  // namespace

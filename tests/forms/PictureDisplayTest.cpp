@@ -85,7 +85,7 @@ TEST_F(PictureDisplay, PreviewWithoutHeightShowsNothing)
     Command(*window, "tbnNext")->trigger();
     EXPECT_TRUE(Picture(*window)->size().isEmpty());
     EXPECT_EQ(StatusText(*window, 4), QStringLiteral("0.0%"));
-    EXPECT_EQ(window->View().PictureWidth, 200);
+    EXPECT_EQ(StatusText(*window, 3), QStringLiteral("200x100"));
     EXPECT_TRUE(boxes.Calls().empty());
 }
 
@@ -96,10 +96,8 @@ TEST_F(PictureDisplay, MissingFileEmptiesThePreviewAndKeepsTheLastValues)
     PreviewOf(*window, {600, 300});
     ASSERT_EQ(std::remove(dir.File("b.jpg").c_str()), 0);
     Command(*window, "tbnNext")->trigger();
-    EXPECT_EQ(window->View().GetIndex(), 1);
+    EXPECT_EQ(window->Session().List().GetIndex(), 1);
     EXPECT_FALSE(Picture(*window)->HasPicture());
-    EXPECT_EQ(window->View().PictureWidth, 1600);
-    EXPECT_EQ(window->View().PictureHeight, 1200);
     EXPECT_EQ(StatusPanel(*window, 3)->text(), QStringLiteral("1600x1200"));
     EXPECT_EQ(StatusPanel(*window, 4)->text(), QStringLiteral("25.0%"));
     // The step's status refresh has already replaced the word...
@@ -189,7 +187,7 @@ TEST_F(PictureDisplay, BrokenFilesReportOrShowPartlyAndTheProgramGoesOn)
         if (c.shown) {
             EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls().front().text.toStdString();
             EXPECT_TRUE(Picture(*window)->HasPicture());
-            EXPECT_EQ(window->View().PictureWidth, 800);
+            EXPECT_TRUE(StatusText(*window, 3).startsWith(QStringLiteral("800x")));
             EXPECT_EQ(StatusText(*window, 4), QStringLiteral("75.0%"));
         } else {
             ASSERT_EQ(boxes.Calls().size(), 1u);
@@ -197,8 +195,6 @@ TEST_F(PictureDisplay, BrokenFilesReportOrShowPartlyAndTheProgramGoesOn)
             EXPECT_TRUE(boxes.Calls()[0].text.contains(QString::fromStdString(bad)))
                 << boxes.Calls()[0].text.toStdString();
             EXPECT_FALSE(Picture(*window)->HasPicture());
-            EXPECT_EQ(window->View().PictureWidth, 1600);
-            EXPECT_EQ(window->View().PictureHeight, 1200);
             EXPECT_EQ(StatusText(*window, 4), QStringLiteral("25.0%"));
             EXPECT_EQ(StatusPanel(*window, 3)->text(), QStringLiteral("1600x1200"));
         }
@@ -228,7 +224,7 @@ TEST_F(PictureDisplay, SlideShowStopsAtABrokenPictureBeforeItsBox)
     SetMessageBoxAnswerer([](const MessageBoxCall&) { return MessageBoxResult::Ok; });
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(runningAtBox);
-    EXPECT_EQ(window->View().GetIndex(), 1);
+    EXPECT_EQ(window->Session().List().GetIndex(), 1);
     EXPECT_FALSE(Command(*window, "ppmSlideShow")->isChecked());
     EXPECT_TRUE(Command(*window, "tbnNext")->isEnabled());
 }
@@ -248,7 +244,7 @@ TEST_F(PictureDisplay, ABrokenPictureWithABrokenEntryReportsBothAndShowsTheNewPi
     EXPECT_TRUE(text.contains(QStringLiteral("'abc' is not a valid integer value."))) << text.toStdString();
     EXPECT_EQ(StatusPanel(*window, 0)->text(), QStringLiteral("2/2"));
     EXPECT_EQ(StatusPanel(*window, 1)->text(), QStringLiteral(" broken.jpg"));
-    EXPECT_EQ(window->windowTitle().toStdString(), "[" + window->View().GetCurrentDir() + "]");
+    EXPECT_EQ(window->windowTitle().toStdString(), "[" + window->Session().List().GetCurrentDir() + "]");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ public:
                     state->changed.notify_all();
                     state->changed.wait(lock, [&] { return state->open; });
                 }
-                return LoadForDisplay(path, target);
+                return DecodeForDisplay(path, target);
             };
     }
     bool WaitStarted(const std::string& path)
@@ -87,7 +87,7 @@ protected:
     }
     static QImage Expected(const std::string& path)
     {
-        return LoadForDisplay(path, {kPreview, 1.0}).picture.convertToFormat(QImage::Format_RGB32);
+        return DecodeForDisplay(path, {kPreview, 1.0}).picture.convertToFormat(QImage::Format_RGB32);
     }
 
     static constexpr QSize kPreview{600, 300};
@@ -166,7 +166,7 @@ TEST_F(Preload, DeleteWhileTheNextPictureIsDecoding)
     ASSERT_TRUE(WaitForScan(*window));
     ASSERT_EQ(boxes.Calls().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(b));
-    ASSERT_EQ(window->View().Count(), 1);
+    ASSERT_EQ(window->Session().List().Count(), 1);
     EXPECT_EQ(StatusText(*window, 0), QStringLiteral("1/1"));
     EXPECT_EQ(StatusText(*window, 1), QStringLiteral(" c.jpg"));
     EXPECT_EQ(StatusText(*window, 3), QStringLiteral("200x100"));

@@ -36,7 +36,7 @@ TEST_F(ScanWindow, EscapeOrScanFilesAgainStopsAWalkAndKeepsTheList)
     for (const bool byEscape : {true, false}) {
         SCOPED_TRACE(byEscape ? "Escape" : "Scan Files");
         GatedFolderCalls gate;
-        window->View().SetFolderCalls(&gate);
+        window->Session().List().SetFolderCalls(&gate);
         Command(*window, "tbnReloadFiles")->trigger();
         ASSERT_TRUE(gate.WaitEntered());
         EXPECT_EQ(Message(*window), "Scaning");
@@ -53,15 +53,15 @@ TEST_F(ScanWindow, EscapeOrScanFilesAgainStopsAWalkAndKeepsTheList)
         gate.Open();
         ASSERT_TRUE(WaitForScan(*window));
         QTest::qWait(50);
-        window->View().SetFolderCalls(nullptr);
-        ASSERT_EQ(window->View().Count(), 1);
-        EXPECT_EQ(window->View().Strings(0), dir.File("a.jpg"));
+        window->Session().List().SetFolderCalls(nullptr);
+        ASSERT_EQ(window->Session().List().Count(), 1);
+        EXPECT_EQ(window->Session().List().Strings(0), dir.File("a.jpg"));
         EXPECT_EQ(StatusPanel(*window, 0)->text(), "1/1");
     }
 
     Command(*window, "tbnReloadFiles")->trigger();
     ASSERT_TRUE(WaitForScan(*window));
-    EXPECT_EQ(window->View().Count(), 2);
+    EXPECT_EQ(window->Session().List().Count(), 2);
     EXPECT_EQ(Message(*window), "Scaned");
     EXPECT_TRUE(boxes.Calls().empty());
 }
@@ -74,11 +74,11 @@ TEST_F(ScanWindow, ScanFilesRightAfterEscapeDoesNotWaitForTheStoppedWalk)
     auto window = Start();
     Jpeg("b.jpg", 40, 30);
     GatedFolderCalls stalled;
-    window->View().SetFolderCalls(&stalled);
+    window->Session().List().SetFolderCalls(&stalled);
     Command(*window, "tbnReloadFiles")->trigger();
     ASSERT_TRUE(stalled.WaitEntered());
     PressEscape(*window);
-    window->View().SetFolderCalls(nullptr);
+    window->Session().List().SetFolderCalls(nullptr);
 
     // Should Scan Files wait for the stalled walk, the stall ends after a
     // while all the same, so that the test fails instead of hanging.
@@ -95,7 +95,7 @@ TEST_F(ScanWindow, ScanFilesRightAfterEscapeDoesNotWaitForTheStoppedWalk)
     EXPECT_FALSE(endedByWatchdog) << "Scan Files waited for the stopped walk";
 
     ASSERT_TRUE(WaitForScan(*window));
-    EXPECT_EQ(window->View().Count(), 2);
+    EXPECT_EQ(window->Session().List().Count(), 2);
     EXPECT_EQ(Message(*window), "Scaned");
 }
 
@@ -111,23 +111,23 @@ TEST_F(ScanWindow, OpenPathScansTheFolderAndShowsThePictureGiven)
     window->show();
     window->OpenPath(two);
     ASSERT_TRUE(WaitForScan(*window));
-    EXPECT_EQ(window->View().GetScanPath(), dir.File("trip"));
-    ASSERT_EQ(window->View().Count(), 2);
-    EXPECT_EQ(window->View().Strings(window->View().GetIndex()), two);
+    EXPECT_EQ(window->Session().Settings().GetScanPath(), dir.File("trip"));
+    ASSERT_EQ(window->Session().List().Count(), 2);
+    EXPECT_EQ(window->Session().List().Strings(window->Session().List().GetIndex()), two);
     EXPECT_EQ(StatusPanel(*window, 3)->text(), "50x20");
 
     window->OpenPath(dir.Path());
     ASSERT_TRUE(WaitForScan(*window));
-    EXPECT_EQ(window->View().Count(), 3);
-    EXPECT_EQ(window->View().GetIndex(), 0);
+    EXPECT_EQ(window->Session().List().Count(), 3);
+    EXPECT_EQ(window->Session().List().GetIndex(), 0);
     EXPECT_TRUE(boxes.Calls().empty());
 
     window->OpenPath(dir.File("nowhere"));
     ASSERT_EQ(boxes.Calls().size(), 1u);
     EXPECT_TRUE(boxes.Calls()[0].text.contains("nowhere"));
     EXPECT_FALSE(window->findChild<QObject*>("ScanJob")->property("running").toBool());
-    EXPECT_EQ(window->View().Count(), 3);
-    EXPECT_EQ(window->View().GetScanPath(), dir.Path());
+    EXPECT_EQ(window->Session().List().Count(), 3);
+    EXPECT_EQ(window->Session().Settings().GetScanPath(), dir.Path());
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ protected:
 TEST_F(SlideShow, TicksShowEachStepAndTheEndRestoresTheCommands)
 {
     auto window = StartWith(3, true, 3000, 2);
-    window->View().SetIndex(2);
+    window->Session().List().SetIndex(2);
     Command(*window, "tbnSlideShow")->trigger();
     ExpectRunning(*window, true);
     auto* timer = Part<QTimer>(*window, "tmrSlide");
@@ -64,7 +64,7 @@ TEST_F(SlideShow, RealTimerSteps)
     auto window = StartWith(3, true, 10);
     Command(*window, "tbnSlideShow")->trigger();
     EXPECT_TRUE(WaitUntil([&] { return !Command(*window, "tbnSlideShow")->isChecked(); }));
-    EXPECT_EQ(window->View().GetIndex(), 2);
+    EXPECT_EQ(window->Session().List().GetIndex(), 2);
 }
 
 TEST_F(SlideShow, ButtonAndMenuItemStartAndStopItTogether)
@@ -94,7 +94,7 @@ TEST_F(SlideShow, ZeroDelayNeverTicksButCanBeStopped)
         ExpectRunning(*window, true);
         EXPECT_FALSE(Part<QTimer>(*window, "tmrSlide")->isActive());
         QTest::qWait(30);
-        EXPECT_EQ(window->View().GetIndex(), 0);
+        EXPECT_EQ(window->Session().List().GetIndex(), 0);
         Command(*window, "tbnSlideShow")->trigger();
         ExpectRunning(*window, false);
     }
@@ -104,14 +104,14 @@ TEST_F(SlideShow, ManualStepsStopAtTheEndsWithoutRepeat)
 {
     auto window = StartWith(2, true);
     Command(*window, "tbnPrevious")->trigger();
-    EXPECT_EQ(window->View().GetIndex(), 0);
+    EXPECT_EQ(window->Session().List().GetIndex(), 0);
     Command(*window, "tbnNext")->trigger();
     Command(*window, "ppmNext")->trigger();
-    EXPECT_EQ(window->View().GetIndex(), 1);
+    EXPECT_EQ(window->Session().List().GetIndex(), 1);
     EXPECT_EQ(StatusPanel(*window, 0)->text(), QStringLiteral("2/2"));
     ExpectRunning(*window, false);
     Command(*window, "ppmPrevious")->trigger();
-    EXPECT_EQ(window->View().GetIndex(), 0);
+    EXPECT_EQ(window->Session().List().GetIndex(), 0);
 }
 
 TEST_F(SlideShow, EnterAndBackspaceStepWhileTheDiaryPanelIsHidden)
@@ -127,16 +127,16 @@ TEST_F(SlideShow, EnterAndBackspaceStepWhileTheDiaryPanelIsHidden)
         QTest::keyClick(focus ? focus : window.get(), key, modifiers);
     };
     press(Qt::Key_Return);
-    EXPECT_EQ(window->View().GetIndex(), 1);
+    EXPECT_EQ(window->Session().List().GetIndex(), 1);
     EXPECT_EQ(Editor(*window)->toPlainText(), "");
     press(Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(window->View().GetIndex(), 2);
+    EXPECT_EQ(window->Session().List().GetIndex(), 2);
     press(Qt::Key_Backspace);
-    EXPECT_EQ(window->View().GetIndex(), 1);
+    EXPECT_EQ(window->Session().List().GetIndex(), 1);
     press(Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_EQ(window->View().GetIndex(), 2);
+    EXPECT_EQ(window->Session().List().GetIndex(), 2);
     press(Qt::Key_Escape);
-    EXPECT_EQ(window->View().GetIndex(), 2);
+    EXPECT_EQ(window->Session().List().GetIndex(), 2);
     EXPECT_EQ(Editor(*window)->toPlainText(), "");
 }
 
@@ -145,11 +145,11 @@ TEST_F(SlideShow, KeysStepDuringTheShowAndStopItAtTheEnd)
     auto window = StartWith(3, false);
     Command(*window, "tbnSlideShow")->trigger();
     QTest::keyClick(window.get(), Qt::Key_Return);
-    EXPECT_EQ(window->View().GetIndex(), 1);
+    EXPECT_EQ(window->Session().List().GetIndex(), 1);
     ExpectRunning(*window, true);
     QTest::keyClick(window.get(), Qt::Key_Return);
     QTest::keyClick(window.get(), Qt::Key_Return);
-    EXPECT_EQ(window->View().GetIndex(), 2);
+    EXPECT_EQ(window->Session().List().GetIndex(), 2);
     ExpectRunning(*window, false);
 }
 
@@ -161,7 +161,7 @@ TEST_F(SlideShow, KeysBelongToTheEditorWhileTheDiaryPanelIsShown)
     QTest::keyClick(Editor(*window), Qt::Key_Return);
     QTest::keyClick(Editor(*window), Qt::Key_Backspace);
     QTest::keyClick(Editor(*window), Qt::Key_Backspace);
-    EXPECT_EQ(window->View().GetIndex(), 0);
+    EXPECT_EQ(window->Session().List().GetIndex(), 0);
     EXPECT_EQ(Editor(*window)->toPlainText(), QStringLiteral("a"));
 }
 

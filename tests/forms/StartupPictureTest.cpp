@@ -1,4 +1,4 @@
-#include "FirstPicture.h"
+#include "DisplayPicture.h"
 #include "Fitting.h"
 #include "ImageControl.h"
 #include "MainWindowParts.h"
@@ -55,7 +55,7 @@ TEST_F(StartupPicture, ShowsWhatReadingThePictureThenWouldShow)
         boxes.Clear();
         auto window = Start();
         EXPECT_TRUE(boxes.Calls().empty());
-        ASSERT_EQ(window->View().GetIndex(), static_cast<int>(c.shown));
+        ASSERT_EQ(window->Session().List().GetIndex(), static_cast<int>(c.shown));
         const TImageControl* image = Picture(*window);
         ASSERT_TRUE(image->HasPicture());
         EXPECT_EQ(image->PictureFile()->Path(), paths[c.shown]);

@@ -45,6 +45,26 @@ TEST_P(StringListRead, EachEntryReadAloneIsTheEntryTheListGets)
     EXPECT_EQ(TStringList::EntryOfFile(path, -1), std::nullopt);
 }
 
+// The list loaded while one entry is watched is the list loaded plainly, and
+// the watched entry is handed over once, as it is, or not at all when the
+// file has no such entry.
+TEST_P(StringListRead, AWatchedEntryIsHandedOverOnceWithTheWholeList)
+{
+    TempDir dir;
+    const std::string path = dir.Write("list", GetParam().bytes);
+    const auto& lines = GetParam().lines;
+    for (int watched = -1; watched <= static_cast<int>(lines.size()); ++watched) {
+        std::vector<std::string> reached;
+        TStringList list;
+        list.LoadFromFile(path, watched, [&reached](std::string_view entry) { reached.emplace_back(entry); });
+        EXPECT_EQ(Lines(list), lines) << "watching " << watched;
+        std::vector<std::string> expected;
+        if (const std::optional<std::string> entry = TStringList::EntryOfFile(path, watched))
+            expected.push_back(*entry);
+        EXPECT_EQ(reached, expected) << "watching " << watched;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Bytes, StringListRead,
     ::testing::Values(

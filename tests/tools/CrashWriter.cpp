@@ -48,7 +48,8 @@ Save PrepareDiary(const std::string& folder, char which)
     }
     using namespace std::chrono;
     const year_month_day date = which == 'a' ? 2024y / March / 5 : 2025y / December / 31;
-    const RichDocument document = ComposeDiary(date, which == 'a' ? 1 : 3, body, ".");
+    const RichDocument document =
+        ComposeDiary(date, which == 'a' ? TWeather::Overcast : WeatherFromStored(3), body, ".");
     return [folder, document] { WriteDiaryFile(folder + "/entry.doc", document); };
 }
 

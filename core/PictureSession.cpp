@@ -1,0 +1,412 @@
+#include "PictureSession.h"
+
+#include "BackgroundScan.h"
+#include "CommandLine.h"
+#include "DiaryIndexKeeper.h"
+#include "FileChange.h"
+#include "Paths.h"
+#include "Preloader.h"
+#include "SlideShow.h"
+#include "StartupReadAhead.h"
+#include "UserDates.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+// A refresh that reads this many diary files is a first build (or one after
+// the index was thrown away): long enough to be worth a progress message.
+constexpr int kShownRefresh = 200;
+
+std::string ArchiveDatabasePath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    // A folder that cannot be made leaves the index in memory for the run,
+    // which the keeper says in the message panel.
+    QDir().mkpath(folder);
+    return PathFromQString(folder + QStringLiteral("/diary-index.sqlite"));
+}
+
+}  // namespace
+
+TPictureSession::TPictureSession(TProgramFolders folders, QObject* parent)
+    : QObject(parent), FFolders(std::move(folders))
+{
+    FPreloader = new TPreloader(this);
+    FPreloader->setObjectName(QStringLiteral("Preloader"));
+    FView = std::make_unique<TView>(FFolders.listFolder, FFolders.firstScanFolder);
+    FEnvironment = std::make_unique<TEnvironment>(FFolders.settingsFile, FFolders.settingsScanFolder);
+    FView->SetFilter(FEnvironment->GetFilter());
+    FSlideShow = new TSlideShow(
+        *FView, [this] { return FEnvironment->GetSequenceType(); }, this);
+    // A tick steps as Previous and Next do.
+    connect(FSlideShow, &TSlideShow::StepRequested, this, [this](TStep step) { Step(step); });
+    connect(FSlideShow, &TSlideShow::RunningChanged, this, &TPictureSession::ShowRunningChanged);
+
+    FScan = new TBackgroundScan(this);
+    FScan->setObjectName(QStringLiteral("ScanJob"));
+    connect(FScan, &TBackgroundScan::Progress, this,
+            [this](int found) { emit StatusMessage(QStringLiteral("Scaning %1").arg(found)); });
+    connect(FScan, &TBackgroundScan::Finished, this,
+            [this](const std::shared_ptr<TStringList>& found) { ScanLanded(found, FWalkNumber); });
+    connect(FScan, &TBackgroundScan::Cancelled, this, [this] { ScanCancelled(); });
+
+    FArchive = new TDiaryIndexKeeper(ArchiveDatabasePath(), UserDateSeparator(), this);
+    FArchive->setObjectName(QStringLiteral("Archive"));
+    connect(FArchive, &TDiaryIndexKeeper::ProgressChanged, this,
+            [this](int done, int total) { ArchiveProgress(done, total); });
+    connect(FArchive, &TDiaryIndexKeeper::RefreshFinished, this,
+            [this](bool completed, int, int) { ArchiveRefreshed(completed); });
+    connect(FArchive, &TDiaryIndexKeeper::NoteRaised, this, &TPictureSession::StatusMessage);
+}
+
+TPictureSession::~TPictureSession()
+{
+    // The show and the walk go first: nothing may tick or arrive into what
+    // is released after them. The preloader waits for a decode in flight;
+    // the keeper cancels a refresh still running.
+    delete FSlideShow;
+    delete FScan;
+    delete FPreloader;
+    delete FArchive;
+}
+
+bool TPictureSession::ShowRunning() const
+{
+    return FSlideShow && FSlideShow->IsRunning();
+}
+
+bool TPictureSession::ScanRunning() const
+{
+    return FScan && FScan->IsRunning();
+}
+
+int TPictureSession::StoredIndex() const
+{
+    return FEnvironment->GetSaveIndex() ? FEnvironment->GetPicIndex() : 0;
+}
+
+TPreviewTarget TPictureSession::Target() const
+{
+    const TPreviewArea area = FPreviewArea ? FPreviewArea() : TPreviewArea{};
+    return {area.size, area.ratio, OrientationRuleFor(FEnvironment->GetAutoRotate())};
+}
+
+// The list file and the entry the stored index names, fitted into the
+// preview the stored geometry gives: the whole window when the diary panel
+// is hidden, else the stored preview height. Decode checks the guess.
+void TPictureSession::ReadAhead(qreal pixelRatio)
+{
+    const QSize preview(FEnvironment->GetWidth(),
+                        FEnvironment->GetDocVisible() ? FEnvironment->GetPreviewHeight() : FEnvironment->GetHeight());
+    FReadAhead = std::make_unique<TStartupReadAhead>(
+        FView->ListPath(), StoredIndex(), OrientationRuleFor(FEnvironment->GetAutoRotate()), preview, pixelRatio);
+}
+
+void TPictureSession::LoadList()
+{
+    if (FReadAhead)
+        FReadAhead->HandListTo(*FView);
+    else
+        FView->LoadList();
+    FFirstWalk = FView->Count() < 1;
+}
+
+// An empty list is filled by a walk of the first scan folder (not the
+// stored one, which applies from the next walk on). The walk runs while the
+// window comes up; the stored index is applied to what it found.
+void TPictureSession::ShowFirst()
+{
+    FView->SetIndex(StoredIndex());
+    FView->SetRepeat(FEnvironment->GetRepeat());
+    ShowCurrent();
+    if (FFirstWalk)
+        StartScan(FFolders.firstScanFolder, {[this] { FView->SetIndex(StoredIndex()); }, {}, true});
+}
+
+void TPictureSession::ReleaseReadAhead()
+{
+    FReadAhead.reset();
+}
+
+TCurrentPicture TPictureSession::Describe() const
+{
+    TCurrentPicture current;
+    current.index = FView->GetIndex();
+    current.count = FView->Count();
+    current.folder = FView->GetCurrentDir();
+    current.fileName = FView->GetCurrentFileName();
+    current.picturePath = FView->GetCurrentPath();
+    current.docPath = FView->GetCurrentDocPath();
+    return current;
+}
+
+// Start-up's picture may have been read already, while the window was
+// built; else the preloader has it or decodes it. A failure is carried to
+// the view, which reports it once the entry and the status have followed.
+void TPictureSession::Decode(TCurrentPicture& current)
+{
+    if (FView->Count() < 1)
+        return;
+    const std::string& path = current.picturePath;
+    const TPreviewTarget target = Target();
+    // The pictures the next step may want are decoded while this one is
+    // looked at.
+    FPreloader->Prepare(path, NeighbourPaths(*FView, FLastStep), target);
+    if (!FileExists(path)) {
+        current.missing = true;
+        return;
+    }
+    try {
+        std::optional<TShownPicture> ahead = FReadAhead ? FReadAhead->TakePicture(path, target) : std::nullopt;
+        current.picture = ahead ? std::move(*ahead) : FPreloader->Load(path, target);
+    } catch (...) {
+        current.error = std::current_exception();
+    }
+}
+
+void TPictureSession::ShowCurrent(TUnsavedEntry unsaved, bool step)
+{
+    TCurrentPicture current = Describe();
+    current.unsaved = unsaved;
+    current.step = step;
+    Decode(current);
+    emit CurrentChanged(current);
+}
+
+void TPictureSession::ShowPictureAgain()
+{
+    TCurrentPicture current = Describe();
+    Decode(current);
+    emit PictureChanged(current);
+}
+
+void TPictureSession::Step(TStep step)
+{
+    FLastStep = step;
+    FSlideShow->Step(step);
+    ShowCurrent(TUnsavedEntry::Discard, true);
+}
+
+// A result becomes the current picture as a step would make it; a picture the
+// list no longer holds is looked for by a new walk of the scan folder first.
+void TPictureSession::GoToPath(const std::string& path)
+{
+    const int index = FView->IndexOf(path);
+    if (index >= 0) {
+        FView->SetIndex(index);
+        ShowCurrent(TUnsavedEntry::Discard, true);
+        return;
+    }
+    StartScan(FEnvironment->GetScanPath(), {[this, path] {
+                                                const int found = FView->IndexOf(path);
+                                                if (found >= 0)
+                                                    FView->SetIndex(found);
+                                            },
+                                            {}});
+}
+
+// A folder named on the command line becomes the scan folder and is scanned;
+// a picture's folder is, and the picture becomes current.
+void TPictureSession::OpenPath(const std::string& path)
+{
+    const TStartTarget target = ResolveStartPath(path, FEnvironment->GetFilter());
+    FEnvironment->SetScanPath(target.folder);
+    StartScan(target.folder, {[this, picture = target.picture] {
+                                  const int index = picture.empty() ? -1 : FView->IndexOf(picture);
+                                  FView->SetIndex(index >= 0 ? index : 0);
+                              },
+                              {}});
+}
+
+void TPictureSession::ToggleScan()
+{
+    if (CancelScan())
+        return;
+    StartScan(FEnvironment->GetScanPath(), {});
+}
+
+bool TPictureSession::CancelScan()
+{
+    if (!FScan->IsRunning())
+        return false;
+    FScan->Cancel();
+    return true;
+}
+
+// The show reads its delay now.
+void TPictureSession::SetShow(bool on)
+{
+    if (on)
+        FSlideShow->Start(FEnvironment->GetSlideDelay());
+    else
+        FSlideShow->Stop();
+}
+
+// The usual show with the usual delay and direction, over the pictures in
+// their order, starting with the first at once.
+void TPictureSession::StartRouteShow(std::vector<std::string> picturePaths)
+{
+    FSlideShow->StartRoute(std::move(picturePaths), FEnvironment->GetSlideDelay());
+    Step(FEnvironment->GetSequenceType() == TStep::Previous ? TStep::Previous : TStep::Next);
+}
+
+void TPictureSession::EntrySaved(const std::string& docPath, const std::string& picturePath)
+{
+    FArchive->Update(docPath, picturePath);
+    emit StatusMessage(QStringLiteral("Saved"));
+}
+
+// The list is rebuilt by a full scan afterwards, which keeps the index
+// number: the picture that followed becomes current.
+void TPictureSession::DeleteCurrent(const std::string& picturePath, const std::string& docPath)
+{
+    FPreloader->Drop();
+    if (FileExists(picturePath)) {
+        DeleteFile(picturePath);
+        if (FView->IsValidIndex())
+            FView->Delete(FView->GetIndex());
+    }
+    if (FileExists(docPath)) {
+        DeleteFile(docPath);
+        FArchive->Forget(docPath);
+    }
+    // The picture that took the deleted one's place is shown with its entry
+    // at once, not when the walk ends: until then the editor would hold the
+    // deleted picture's entry while the list names another picture. Then
+    // Scan Files in full, and "Deleted" once the walk is done.
+    FView->SetIndex(FView->GetIndex());
+    ShowCurrent();
+    StartScan(FEnvironment->GetScanPath(), {{}, QStringLiteral("Deleted")});
+}
+
+// Only records the folder; the list is rebuilt by the next Scan Files.
+void TPictureSession::SetScanFolder(const std::string& folder)
+{
+    FEnvironment->SetScanPath(folder);
+}
+
+// Repeat applies at once; the file types from the next walk.
+void TPictureSession::ApplyOptions(const TEnvironment& edited)
+{
+    *FEnvironment = edited;
+    FView->SetRepeat(FEnvironment->GetRepeat());
+    FView->SetFilter(FEnvironment->GetFilter());
+}
+
+void TPictureSession::DropDecoded()
+{
+    FPreloader->Drop();
+}
+
+// A walk still running is stopped first: its cancellation clears the
+// follow-up it had, not this one.
+void TPictureSession::StartScan(const std::string& folder, TScanFollowUp followUp)
+{
+    if (FScan->IsRunning())
+        FScan->Cancel();
+    emit StatusMessage(QStringLiteral("Scaning"));
+    emit ScanRunningChanged(true);
+    FScanFollowUp = std::move(followUp);
+    ++FWalkNumber;
+    FScan->Start(folder, FEnvironment->GetFilter(), FView->FolderCalls());
+}
+
+// A walk that ends while a question or a dialog is open waits for its
+// answer: the answer may be about the picture or the entry on screen (the
+// file the overwrite question named, the picture Save Picture As writes),
+// which the new list must not change under it. A later walk drops it.
+void TPictureSession::ScanLanded(const std::shared_ptr<TStringList>& found, unsigned walk)
+{
+    if (FFinished || walk != FWalkNumber)
+        return;
+    if (FHoldLanding && FHoldLanding()) {
+        QTimer::singleShot(kHeldWalkRetryMs, this, [this, found, walk] { ScanLanded(found, walk); });
+        return;
+    }
+    try {
+        ScanFinished(std::move(*found));
+    } catch (const std::exception& error) {
+        emit ErrorRaised(QString::fromUtf8(error.what()));
+    }
+}
+
+// The new list, the picture it makes current and "Scaned"; then whatever the
+// command that asked for the walk says last.
+void TPictureSession::ScanFinished(TStringList found)
+{
+    emit ScanRunningChanged(false);
+    const TScanFollowUp followUp = std::exchange(FScanFollowUp, {});
+    FPreloader->Drop();
+    FView->SetScanResult(std::move(found));
+    if (followUp.placeIndex)
+        followUp.placeIndex();
+    ShowCurrent(TUnsavedEntry::KeepWhenStillShown);
+    if (!followUp.quiet)
+        emit StatusMessage(QStringLiteral("Scaned"));
+    if (!followUp.message.isEmpty())
+        emit StatusMessage(followUp.message);
+    RefreshArchive();
+}
+
+void TPictureSession::ScanCancelled()
+{
+    emit ScanRunningChanged(false);
+    FScanFollowUp = {};
+    emit StatusMessage(QStringLiteral("Scan cancelled"));
+}
+
+// A snapshot of the list: the index follows what the list held at this
+// moment, while the list itself may change again.
+void TPictureSession::RefreshArchive()
+{
+    FArchive->Refresh(static_cast<const TStringList&>(*FView));
+}
+
+void TPictureSession::ArchiveProgress(int done, int total)
+{
+    if (total < kShownRefresh)
+        return;
+    FArchiveProgressShown = true;
+    emit StatusMessage(QStringLiteral("Indexing diary %1/%2").arg(done).arg(total));
+}
+
+void TPictureSession::ArchiveRefreshed(bool completed)
+{
+    if (!std::exchange(FArchiveProgressShown, false))
+        return;
+    emit StatusMessage(completed ? QStringLiteral("Diary indexed") : QStringLiteral("Diary index not complete"));
+}
+
+void TPictureSession::Close(const TWindowPlace& place)
+{
+    SetShow(false);
+    if (FEnvironment->GetSaveIndex())
+        FEnvironment->SetPicIndex(FView->GetIndex());
+    FEnvironment->SetTop(place.area.top());
+    FEnvironment->SetLeft(place.area.left());
+    FEnvironment->SetHeight(place.area.height());
+    FEnvironment->SetWidth(place.area.width());
+    FEnvironment->SetPreviewHeight(place.previewHeight);
+    FEnvironment->SetDocVisible(place.docVisible);
+}
+
+void TPictureSession::Finish()
+{
+    if (std::exchange(FFinished, true))
+        return;
+    delete std::exchange(FSlideShow, nullptr);
+    delete std::exchange(FScan, nullptr);
+    delete std::exchange(FPreloader, nullptr);
+    delete std::exchange(FArchive, nullptr);
+    // Each file is written before its owner goes, so that a refused write
+    // reaches the user; a failed settings file stops the list file as well.
+    FEnvironment->Save();
+    FView->SaveList();
+}

@@ -1,0 +1,198 @@
+#pragma once
+#include "DisplayPicture.h"
+#include "ProgramFolders.h"
+#include "Step.h"
+#include "caEnvironment.h"
+#include "caView.h"
+
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TBackgroundScan;
+class TDiaryIndexKeeper;
+class TPreloader;
+class TStartupReadAhead;
+class TSlideShow;
+
+// What a change of the current picture does with an entry that has changes
+// not yet saved.
+enum class TUnsavedEntry {
+    Discard,  // every step loads the entry anew, as the diary has it
+    // kept when the same picture is still shown: a walk that ends must not
+    // drop what was typed while it ran
+    KeepWhenStillShown,
+};
+
+// The current picture as the view paints it: where it stands in the list,
+// the files it is read from, and the picture decoded for the preview.
+struct TCurrentPicture {
+    int index = -1;
+    int count = 0;
+    std::string folder;    // the picture's folder, as the title shows it
+    std::string fileName;  // its name, as the name panel shows it
+    // The picture and its diary file; empty when the list is.
+    std::string picturePath;
+    std::string docPath;
+    // Decoded for the preview; none when there is no picture, the file is
+    // missing, or it could not be decoded (error says why).
+    std::optional<TShownPicture> picture;
+    bool missing = false;  // the list names a file that is not there
+    std::exception_ptr error;
+    TUnsavedEntry unsaved = TUnsavedEntry::Discard;
+    // A step made it current (a button, a key, a tick, a Find result): a
+    // running show stops before a failure is reported, else every tick
+    // behind the open error box would open another.
+    bool step = false;
+};
+
+// Where the window was and what it showed, for the settings file.
+struct TWindowPlace {
+    QRect area;
+    int previewHeight = 0;
+    bool docVisible = true;
+};
+
+// One run of the program without its widgets: the picture list and the
+// settings, the slide show, the decoders (start-up read-ahead and
+// preloader), the walk of the scan folder and the archive index. The main
+// window owns one, forwards the user's commands to it and paints what its
+// signals carry; everything here runs without a window, so the behaviour of
+// stepping, scanning, deleting and the archive is tested without one.
+//
+// Each value has one owner: the settings hold the scan folder, the file
+// types, Repeat and the show's delay and direction; the list holds the
+// pictures and the index.
+class TPictureSession : public QObject {
+    Q_OBJECT
+public:
+    // The preview's size in logical pixels and its device pixel ratio, read
+    // whenever a picture is decoded for it.
+    struct TPreviewArea {
+        QSize size;
+        qreal ratio = 1.0;
+    };
+
+    // folders: where the settings file, the list file and the first scan
+    // are (decided once at start-up). Reads the settings.
+    explicit TPictureSession(TProgramFolders folders, QObject* parent = nullptr);
+    // Waits for decodes and walks still running; writes nothing (Finish does).
+    ~TPictureSession() override;
+
+    // The view says where pictures are shown, and when a walk's result must
+    // wait (a question about the picture or entry on screen is open).
+    void SetPreviewArea(std::function<TPreviewArea()> area) { FPreviewArea = std::move(area); }
+    void SetLandingGate(std::function<bool()> hold) { FHoldLanding = std::move(hold); }
+
+    const TView& List() const { return *FView; }
+    // The list itself, for tests that arrange it (an index, stand-in
+    // directory calls) without going through a command.
+    TView& List() { return *FView; }
+    const TEnvironment& Settings() const { return *FEnvironment; }
+    TDiaryIndexKeeper& Archive() { return *FArchive; }
+    bool ShowRunning() const;
+    bool ScanRunning() const;
+    // The index start-up applies: the stored one when the settings keep it.
+    int StoredIndex() const;
+
+    // Start-up, in this order. ReadAhead starts reading the list and the
+    // picture start-up will show while the window builds itself; LoadList
+    // takes the list (throws what reading it threw); ShowFirst makes the
+    // stored index current and shows it, walking the first scan folder when
+    // the list was empty; ReleaseReadAhead lets go of what was not used.
+    void ReadAhead(qreal pixelRatio);
+    void LoadList();
+    void ShowFirst();
+    void ReleaseReadAhead();
+    // The archive's first refresh, once the first picture is on screen;
+    // false when a first walk will refresh it as it ends.
+    bool RefreshDue() const { return !FFirstWalk; }
+
+    // Commands.
+    void Step(TStep step);                   // Previous, Next
+    void GoToPath(const std::string& path);  // a Find result
+    void OpenPath(const std::string& path);  // a folder or a picture
+    void ToggleScan();                       // Scan Files: walk, or stop the walk
+    bool CancelScan();                       // Escape: false when no walk runs
+    void SetShow(bool on);                   // start or stop the slide show
+    void StartRouteShow(std::vector<std::string> picturePaths);
+    void EntrySaved(const std::string& docPath, const std::string& picturePath);
+    // Deletes the picture and its diary file, shows the picture that took
+    // its place and rescans; the paths are the ones the user was asked about.
+    void DeleteCurrent(const std::string& picturePath, const std::string& docPath);
+    void SetScanFolder(const std::string& folder);
+    // The Options dialog's edited copy of the settings.
+    void ApplyOptions(const TEnvironment& edited);
+    void RefreshArchive();
+    // Decoded pictures are stale: the preview changed size, a file was written.
+    void DropDecoded();
+    // The preview changed: the current picture decoded again for it.
+    void ShowPictureAgain();
+    // The window closes: no tick after this; its place goes to the settings.
+    void Close(const TWindowPlace& place);
+    // Stops everything and writes the settings file and the list file;
+    // throws when one cannot be written (the settings first).
+    void Finish();
+
+signals:
+    // The current picture changed, or was shown again with its entry.
+    void CurrentChanged(const TCurrentPicture& current);
+    // Only the picture was decoded again (the preview changed size).
+    void PictureChanged(const TCurrentPicture& current);
+    // A word for the message panel.
+    void StatusMessage(const QString& text);
+    void ScanRunningChanged(bool running);
+    void ShowRunningChanged(bool running);
+    // A failure of something the session did on its own (a walk landing).
+    void ErrorRaised(const QString& message);
+
+private:
+    // What the end of a walk does beyond Scan Files' own steps: choose the
+    // index in the new list, and a last status word.
+    struct TScanFollowUp {
+        std::function<void()> placeIndex;
+        QString message;
+        bool quiet = false;  // the start-up walk ends without "Scaned"
+    };
+    void ShowCurrent(TUnsavedEntry unsaved = TUnsavedEntry::Discard, bool step = false);
+    TCurrentPicture Describe() const;
+    void Decode(TCurrentPicture& current);
+    TPreviewTarget Target() const;
+    void StartScan(const std::string& folder, TScanFollowUp followUp);
+    void ScanLanded(const std::shared_ptr<TStringList>& found, unsigned walk);
+    void ScanFinished(TStringList found);
+    void ScanCancelled();
+    void ArchiveProgress(int done, int total);
+    void ArchiveRefreshed(bool completed);
+
+    TProgramFolders FFolders;
+    std::unique_ptr<TView> FView;
+    std::unique_ptr<TEnvironment> FEnvironment;
+    std::function<TPreviewArea()> FPreviewArea;
+    std::function<bool()> FHoldLanding;
+    // Children, released before the list and the settings (Finish).
+    TSlideShow* FSlideShow = nullptr;
+    TBackgroundScan* FScan = nullptr;
+    TPreloader* FPreloader = nullptr;
+    TDiaryIndexKeeper* FArchive = nullptr;
+    TScanFollowUp FScanFollowUp;
+    // Moves on with every walk started, so that a walk's result held back
+    // behind an open question is dropped once another walk has begun.
+    unsigned FWalkNumber = 0;
+    static constexpr int kHeldWalkRetryMs = 50;
+    bool FArchiveProgressShown = false;
+    // The way the last step went: the neighbour that way is decoded first.
+    TStep FLastStep = TStep::Next;
+    // Read while the window is built; kept until the first show is over.
+    std::unique_ptr<TStartupReadAhead> FReadAhead;
+    bool FFirstWalk = false;  // the list was empty at start-up
+    bool FFinished = false;
+};

@@ -1,0 +1,238 @@
+#include "PictureSession.h"
+#include "FileChange.h"
+#include "GatedFolderCalls.h"
+#include "IniFile.h"
+#include "Paths.h"
+#include "TempDir.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A program folder with pictures, a list and settings of the test's choosing,
+// and a session over it without any window: what the session says it shows
+// is what the signals carry.
+class PictureSession : public ::testing::Test {
+protected:
+    std::string Jpeg(const std::string& name, int width, int height)
+    {
+        const std::string path = dir.Write(name, "");
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        EXPECT_TRUE(image.save(QString::fromStdString(path), "JPG"));
+        return path;
+    }
+    void List(const std::vector<std::string>& paths)
+    {
+        std::string text;
+        for (const auto& path : paths)
+            text += path + "\r\n";
+        dir.Write("ScanFiles.ini", text);
+    }
+    void Settings(bool repeat = false)
+    {
+        TIniFile ini(dir.File("tavrin.ini"));
+        ini.WriteBool("View", "SaveIndex", false);
+        ini.WriteBool("View", "Repeat", repeat);
+        ini.UpdateFile();
+    }
+    TPictureSession& Start()
+    {
+        session = std::make_unique<TPictureSession>(FoldersBesideProgram(dir.File("tavrin")));
+        session->SetPreviewArea([] { return TPictureSession::TPreviewArea{QSize(400, 300), 1.0}; });
+        session->SetLandingGate([this] { return hold; });
+        QObject::connect(session.get(), &TPictureSession::CurrentChanged,
+                         [this](const TCurrentPicture& current) { shown.push_back(current); });
+        QObject::connect(session.get(), &TPictureSession::StatusMessage,
+                         [this](const QString& text) { words.push_back(text); });
+        session->ReadAhead(1.0);
+        session->LoadList();
+        session->ShowFirst();
+        session->ReleaseReadAhead();
+        return *session;
+    }
+    bool WaitForScan(int ms = 10000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (session->ScanRunning() && clock.elapsed() < ms)
+            QTest::qWait(2);
+        return !session->ScanRunning();
+    }
+    const TCurrentPicture& Last() const { return shown.back(); }
+
+    TempDir dir;
+    std::unique_ptr<TPictureSession> session;
+    std::vector<TCurrentPicture> shown;
+    std::vector<QString> words;
+    bool hold = false;
+};
+
+TEST_F(PictureSession, StepsCarryThePictureItsDiaryFileAndWrapOnlyWithRepeat)
+{
+    Settings();
+    List({Jpeg("a.jpg", 40, 30), Jpeg("b.jpg", 60, 20)});
+    TPictureSession& s = Start();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Last().index, 0);
+    EXPECT_FALSE(Last().step);
+
+    s.Step(TStep::Next);
+    EXPECT_EQ(Last().index, 1);
+    EXPECT_EQ(Last().count, 2);
+    EXPECT_TRUE(Last().step);
+    EXPECT_EQ(Last().picturePath, dir.File("b.jpg"));
+    EXPECT_EQ(Last().docPath, dir.File("b.doc"));
+    EXPECT_EQ(Last().fileName, "b.jpg");
+    ASSERT_TRUE(Last().picture);
+    EXPECT_EQ(Last().picture->file->NaturalSize(), QSize(60, 20));
+    EXPECT_FALSE(Last().error);
+
+    s.Step(TStep::Next);  // the end, without Repeat
+    EXPECT_EQ(Last().index, 1);
+    TEnvironment edited = s.Settings();
+    edited.SetRepeat(true);
+    s.ApplyOptions(edited);
+    s.Step(TStep::Next);
+    EXPECT_EQ(Last().index, 0);
+}
+
+TEST_F(PictureSession, MissingAndBrokenPicturesAreCarriedToTheViewNotThrown)
+{
+    Settings();
+    const std::string gone = Jpeg("gone.jpg", 40, 30);
+    List({Jpeg("a.jpg", 40, 30), gone, dir.Write("broken.jpg", "not a picture")});
+    TPictureSession& s = Start();
+    ASSERT_TRUE(DeleteFile(gone));
+
+    s.Step(TStep::Next);
+    EXPECT_TRUE(Last().missing);
+    EXPECT_FALSE(Last().picture);
+    EXPECT_FALSE(Last().error);
+
+    s.Step(TStep::Next);
+    EXPECT_FALSE(Last().missing);
+    EXPECT_FALSE(Last().picture);
+    EXPECT_TRUE(Last().error);
+    EXPECT_EQ(Last().docPath, dir.File("broken.doc"));  // the entry still follows
+}
+
+TEST_F(PictureSession, DeleteShowsTheNextPictureAtOnceThenRescans)
+{
+    Settings();
+    List({Jpeg("a.jpg", 40, 30), Jpeg("b.jpg", 40, 30), Jpeg("c.jpg", 40, 30)});
+    const std::string doc = dir.Write("b.doc", "{\\rtf1 b}");
+    TPictureSession& s = Start();
+    s.Step(TStep::Next);
+    const size_t before = shown.size();
+
+    s.DeleteCurrent(dir.File("b.jpg"), doc);
+    EXPECT_FALSE(FileExists(dir.File("b.jpg")));
+    EXPECT_FALSE(FileExists(doc));
+    ASSERT_EQ(shown.size(), before + 1);
+    EXPECT_EQ(Last().picturePath, dir.File("c.jpg"));
+    ASSERT_TRUE(WaitForScan());
+    EXPECT_EQ(s.List().Count(), 2);
+    EXPECT_EQ(Last().picturePath, dir.File("c.jpg"));
+    EXPECT_EQ(Last().unsaved, TUnsavedEntry::KeepWhenStillShown);
+    EXPECT_EQ(words.back(), "Deleted");
+}
+
+// A walk that ends while a question is open waits for the answer; a walk
+// started meanwhile drops it.
+TEST_F(PictureSession, AWalkLandsOnlyOnceTheGateOpens)
+{
+    Settings();
+    List({Jpeg("a.jpg", 40, 30)});
+    TPictureSession& s = Start();
+    Jpeg("b.jpg", 40, 30);
+    hold = true;
+    s.ToggleScan();
+    ASSERT_TRUE(WaitForScan());
+    const size_t before = shown.size();
+    QTest::qWait(120);
+    EXPECT_EQ(shown.size(), before);
+    EXPECT_EQ(s.List().Count(), 1);
+
+    hold = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (shown.size() == before && clock.elapsed() < 5000)
+        QTest::qWait(5);
+    EXPECT_EQ(s.List().Count(), 2);
+    EXPECT_EQ(words.back(), "Scaned");
+}
+
+TEST_F(PictureSession, EscapeCancelsTheWalkAndKeepsTheList)
+{
+    Settings();
+    List({Jpeg("a.jpg", 40, 30)});
+    TPictureSession& s = Start();
+    Jpeg("b.jpg", 40, 30);
+    EXPECT_FALSE(s.CancelScan());
+    GatedFolderCalls gate;
+    s.List().SetFolderCalls(&gate);
+    s.ToggleScan();
+    ASSERT_TRUE(gate.WaitEntered());
+    EXPECT_EQ(words.back(), "Scaning");
+    EXPECT_TRUE(s.CancelScan());
+    EXPECT_EQ(words.back(), "Scan cancelled");
+    gate.Open();
+    ASSERT_TRUE(WaitForScan());
+    QTest::qWait(50);
+    s.List().SetFolderCalls(nullptr);
+    EXPECT_EQ(s.List().Count(), 1);
+}
+
+TEST_F(PictureSession, OpeningAPictureScansItsFolderAndShowsIt)
+{
+    Settings();
+    dir.MakeDir("trip");
+    Jpeg("trip/x.jpg", 40, 30);
+    const std::string y = Jpeg("trip/y.jpg", 40, 30);
+    TPictureSession& s = Start();
+    s.OpenPath(y);
+    ASSERT_TRUE(WaitForScan());
+    QElapsedTimer clock;
+    clock.start();
+    while (Last().picturePath != y && clock.elapsed() < 5000)
+        QTest::qWait(5);
+    EXPECT_EQ(Last().picturePath, y);
+    EXPECT_EQ(s.Settings().GetScanPath(), dir.File("trip"));
+}
+
+TEST_F(PictureSession, CloseAndFinishWriteThePlaceTheIndexAndTheList)
+{
+    TIniFile ini(dir.File("tavrin.ini"));
+    ini.WriteBool("View", "SaveIndex", true);
+    ini.WriteInteger("View", "PicIndex", 1);
+    ini.UpdateFile();
+    List({Jpeg("a.jpg", 40, 30), Jpeg("b.jpg", 40, 30), Jpeg("c.jpg", 40, 30)});
+    TPictureSession& s = Start();
+    EXPECT_EQ(Last().index, 1);
+    s.Step(TStep::Next);
+    s.SetShow(true);
+    s.Close({QRect(11, 22, 333, 444), 200, false});
+    EXPECT_FALSE(s.ShowRunning());
+    s.Finish();
+
+    const TIniFile saved(dir.File("tavrin.ini"));
+    EXPECT_EQ(saved.ReadInteger("View", "PicIndex", -1), 2);
+    EXPECT_EQ(saved.ReadInteger("Form", "Left", 0), 11);
+    EXPECT_EQ(saved.ReadInteger("Form", "Top", 0), 22);
+    EXPECT_EQ(saved.ReadInteger("Form", "Width", 0), 333);
+    EXPECT_EQ(saved.ReadInteger("Form", "Height", 0), 444);
+    EXPECT_EQ(saved.ReadInteger("Form", "PreviewHeight", 0), 200);
+    EXPECT_FALSE(saved.ReadBool("Form", "DocVisible", true));
+    EXPECT_TRUE(FileExists(dir.File("ScanFiles.ini")));
+}
+
+}  // namespace

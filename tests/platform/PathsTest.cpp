@@ -1,0 +1,67 @@
+#include "Paths.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Names as the disk may hold them, valid UTF-8 or not.
+const struct {
+    const char* name;
+    std::string bytes;
+} kNames[] = {
+    {"plain", "/pics/beach.jpg"},
+    {"accented", "/pics/caf\xC3\xA9.jpg"},
+    {"outside the first plane", "/pics/\xF0\x9F\x8C\x8A.jpg"},
+    {"a replacement character of its own", "/pics/\xEF\xBF\xBD.jpg"},
+    {"not UTF-8 at all", "\xFF\xFE.jpg"},
+    {"Latin-1", "/pics/caf\xE9"},
+    {"sequence cut short", "/pics/\xE2\x82x.jpg"},
+    {"cut short at the end", "/pics/\xF0\x9F\x98"},
+    {"overlong slash", "/pics/\xC0\xAF.jpg"},
+    {"encoded surrogate", "/pics/\xED\xA0\x80.jpg"},
+    {"beyond U+10FFFF", "/pics/\xF4\x90\x80\x80"},
+    {"escape right after a four-byte character", "\xF0\x9F\x8C\x8A\xFF"},
+    {"empty", ""},
+};
+
+TEST(Paths, EveryNameSurvivesTheTripThroughQtText)
+{
+    for (const auto& c : kNames)
+        EXPECT_EQ(PathFromQString(QStringFromPath(c.bytes)), c.bytes) << c.name;
+}
+
+// Qt's own file calls get the bytes they got from QFile::decodeName before:
+// what failed to open still fails, and nothing new is opened instead.
+TEST(Paths, QtFileCallsSeeWhatDecodeNameGaveThem)
+{
+    for (const auto& c : kNames) {
+        const QByteArray bytes = QByteArray::fromStdString(c.bytes);
+        EXPECT_EQ(QFile::encodeName(QStringFromPath(c.bytes)), QFile::encodeName(QFile::decodeName(bytes))) << c.name;
+        EXPECT_EQ(QStringFromPath(c.bytes).size(), QFile::decodeName(bytes).size()) << c.name;
+    }
+}
+
+TEST(Paths, ValidUtf8IsTheTextQtReadsAndWrites)
+{
+    const QString text = QStringLiteral("/pics/caf\u00E9 \U0001F30A/\u65E5\u8A18.jpg");
+    const std::string bytes = QFile::encodeName(text).toStdString();
+    EXPECT_EQ(QStringFromPath(bytes), text);
+    EXPECT_EQ(PathFromQString(text), bytes);
+}
+
+TEST(Paths, BytesOutsideUtf8BecomeEscapesOfTheirOwn)
+{
+    const QString text = QStringFromPath("\xFF\xFE.jpg");
+    ASSERT_EQ(text.size(), 6);
+    EXPECT_EQ(text[0].unicode(), 0xDCFF);
+    EXPECT_EQ(text[1].unicode(), 0xDCFE);
+    EXPECT_EQ(text.mid(2), QStringLiteral(".jpg"));
+    // A low surrogate that completes a pair is a character, not an escape.
+    EXPECT_EQ(PathFromQString(QString::fromUcs4(U"\U0001F30A", 1)), "\xF0\x9F\x8C\x8A");
+}
+
+}  // namespace
