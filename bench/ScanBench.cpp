@@ -377,11 +377,11 @@ ListFigures MeasureList(const fs::path& work, const fs::path& tree, int lines, i
         save.Stop(saves, savesCpu);
     }
     TView view(appDir);
-    view.SetScanPath(tree.string());
-    view.Rescan();  // warm
+    const TScanFilter filter;
+    view.Rescan(tree.string(), filter);  // warm
     for (int run = 0; run < runs; ++run) {
         const Span rescan;
-        view.Rescan();
+        view.Rescan(tree.string(), filter);
         rescan.Stop(rescans, rescansCpu);
     }
     figures.rescan = Summarise(rescans);

@@ -17,8 +17,7 @@ int main(int argc, char** argv)
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     TView view("/nonexistent/");
-    view.SetScanPath(argv[1]);
-    view.Rescan();
+    view.Rescan(argv[1], TScanFilter{});
     for (int i = 0; i < view.Count(); ++i) {
         const std::string_view path = view.StringView(i);
         fwrite_unlocked(path.data(), 1, path.size(), stdout);

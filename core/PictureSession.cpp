@@ -40,11 +40,11 @@ TPictureSession::TPictureSession(TProgramFolders folders, QObject* parent)
 {
     FPreloader = new TPreloader(this);
     FPreloader->setObjectName(QStringLiteral("Preloader"));
-    FView = std::make_unique<TView>(FFolders.listFolder, FFolders.firstScanFolder);
+    FView = std::make_unique<TView>(FFolders.listFolder);
     FEnvironment = std::make_unique<TEnvironment>(FFolders.settingsFile, FFolders.settingsScanFolder);
-    FView->SetFilter(FEnvironment->GetFilter());
     FSlideShow = new TSlideShow(
-        *FView, [this] { return FEnvironment->GetSequenceType(); }, this);
+        *FView, [this] { return FEnvironment->GetSequenceType(); }, [this] { return FEnvironment->GetRepeat(); },
+        this);
     // A tick steps as Previous and Next do.
     connect(FSlideShow, &TSlideShow::StepRequested, this, [this](TStep step) { Step(step); });
     connect(FSlideShow, &TSlideShow::RunningChanged, this, &TPictureSession::ShowRunningChanged);
@@ -124,7 +124,6 @@ void TPictureSession::LoadList()
 void TPictureSession::ShowFirst()
 {
     FView->SetIndex(StoredIndex());
-    FView->SetRepeat(FEnvironment->GetRepeat());
     ShowCurrent();
     if (FFirstWalk)
         StartScan(FFolders.firstScanFolder, {[this] { FView->SetIndex(StoredIndex()); }, {}, true});
@@ -158,7 +157,7 @@ void TPictureSession::Decode(TCurrentPicture& current)
     const TPreviewTarget target = Target();
     // The pictures the next step may want are decoded while this one is
     // looked at.
-    FPreloader->Prepare(path, NeighbourPaths(*FView, FLastStep), target);
+    FPreloader->Prepare(path, NeighbourPaths(*FView, FLastStep, FEnvironment->GetRepeat()), target);
     if (!FileExists(path)) {
         current.missing = true;
         return;
@@ -292,12 +291,10 @@ void TPictureSession::SetScanFolder(const std::string& folder)
     FEnvironment->SetScanPath(folder);
 }
 
-// Repeat applies at once; the file types from the next walk.
+// Repeat applies from the next step; the file types from the next walk.
 void TPictureSession::ApplyOptions(const TEnvironment& edited)
 {
     *FEnvironment = edited;
-    FView->SetRepeat(FEnvironment->GetRepeat());
-    FView->SetFilter(FEnvironment->GetFilter());
 }
 
 void TPictureSession::DropDecoded()

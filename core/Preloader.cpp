@@ -6,7 +6,7 @@
 #include <chrono>
 #include <utility>
 
-std::vector<std::string> NeighbourPaths(const TView& view, TStep direction)
+std::vector<std::string> NeighbourPaths(const TView& view, TStep direction, bool repeat)
 {
     std::vector<std::string> paths;
     if (!view.IsValidIndex())
@@ -15,7 +15,7 @@ std::vector<std::string> NeighbourPaths(const TView& view, TStep direction)
     const long long index = view.GetIndex();
     const auto add = [&](long long i) {
         if (i < 0 || i >= count) {
-            if (!view.GetRepeat())
+            if (!repeat)
                 return;
             i = (i + count) % count;
         }

@@ -21,9 +21,9 @@
 class TView;
 
 // The pictures the next step of the view may show, the one in direction
-// first, then the one the other way; wrapping only where the view's Repeat
-// lets a step wrap. Never the current picture itself, never one twice.
-std::vector<std::string> NeighbourPaths(const TView& view, TStep direction);
+// first, then the one the other way; wrapping only where repeat lets a step
+// wrap. Never the current picture itself, never one twice.
+std::vector<std::string> NeighbourPaths(const TView& view, TStep direction, bool repeat);
 
 // Decodes the neighbours of the picture on show ahead of time, on a worker
 // thread of its own, so that a step usually finds its picture ready. The main

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-TSlideShow::TSlideShow(TView& view, std::function<TStep()> direction, QObject* parent)
-    : QObject(parent), FView(view), FDirection(std::move(direction))
+TSlideShow::TSlideShow(TView& view, std::function<TStep()> direction, std::function<bool()> repeat,
+                       QObject* parent)
+    : QObject(parent), FView(view), FDirection(std::move(direction)), FRepeat(std::move(repeat))
 {
     FTimer.setParent(this);
     FTimer.setObjectName(QStringLiteral("tmrSlide"));
@@ -45,7 +46,7 @@ bool TSlideShow::Step(TStep step)
 {
     if (!FRoute.empty())
         return StepAlongRoute(step);
-    const bool moved = step == TStep::Next ? FView.Next() : FView.Previous();
+    const bool moved = step == TStep::Next ? FView.Next(FRepeat()) : FView.Previous(FRepeat());
     if (!moved)
         Stop();
     return moved;
@@ -62,7 +63,7 @@ bool TSlideShow::StepAlongRoute(TStep step)
     for (int tried = 0; tried < count; ++tried) {
         position += direction;
         if (position < 0 || position >= count) {
-            if (!FView.GetRepeat())
+            if (!FRepeat())
                 break;
             position = (position + count) % count;
         }

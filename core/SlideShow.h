@@ -20,8 +20,10 @@ class TSlideShow : public QObject {
     Q_OBJECT
 public:
     // direction is read at every tick; a value that is neither Next nor
-    // Previous does nothing.
-    TSlideShow(TView& view, std::function<TStep()> direction, QObject* parent = nullptr);
+    // Previous does nothing. repeat is read at every step: whether a step
+    // wraps at an end of the list.
+    TSlideShow(TView& view, std::function<TStep()> direction, std::function<bool()> repeat,
+               QObject* parent = nullptr);
 
     // Starts the show with a step every delay milliseconds, the first one
     // delay after now; a delay of 0 or less never ticks (the show runs and
@@ -58,6 +60,7 @@ private:
 
     TView& FView;
     std::function<TStep()> FDirection;
+    std::function<bool()> FRepeat;
     QTimer FTimer;
     bool FRunning = false;
     std::vector<std::string> FRoute;

@@ -5,10 +5,7 @@
 
 #include <utility>
 
-TView::TView(std::string listFolder, std::string firstScanFolder)
-    : FAppDir(std::move(listFolder)), FScanPath(std::move(firstScanFolder)), FFilter(std::make_unique<TScanFilter>())
-{
-}
+TView::TView(std::string listFolder) : FAppDir(std::move(listFolder)) {}
 
 void TView::SetIndex(int value)
 {
@@ -17,7 +14,7 @@ void TView::SetIndex(int value)
         FIndex = Count() > 0 ? 0 : -1;
 }
 
-bool TView::Next()
+bool TView::Next(bool repeat)
 {
     if (Count() < 1)
         return false;
@@ -27,11 +24,11 @@ bool TView::Next()
         FIndex = static_cast<int>(next);
         return true;
     }
-    FIndex = FRepeat ? 0 : Count() - 1;
-    return FRepeat;
+    FIndex = repeat ? 0 : Count() - 1;
+    return repeat;
 }
 
-bool TView::Previous()
+bool TView::Previous(bool repeat)
 {
     if (Count() < 1)
         return false;
@@ -40,14 +37,8 @@ bool TView::Previous()
         FIndex = static_cast<int>(previous);
         return true;
     }
-    FIndex = FRepeat ? Count() - 1 : 0;
-    return FRepeat;
-}
-
-void TView::SetFilter(const TScanFilter& filter)
-{
-    FFilter->SetJpg(filter.GetJpg());
-    FFilter->SetBmp(filter.GetBmp());
+    FIndex = repeat ? Count() - 1 : 0;
+    return repeat;
 }
 
 void TView::LoadList()
@@ -104,10 +95,10 @@ void TView::SaveList() const
     SaveToFile(ListPath());
 }
 
-void TView::Rescan()
+void TView::Rescan(const std::string& folder, const TScanFilter& filter)
 {
     Clear();
-    ScanDirectory(FScanPath);
+    ScanDirectory(folder, filter);
     FixIndexAfterScan();
 }
 
@@ -126,11 +117,11 @@ void TView::FixIndexAfterScan()
         FIndex = Count() > 0 ? 0 : -1;
 }
 
-void TView::ScanDirectory(const std::string& folder)
+void TView::ScanDirectory(const std::string& folder, const TScanFilter& filter)
 {
     TWalkOptions options;
     options.calls = FFolderCalls;
-    WalkFolder(folder, *FFilter, *this, options);
+    WalkFolder(folder, filter, *this, options);
 }
 
 int TView::IndexOf(std::string_view path) const

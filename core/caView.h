@@ -9,32 +9,23 @@
 #include <string>
 
 // The catalogue of pictures: full paths in scan order with a current index
-// (-1 when there is none), the folder to scan, the wrap flag, the file-type
-// filter. The picture session owns one. Its list is kept between runs in "ScanFiles.ini" in the program folder;
-// the owner calls SaveList before releasing it, so that a refused write can
+// (-1 when there is none). The picture session owns one; the settings hold
+// what decides a walk and a step (the scan folder, the file types, Repeat).
+// The list is kept between runs in "ScanFiles.ini" in the list folder; the
+// owner calls SaveList before releasing it, so that a refused write can
 // reach the user.
 class TView : public TStringList {
 public:
-    // listFolder ends in "/" and holds the list file; firstScanFolder is the
-    // scan folder until the settings name another (the program folder, or
-    // the user's Pictures folder for an installed program).
-    TView(std::string listFolder, std::string firstScanFolder);
-    // appDir is the program folder ending in "/": home of the list file and
-    // the first scan folder.
-    explicit TView(std::string appDir) : TView(appDir, appDir) {}
+    // listFolder ends in "/" and holds the list file.
+    explicit TView(std::string listFolder);
 
     int GetIndex() const { return FIndex; }
     void SetIndex(int value);
     bool IsValidIndex() const { return FIndex >= 0 && FIndex < Count(); }
-    bool Next();
-    bool Previous();
-    void SetRepeat(bool value) { FRepeat = value; }
-    bool GetRepeat() const { return FRepeat; }
-
-    const std::string& GetScanPath() const { return FScanPath; }
-    void SetScanPath(const std::string& value) { FScanPath = value; }
-    void SetFilter(const TScanFilter& filter);
-    const TScanFilter& GetFilter() const { return *FFilter; }
+    // One step; at an end of the list the index wraps when repeat is on
+    // (true), else stays at that end (false).
+    bool Next(bool repeat);
+    bool Previous(bool repeat);
 
     std::string ListPath() const { return FAppDir + "ScanFiles.ini"; }
     // ReadList(ListPath()), then SetLoadedList with what it read, if anything.
@@ -58,13 +49,13 @@ public:
     // there is no list file or it holds no entry; throws as LoadList does.
     static std::optional<std::string> CurrentAfterLoad(const std::string& listPath, int index);
     void SaveList() const;
-    // Clears the list, walks the scan folder into it and fixes the index as
-    // SetScanResult does. Synchronous; a window that must stay responsive runs
+    // Clears the list, walks folder into it for the pictures filter admits
+    // and fixes the index as SetScanResult does. Synchronous; a window that must stay responsive runs
     // WalkFolder on a worker thread instead and hands the result over.
-    void Rescan();
+    void Rescan(const std::string& folder, const TScanFilter& filter);
     // Appends every admitted picture under folder, depth first in the order
     // the file system lists the entries (see WalkFolder).
-    void ScanDirectory(const std::string& folder);
+    void ScanDirectory(const std::string& folder, const TScanFilter& filter);
     // Takes the entries of a finished walk in place of the list in one step.
     // The index stays when it is valid in the new list, else becomes 0, or -1
     // when the list is empty.
@@ -93,8 +84,5 @@ private:
 
     int FIndex = -1;
     std::string FAppDir;
-    std::string FScanPath;
-    std::unique_ptr<TScanFilter> FFilter;
-    bool FRepeat = false;
     TFolderCalls* FFolderCalls = nullptr;
 };

@@ -89,11 +89,10 @@ TEST(FolderWalk, FillsAListOfItsOwnAsTheViewsScanDoes)
     MakeTree(dir, 3);
     dir.Write("f1/sub/deep.JPG", "");
     TView view(dir.Path() + "/");
-    view.SetScanPath(dir.Path());
-    view.Rescan();
+    view.Rescan(dir.Path(), TScanFilter{});
 
     TStringList found;
-    EXPECT_TRUE(WalkFolder(dir.Path(), view.GetFilter(), found));
+    EXPECT_TRUE(WalkFolder(dir.Path(), TScanFilter{}, found));
     EXPECT_EQ(Entries(found), Entries(view));
     EXPECT_EQ(found.Count(), 16);
 }
@@ -127,7 +126,7 @@ TEST(FolderWalk, StopAtAnyMomentEndsTheWalkAndKeepsTheShownList)
                 ++callsAfterStop;
         };
         TStringList found;
-        EXPECT_FALSE(WalkFolder(dir.Path(), view.GetFilter(), found, {.stop = stop.get_token(), .calls = &calls}));
+        EXPECT_FALSE(WalkFolder(dir.Path(), TScanFilter{}, found, {.stop = stop.get_token(), .calls = &calls}));
         EXPECT_EQ(callsAfterStop, 0);
         EXPECT_EQ(calls.Opened, calls.Closed);
         EXPECT_LE(found.Count(), all.Count());
@@ -234,12 +233,11 @@ TEST(FolderWalk, ResultOfAWorkerReplacesTheListInOneStep)
     TempDir dir;
     MakeTree(dir, 2);
     TView view(dir.Path() + "/");
-    view.SetScanPath(dir.Path());
     for (int i = 0; i < 12; ++i)
         view.Add("/old/" + std::to_string(i) + ".jpg");
     view.SetIndex(7);
     TStringList found;
-    std::jthread([&, folder = view.GetScanPath(), filter = view.GetFilter()](std::stop_token stop) {
+    std::jthread([&, folder = dir.Path(), filter = TScanFilter{}](std::stop_token stop) {
         WalkFolder(folder, filter, found, {.stop = stop});
     }).join();
     const auto expected = Entries(found);

@@ -333,19 +333,18 @@ TEST_F(Preloader, HoldsAtMostTheShownPictureAndTwoNeighbours)
     TView view(dir.Path() + "/");
     for (int i = 0; i < 8; ++i)
         view.Add(Jpeg("p" + std::to_string(i) + ".jpg", 400, 200, i * 30));
-    view.SetRepeat(true);
     view.SetIndex(0);
     auto preloader = Make();
     for (int step = 0; step < 12; ++step) {
         const std::string shown = view.Strings(view.GetIndex());
-        preloader->Prepare(shown, NeighbourPaths(view, step < 6 ? TStep::Next : TStep::Previous), target);
+        preloader->Prepare(shown, NeighbourPaths(view, step < 6 ? TStep::Next : TStep::Previous, true), target);
         preloader->Load(shown, target);
         ASSERT_TRUE(preloader->WaitIdle(5000));
         EXPECT_LE(preloader->HeldCount(), TPreloader::kMaxHeld);
         if (step < 6)
-            view.Next();
+            view.Next(true);
         else
-            view.Previous();
+            view.Previous(true);
     }
     EXPECT_EQ(preloader->Counts().peakHeld, TPreloader::kMaxHeld);
     EXPECT_EQ(watch->Here().size(), 1u);
@@ -372,11 +371,10 @@ TEST(NeighbourPaths, FollowTheStepsOfTheList)
         for (int i = 0; i < c.count; ++i)
             view.Add("/pictures/p" + std::to_string(i) + ".jpg");
         view.SetIndex(c.index);
-        view.SetRepeat(c.repeat);
         std::vector<std::string> expected;
         for (int i : c.expected)
             expected.push_back("/pictures/p" + std::to_string(i) + ".jpg");
-        EXPECT_EQ(NeighbourPaths(view, c.direction), expected);
+        EXPECT_EQ(NeighbourPaths(view, c.direction, c.repeat), expected);
     }
 }
 

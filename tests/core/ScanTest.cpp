@@ -46,8 +46,7 @@ TEST_P(ScanFilter, AdmitsExactlyTheChosenExtensions)
     TScanFilter filter;
     filter.SetJpg(GetParam().jpg);
     filter.SetBmp(GetParam().bmp);
-    view.SetFilter(filter);
-    view.ScanDirectory(dir.Path());
+    view.ScanDirectory(dir.Path(), filter);
     std::vector<std::string> expected;
     for (const auto& name : GetParam().found)
         expected.push_back(dir.Path() + "/" + name);
@@ -97,7 +96,7 @@ TEST(Scan, DepthFirstInFileSystemOrder)
 
     TView view(dir.Path() + "/");
     view.Add("kept");  // the walk appends; it never clears
-    view.ScanDirectory(dir.Path());
+    view.ScanDirectory(dir.Path(), TScanFilter{});
     expected.insert(expected.begin(), "kept");
     EXPECT_EQ(Entries(view), expected);
 }
@@ -107,7 +106,7 @@ TEST(Scan, TrailingSeparatorIsDoubledAndPathsStillOpen)
     TempDir dir;
     dir.Write("a.jpg", "x");
     TView view(dir.Path() + "/");
-    view.ScanDirectory(dir.Path() + "/");
+    view.ScanDirectory(dir.Path() + "/", TScanFilter{});
     ASSERT_EQ(Entries(view), std::vector<std::string>{dir.Path() + "//a.jpg"});
     EXPECT_EQ(ReadFileBytes(view.Strings(0)), "x");
 }
@@ -122,7 +121,7 @@ TEST(Scan, LinksAreFollowedButLoopsAndDanglingLinksAddNothing)
     ASSERT_EQ(symlink((dir.Path() + "/other/b.jpg").c_str(), dir.File("pics/c.jpg").c_str()), 0);
     ASSERT_EQ(symlink("/nonexistent/d.jpg", dir.File("pics/d.jpg").c_str()), 0);
     TView view(dir.Path() + "/");
-    view.ScanDirectory(dir.File("pics"));
+    view.ScanDirectory(dir.File("pics"), TScanFilter{});
     EXPECT_EQ(Sorted(Entries(view)),
               Sorted({dir.File("pics/a.jpg"), dir.File("pics/c.jpg"), dir.File("pics/other-link/b.jpg")}));
 }
@@ -133,11 +132,11 @@ TEST(Scan, MissingOrUnreadableFoldersAddNothing)
     dir.Write("ok/a.jpg", "");
     dir.Write("file.jpg", "");
     TView view(dir.Path() + "/");
-    view.ScanDirectory(dir.File("missing"));
-    view.ScanDirectory(dir.File("file.jpg"));  // not a folder
-    view.ScanDirectory("");
+    view.ScanDirectory(dir.File("missing"), TScanFilter{});
+    view.ScanDirectory(dir.File("file.jpg"), TScanFilter{});  // not a folder
+    view.ScanDirectory("", TScanFilter{});
     EXPECT_EQ(view.Count(), 0);
-    view.ScanDirectory(dir.File("ok"));
+    view.ScanDirectory(dir.File("ok"), TScanFilter{});
     EXPECT_EQ(view.Count(), 1);
 }
 

@@ -23,7 +23,8 @@ protected:
 
     TView view{"/app/"};
     TStep direction = TStep::Next;
-    TSlideShow show{view, [this] { return direction; }};
+    bool repeat = false;
+    TSlideShow show{view, [this] { return direction; }, [this] { return repeat; }};
     QMetaObject::Connection answer =
         QObject::connect(&show, &TSlideShow::StepRequested, [this](TStep step) { show.Step(step); });
 };
@@ -51,7 +52,7 @@ TEST_P(SlideShowTicks, StepInTheSettingsDirectionAndStopAtTheEnds)
     const TickCase& c = GetParam();
     Fill(c.pictures);
     view.SetIndex(c.startIndex);
-    view.SetRepeat(c.repeat);
+    repeat = c.repeat;
     direction = c.direction;
     show.Start(3000);
     EXPECT_TRUE(show.IsRunning());
@@ -138,7 +139,7 @@ TEST_F(SlideShowObject, ARouteIsFollowedInItsOrderInsteadOfTheList)
     EXPECT_FALSE(show.IsRunning());
 
     // Backwards from the route's end, wrapping with Repeat on.
-    view.SetRepeat(true);
+    repeat = true;
     direction = TStep::Previous;
     view.SetIndex(1);
     show.StartRoute({"/p/2.jpg", "/p/4.jpg"}, 1000);

@@ -36,9 +36,8 @@ TEST_P(ViewStep, FollowsTheOutcomeTable)
         view.Delete(view.Count() - 1);
     while (view.Count() < c.count)
         view.Add("x");
-    view.SetRepeat(c.repeat);
     ASSERT_EQ(view.GetIndex(), c.start);
-    EXPECT_EQ(c.next ? view.Next() : view.Previous(), c.result);
+    EXPECT_EQ(c.next ? view.Next(c.repeat) : view.Previous(c.repeat), c.result);
     EXPECT_EQ(view.GetIndex(), c.index);
 }
 
@@ -199,17 +198,15 @@ TEST(View, RescanKeepsAValidIndexAndFixesOthers)
     for (int i = 0; i < 10; ++i)
         dir.Write("p" + std::to_string(i) + ".jpg", "");
     TView view(dir.Path() + "/");
-    view.SetScanPath(dir.Path());
     for (int i = 0; i < 12; ++i)
         view.Add("old");
     view.SetIndex(7);
-    view.Rescan();
+    view.Rescan(dir.Path(), TScanFilter{});
     EXPECT_EQ(view.Count(), 10);
     EXPECT_EQ(view.GetIndex(), 7);
 
     view.SetIndex(9);
-    view.SetScanPath(dir.File("none"));
-    view.Rescan();
+    view.Rescan(dir.File("none"), TScanFilter{});
     EXPECT_EQ(view.Count(), 0);
     EXPECT_EQ(view.GetIndex(), -1);
 }

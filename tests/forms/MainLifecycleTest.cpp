@@ -79,7 +79,7 @@ TEST_F(MainLifecycle, FirstStartScansTheProgramFolderAndWritesBothFilesAtExit)
     EXPECT_EQ(StatusPanel(*window, 3)->text(), "40x30");
     EXPECT_EQ(StatusPanel(*window, 4)->text(), "100.0%");
 
-    view.Next();
+    view.Next(false);
     const std::string list = view.Strings(0) + "\r\n" + view.Strings(1) + "\r\n";
     Finish(std::move(window));
     EXPECT_TRUE(boxes.Calls().empty());
