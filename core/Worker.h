@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef TAVRIN_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
+
 // How every worker thread of the program runs: a std::jthread per run, told
 // to stop through its stop token; a generation that tells the current run
 // from the ones it superseded, whose results are dropped; and Deliver, the
@@ -51,16 +55,61 @@ public:
     {
         if (!receiver)
             return;
-        QMetaObject::invokeMethod(
-            receiver,
-            [alive = QPointer<QObject>(receiver), current = FCurrent, run, call = std::move(call)]() mutable {
-                if (alive && run == current->load())
-                    call();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(receiver, TPosted<Call>{receiver, FCurrent, run, std::move(call), {}},
+                                  Qt::QueuedConnection);
     }
 
 private:
+    // Qt's event queue orders a post before its call, but Qt is not built
+    // with ThreadSanitizer, so the hand-off is announced to it here, on a
+    // token of each delivery's own (a race between two deliveries still
+    // shows). It is the last member of what is posted and announces at every
+    // move, so that everything the worker wrote into the post precedes it.
+    class THandOff {
+    public:
+        THandOff() = default;
+        THandOff(THandOff&& other) noexcept : FToken(std::move(other.FToken)) { Release(); }
+        THandOff& operator=(THandOff&&) = delete;
+        ~THandOff() { Acquire(); }
+        void Acquire() const
+        {
+#ifdef TAVRIN_TSAN
+            if (FToken)
+                __tsan_acquire(FToken.get());
+#endif
+        }
+
+    private:
+        void Release() const
+        {
+#ifdef TAVRIN_TSAN
+            if (FToken)
+                __tsan_release(FToken.get());
+#endif
+        }
+#ifdef TAVRIN_TSAN
+        std::unique_ptr<char> FToken = std::make_unique<char>();
+#else
+        std::unique_ptr<char> FToken;
+#endif
+    };
+
+    template <typename Call>
+    struct TPosted {
+        QPointer<QObject> alive;
+        std::shared_ptr<std::atomic<TRun>> current;
+        TRun run;
+        Call call;
+        THandOff handOff;
+
+        void operator()()
+        {
+            handOff.Acquire();
+            if (alive && run == current->load())
+                call();
+        }
+    };
+
     QObject* FReceiver;
     // Shared with the calls in flight, which may be made after the worker is gone.
     std::shared_ptr<std::atomic<TRun>> FCurrent = std::make_shared<std::atomic<TRun>>(0);
