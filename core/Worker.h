@@ -61,21 +61,21 @@ public:
 
 private:
     // Qt's event queue orders a post before its call, but Qt is not built
-    // with ThreadSanitizer, so the hand-off is announced to it here, on a
-    // token of each delivery's own (a race between two deliveries still
-    // shows). It is the last member of what is posted and announces at every
-    // move, so that everything the worker wrote into the post precedes it.
+    // with ThreadSanitizer, so the hand-off is announced to it here, on the
+    // address of each delivery's own token (a race between two deliveries
+    // still shows). The token is the last member of what is posted and
+    // announces at every move, so that everything the worker wrote into the
+    // post precedes it.
     class THandOff {
     public:
-        THandOff() = default;
-        THandOff(THandOff&& other) noexcept : FToken(std::move(other.FToken)) { Release(); }
+        THandOff() { Release(); }
+        THandOff(THandOff&&) noexcept { Release(); }
         THandOff& operator=(THandOff&&) = delete;
         ~THandOff() { Acquire(); }
         void Acquire() const
         {
 #ifdef TAVRIN_TSAN
-            if (FToken)
-                __tsan_acquire(FToken.get());
+            __tsan_acquire(const_cast<THandOff*>(this));
 #endif
         }
 
@@ -83,15 +83,9 @@ private:
         void Release() const
         {
 #ifdef TAVRIN_TSAN
-            if (FToken)
-                __tsan_release(FToken.get());
+            __tsan_release(const_cast<THandOff*>(this));
 #endif
         }
-#ifdef TAVRIN_TSAN
-        std::unique_ptr<char> FToken = std::make_unique<char>();
-#else
-        std::unique_ptr<char> FToken;
-#endif
     };
 
     template <typename Call>

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLabel>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -30,12 +31,14 @@ protected:
 
 TEST_F(ScanWindow, EscapeOrScanFilesAgainStopsAWalkAndKeepsTheList)
 {
+    // Before the window, whose end joins a stopped walk still on its way out.
+    std::array<GatedFolderCalls, 2> gates;
     auto window = Start();
     Jpeg("b.jpg", 40, 30);
 
     for (const bool byEscape : {true, false}) {
         SCOPED_TRACE(byEscape ? "Escape" : "Scan Files");
-        GatedFolderCalls gate;
+        GatedFolderCalls& gate = gates[byEscape ? 0 : 1];
         window->Session().List().SetFolderCalls(&gate);
         Command(*window, "tbnReloadFiles")->trigger();
         ASSERT_TRUE(gate.WaitEntered());
@@ -71,9 +74,9 @@ TEST_F(ScanWindow, EscapeOrScanFilesAgainStopsAWalkAndKeepsTheList)
 // walk without waiting for it.
 TEST_F(ScanWindow, ScanFilesRightAfterEscapeDoesNotWaitForTheStoppedWalk)
 {
+    GatedFolderCalls stalled;  // outlives the window, which joins the stopped walk
     auto window = Start();
     Jpeg("b.jpg", 40, 30);
-    GatedFolderCalls stalled;
     window->Session().List().SetFolderCalls(&stalled);
     Command(*window, "tbnReloadFiles")->trigger();
     ASSERT_TRUE(stalled.WaitEntered());

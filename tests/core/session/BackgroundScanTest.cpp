@@ -26,6 +26,9 @@ protected:
     }
     TempDir dir;
     TScanFilter filter;
+    // A folder-call gate for walks caught while they run. It goes after the
+    // worker's owner, whose end joins a stopped walk still on its way out.
+    GatedFolderCalls gate;
     TBackgroundScan scan;
     QSignalSpy finished{&scan, &TBackgroundScan::Finished};
     QSignalSpy cancelled{&scan, &TBackgroundScan::Cancelled};
@@ -50,7 +53,6 @@ TEST_F(BackgroundScan, DeliversTheWholeWalkOnTheOwnersThread)
 // even when the worker had already finished it.
 TEST_F(BackgroundScan, AStoppedWalkDeliversNothing)
 {
-    GatedFolderCalls gate;
     scan.Start(dir.Path(), filter, &gate);
     ASSERT_TRUE(gate.WaitEntered());
     scan.Cancel();

@@ -70,6 +70,9 @@ protected:
     const TCurrentPicture& Last() const { return shown.back(); }
 
     TempDir dir;
+    // A folder-call gate for walks caught while they run. It goes after the
+    // worker's owner, whose end joins a stopped walk still on its way out.
+    GatedFolderCalls gate;
     std::unique_ptr<TPictureSession> session;
     std::vector<TCurrentPicture> shown;
     std::vector<QString> words;
@@ -178,7 +181,6 @@ TEST_F(PictureSession, EscapeCancelsTheWalkAndKeepsTheList)
     TPictureSession& s = Start();
     Jpeg("b.jpg", 40, 30);
     EXPECT_FALSE(s.CancelScan());
-    GatedFolderCalls gate;
     s.List().SetFolderCalls(&gate);
     s.ToggleScan();
     ASSERT_TRUE(gate.WaitEntered());
