@@ -27,7 +27,7 @@ bool ConfirmOverwrite(const std::string& path)
 
 TDiaryEntry::TDiaryEntry(const Controls& controls) : FControls(controls) {}
 
-void TDiaryEntry::Load(const std::string& path, const std::string& picturePath)
+void TDiaryEntry::Load(const std::string& path, const std::string& picturePath, std::optional<QDate> newDate)
 {
     FPath = path;
     FPicturePath = picturePath;
@@ -42,6 +42,11 @@ void TDiaryEntry::Load(const std::string& path, const std::string& picturePath)
             MessageBox(QStringLiteral("Can not open file\r\n") + QStringFromPath(path), QStringLiteral("Warning"),
                        MessageBoxFlag::Ok);
         }
+    } else if (newDate && *newDate >= FControls.date->minimumDate() && *newDate <= FControls.date->maximumDate()) {
+        // A new entry starts on its picture's day, not on the day of the
+        // entry shown before it, which Save Doc would store unasked.
+        FControls.date->setDate(*newDate);
+        ShowDayOfWeek();
     }
     // The header never reaches the editor, so a header that fails to convert
     // cannot be saved again as part of the entry's text.

@@ -3,6 +3,7 @@
 
 #include <QDate>
 
+#include <optional>
 #include <string>
 
 class QAction;
@@ -36,13 +37,16 @@ public:
     };
     explicit TDiaryEntry(const Controls& controls);
 
-    // Fills editor, date and weather from the diary file at path, or clears
-    // the editor and keeps date and weather when there is none; the entry is
-    // then the one of path (and of picturePath, the picture it belongs to).
-    // An unreadable file is reported in a warning box and loading goes on; a
-    // header field that cannot be converted is thrown (EConvertError) after
-    // the fields before it and the text were applied.
-    void Load(const std::string& path, const std::string& picturePath = {});
+    // Fills editor, date and weather from the diary file at path. When there
+    // is none it clears the editor, keeps the weather, and shows newDate (the
+    // day the picture was taken) unless there is none or the picker cannot
+    // hold it. The entry is then the one of path (and of picturePath, the
+    // picture it belongs to), unmodified. An unreadable file is reported in
+    // a warning box and loading goes on; a header field that cannot be
+    // converted is thrown (EConvertError) after the fields before it and the
+    // text were applied.
+    void Load(const std::string& path, const std::string& picturePath = {},
+              std::optional<QDate> newDate = std::nullopt);
     // Writes header and editor text, as they are when Save is called, to the
     // file the entry was loaded from, after the overwrite question; then
     // reads the entry back if it is still the one shown. False when the user

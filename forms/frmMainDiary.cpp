@@ -56,7 +56,7 @@ void TciMain::LoadDoc(const TCurrentPicture& current)
     if (current.unsaved == TUnsavedEntry::KeepWhenStillShown && current.docPath == FDiary->Path() &&
         FDiary->IsModified())
         return;
-    FDiary->Load(current.docPath, current.picturePath);
+    FDiary->Load(current.docPath, current.picturePath, current.newEntryDate);
 }
 
 // The entry is saved to the diary file it was loaded from, never to the one

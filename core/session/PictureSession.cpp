@@ -5,6 +5,7 @@
 #include "DiaryIndexKeeper.h"
 #include "FileChange.h"
 #include "Paths.h"
+#include "PictureDate.h"
 #include "Preloader.h"
 #include "SlideShow.h"
 #include "StartupReadAhead.h"
@@ -173,6 +174,10 @@ void TPictureSession::Decode(TCurrentPicture& current)
 void TPictureSession::ShowCurrent(TUnsavedEntry unsaved, bool step)
 {
     TCurrentPicture current = Describe();
+    // Only a picture without an entry has its head read for a date, and only
+    // when it becomes current (not when the preview changes size).
+    if (!current.docPath.empty() && !FileExists(current.docPath))
+        current.newEntryDate = PictureTakenDate(current.picturePath);
     current.unsaved = unsaved;
     current.step = step;
     Decode(current);

@@ -5,6 +5,7 @@
 #include "caEnvironment.h"
 #include "caView.h"
 
+#include <QDate>
 #include <QObject>
 #include <QRect>
 #include <QSize>
@@ -42,6 +43,10 @@ struct TCurrentPicture {
     // The picture and its diary file; empty when the list is.
     std::string picturePath;
     std::string docPath;
+    // The day a new entry for the picture starts on (PictureTakenDate): set
+    // only when no diary file is at docPath, so that an entry never shows
+    // the date of the one shown before it.
+    std::optional<QDate> newEntryDate;
     // Decoded for the preview; none when there is no picture, the file is
     // missing, or it could not be decoded (error says why).
     std::optional<TShownPicture> picture;

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <optional>
 #include <string_view>
 
 // How a camera says its picture is to be turned for display: the values of the
@@ -24,6 +25,26 @@ enum class TExifOrientation {
 // damaged, out of bounds or of the wrong type gives Normal (show as stored).
 // Linear in the header's length; never reads outside jpeg.
 TExifOrientation ReadExifOrientation(std::string_view jpeg);
+
+// When a picture was taken, as the camera's clock read it (no time zone).
+struct TExifDateTime {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+
+    bool operator==(const TExifDateTime&) const = default;
+};
+
+// The date-time of the same EXIF block that ReadExifOrientation reads:
+// DateTimeOriginal in the EXIF IFD that IFD0 points at, else DateTime in
+// IFD0. A value counts only as the 20-byte ASCII "YYYY:MM:DD HH:MM:SS" with
+// its NUL, naming a day that exists and a time of day; anything else,
+// including the zeros and blanks of a camera whose clock was never set, is
+// taken as absent. Linear in the header's length; never reads outside jpeg.
+std::optional<TExifDateTime> ReadExifDateTime(std::string_view jpeg);
 
 // True for the orientations that turn the picture on its side, so that its
 // width and height trade places.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTextCursor>
@@ -212,11 +213,14 @@ TEST(DiarySave, KeepsTextFormattingDateAndWeatherThroughAReload)
     };
     check();
 
-    // Another picture without an entry keeps date and weather; coming back
-    // shows the stored entry again.
+    // Another picture without an entry starts on its own day (that of its
+    // file, which has no EXIF block) and keeps the weather; coming back shows
+    // the stored entry again.
     Command(window, "tbnNext")->trigger();
     EXPECT_EQ(t.EditorText(), "");
-    EXPECT_EQ(Part<QDateEdit>(window, "dtpDate")->date(), kDay);
+    EXPECT_EQ(Part<QDateEdit>(window, "dtpDate")->date(),
+              QFileInfo(QString::fromStdString(t.dir.File("b.jpg"))).lastModified().date());
+    EXPECT_EQ(t.Weather(), TWeather::Rain);
     Part<QDateEdit>(window, "dtpDate")->setDate(kToday);
     Command(window, "tbnPrevious")->trigger();
     check();

@@ -5,7 +5,9 @@
 #include "Paths.h"
 #include "TempDir.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -126,6 +128,40 @@ TEST_F(PictureSession, MissingAndBrokenPicturesAreCarriedToTheViewNotThrown)
     EXPECT_FALSE(Last().picture);
     EXPECT_TRUE(Last().error);
     EXPECT_EQ(Last().docPath, dir.File("broken.doc"));  // the entry still follows
+}
+
+// Only a picture without a diary file carries the day a new entry starts
+// on; without an EXIF date that is the day its file was modified. A Find
+// result is described the same way as a step.
+TEST_F(PictureSession, OnlyAPictureWithoutAnEntryCarriesItsDay)
+{
+    Settings();
+    const std::string withEntry = Jpeg("a.jpg", 40, 30);
+    dir.Write("a.doc", R"({\rtf1\ansi 2002/12/14||1||\par Body\par})");
+    const std::string withoutEntry = Jpeg("b.jpg", 40, 30);
+    QFile file(QString::fromStdString(withoutEntry));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2018, 3, 4), QTime(12, 0)), QFileDevice::FileModificationTime));
+    file.close();
+    const std::string gone = Jpeg("gone.jpg", 40, 30);
+    List({withEntry, withoutEntry, gone});
+    TPictureSession& s = Start();
+    EXPECT_EQ(Last().newEntryDate, std::nullopt);
+
+    s.Step(TStep::Next);
+    EXPECT_EQ(Last().newEntryDate, QDate(2018, 3, 4));
+    s.GoToPath(withEntry);
+    ASSERT_EQ(Last().index, 0);
+    EXPECT_EQ(Last().newEntryDate, std::nullopt);
+    s.GoToPath(withoutEntry);
+    ASSERT_EQ(Last().index, 1);
+    EXPECT_EQ(Last().newEntryDate, QDate(2018, 3, 4));
+
+    // A picture that is gone has no day to give.
+    ASSERT_TRUE(DeleteFile(gone));
+    s.Step(TStep::Next);
+    ASSERT_TRUE(Last().missing);
+    EXPECT_EQ(Last().newEntryDate, std::nullopt);
 }
 
 TEST_F(PictureSession, DeleteShowsTheNextPictureAtOnceThenRescans)
