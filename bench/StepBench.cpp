@@ -211,7 +211,8 @@ TPacedResult Step(TciMain& window, int keys, int intervalMs, const QElapsedTimer
         paints.Arm();
         if (lastKeyNs)
             *lastKeyNs = clock.nsecsElapsed();
-        QTest::keyClick(&window, Qt::Key_Return);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window, Qt::Key_Return);
         ++result.keys;
     });
     pace.start();

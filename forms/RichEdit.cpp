@@ -1,14 +1,18 @@
 #include "RichEdit.h"
 
-#include <QKeyEvent>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeySequence>
+#include <QMenu>
 
 namespace {
 
-// Ctrl+V belongs to the window's "Visable Doc" item. The editor's other paste
-// keys (Shift+Insert) stay the editor's.
-bool IsVisableDocKey(const QKeyEvent* event)
+QAction* AddCommand(QMenu& menu, const QString& text, QKeySequence::StandardKey key, bool enabled)
 {
-    return event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_V);
+    QAction* action = menu.addAction(text);
+    action->setShortcut(key);
+    action->setEnabled(enabled);
+    return action;
 }
 
 }  // namespace
@@ -16,25 +20,34 @@ bool IsVisableDocKey(const QKeyEvent* event)
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
-    setContextMenuPolicy(Qt::NoContextMenu);
 }
 
-bool TRichEdit::event(QEvent* event)
+// The editor's own menu rather than QTextEdit's: the six commands a diary
+// needs, without the ones its rich text would add (link locations).
+void TRichEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Leaving the override unaccepted lets the window's shortcut have the key.
-    if (event->type() == QEvent::ShortcutOverride && IsVisableDocKey(static_cast<QKeyEvent*>(event))) {
-        event->ignore();
-        return true;
-    }
-    return QTextEdit::event(event);
-}
-
-void TRichEdit::keyPressEvent(QKeyEvent* event)
-{
-    // Reached only when no shortcut took the key: Ctrl+V still never pastes.
-    if (IsVisableDocKey(event)) {
-        event->ignore();
-        return;
-    }
-    QTextEdit::keyPressEvent(event);
+    auto* popup = new QMenu(this);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu& menu = *popup;
+    menu.setAccessibleName(QStringLiteral("Editing menu"));
+    const bool selected = textCursor().hasSelection();
+    const bool editable = !isReadOnly();
+    connect(AddCommand(menu, QStringLiteral("&Undo"), QKeySequence::Undo,
+                       editable && document()->isUndoAvailable()),
+            &QAction::triggered, this, &QTextEdit::undo);
+    connect(AddCommand(menu, QStringLiteral("&Redo"), QKeySequence::Redo,
+                       editable && document()->isRedoAvailable()),
+            &QAction::triggered, this, &QTextEdit::redo);
+    menu.addSeparator();
+    connect(AddCommand(menu, QStringLiteral("Cu&t"), QKeySequence::Cut, editable && selected), &QAction::triggered,
+            this, &QTextEdit::cut);
+    connect(AddCommand(menu, QStringLiteral("&Copy"), QKeySequence::Copy, selected), &QAction::triggered, this,
+            &QTextEdit::copy);
+    connect(AddCommand(menu, QStringLiteral("&Paste"), QKeySequence::Paste, editable && canPaste()),
+            &QAction::triggered, this, &QTextEdit::paste);
+    menu.addSeparator();
+    connect(AddCommand(menu, QStringLiteral("Select All"), QKeySequence::SelectAll, !document()->isEmpty()),
+            &QAction::triggered, this, &QTextEdit::selectAll);
+    menu.popup(event->globalPos());
+    event->accept();
 }

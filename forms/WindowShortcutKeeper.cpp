@@ -5,9 +5,16 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 TWindowShortcutKeeper::TWindowShortcutKeeper(QWidget* window) : QObject(window), FWindow(window)
 {
     qApp->installEventFilter(this);
+}
+
+void TWindowShortcutKeeper::LeaveTo(const QWidget* control, const QKeySequence& key)
+{
+    FLeft.emplace_back(control, key);
 }
 
 bool TWindowShortcutKeeper::eventFilter(QObject* watched, QEvent* event)
@@ -18,6 +25,8 @@ bool TWindowShortcutKeeper::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != FWindow)
         return false;
     const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    if (std::find(FLeft.begin(), FLeft.end(), std::pair<const QWidget*, QKeySequence>(widget, pressed)) != FLeft.end())
+        return false;
     for (const QAction* action : FWindow->actions()) {
         if (action->isEnabled() && action->shortcuts().contains(pressed)) {
             // Unaccepted and kept from the control: the shortcut map goes on

@@ -243,7 +243,9 @@ bool TciMain::eventFilter(QObject* watched, QEvent* event)
             const auto* key = static_cast<QKeyEvent*>(event);
             bool taken = true;  // a step that failed has been reported: the key is spent
             Guarded([&] { taken = FormKeyDown(key->key(), key->modifiers()); });
-            if (taken)
+            // Whatever still holds the focus inside a hidden diary panel
+            // never gets a key: the entry out of sight stays as it is.
+            if (taken || (Panel1->isHidden() && Panel1->isAncestorOf(widget)))
                 return true;
         }
     } else if (event->type() == QEvent::MouseButtonDblClick) {

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -115,6 +116,9 @@ void TciMain::BuildLayout()
 
     pbPreview = Named(new QWidget(Splitter1), "pbPreview", QStringLiteral("Preview"));
     pbPreview->setMinimumHeight(0);
+    // A click on the picture takes the focus from the editor: Enter and
+    // Space then no longer type into the entry one is looking past.
+    pbPreview->setFocusPolicy(Qt::ClickFocus);
     Image = new TImageControl(pbPreview);
     Image->setObjectName(QStringLiteral("Image"));
 
@@ -330,8 +334,18 @@ void TciMain::BuildLayout()
     addAction(ppmVisableDoc);
     addAction(tbnFind);
 
+    // Bold, italic and underline by key while the entry has the focus, and
+    // only then.
+    for (const auto& [action, key] :
+         {std::pair{tbnBold, Qt::Key_B}, std::pair{tbnItalic, Qt::Key_I}, std::pair{tbnUnderline, Qt::Key_U}}) {
+        action->setShortcut(QKeySequence(Qt::CTRL | key));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        rcEdit->addAction(action);
+    }
+
     qApp->installEventFilter(this);
-    new TWindowShortcutKeeper(this);
+    // Ctrl+V pastes in the diary editor; elsewhere it is "Visable Doc".
+    (new TWindowShortcutKeeper(this))->LeaveTo(rcEdit, QKeySequence(Qt::CTRL | Qt::Key_V));
     // The diary entry is what one types into; the first control in the
     // focus chain, the date picker, would take it otherwise.
     rcEdit->setFocus();
@@ -411,6 +425,10 @@ void TciMain::btnVisibleDocClick()
 
 void TciMain::ShowDiaryPanel(bool visible)
 {
+    // The focus leaves a panel that goes out of sight for the picture, so
+    // that no key types into an entry the person cannot see.
+    if (!visible && (!focusWidget() || Panel1->isAncestorOf(focusWidget())))
+        pbPreview->setFocus();
     Panel1->setVisible(visible);
     // The splitter hides its handle together with the panel and puts it back
     // above the panel; refreshed now rather than on the next event-loop

@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
@@ -33,6 +35,13 @@ QTextCharFormat FormatAt(const QTextEdit& edit, int position)
 bool IsBold(const QTextCharFormat& format)
 {
     return format.fontWeight() > QFont::Normal;
+}
+
+// Where a person's keys go: the focused control, else the window.
+QWidget* FocusOr(QWidget& window)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus : &window;
 }
 
 // The editor in a started main window, holding "plain bold" with "bold" in bold.
@@ -296,22 +305,137 @@ TEST_F(DiaryEditor, CutCopyAndPasteGoThroughTheClipboard)
     EXPECT_EQ(t.EditorText(), "boldplain ");
 }
 
-TEST_F(DiaryEditor, CtrlVTogglesTheDiaryPanelAndNeverPastes)
+// Ctrl+V in the editor pastes; anywhere else it shows and hides the diary
+// panel, as the "Visable Doc" item says.
+TEST_F(DiaryEditor, CtrlVPastesInTheEditorAndTogglesThePanelElsewhere)
 {
-    QApplication::clipboard()->setText("pasted");
+    QApplication::clipboard()->setText("pasted ");
+    window->activateWindow();
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::Start);
+    QApplication::processEvents();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(t.EditorText(), "pasted plain bold");
+    EXPECT_FALSE(Part<QWidget>(*window, "Panel1")->isHidden());
+    EXPECT_TRUE(Command(*window, "ppmVisableDoc")->isChecked());
+
+    QTest::mouseClick(Part<QWidget>(*window, "pbPreview"), Qt::LeftButton);
+    ASSERT_NE(QApplication::focusWidget(), edit);
+    for (const bool hidden : {true, false}) {
+        QTest::keyClick(FocusOr(*window), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Part<QWidget>(*window, "Panel1")->isHidden(), hidden);
+        EXPECT_EQ(Command(*window, "ppmVisableDoc")->isChecked(), !hidden);
+    }
+    EXPECT_EQ(t.EditorText(), "pasted plain bold");
+}
+
+// Keys typed while the entry is out of sight never change it: with the
+// panel hidden, and with the panel shown after a click on the picture.
+TEST_F(DiaryEditor, KeysNeverReachAnEditorOutOfSight)
+{
     window->activateWindow();
     edit->setFocus();
     QApplication::processEvents();
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(Part<QWidget>(*window, "Panel1")->isHidden());
-    EXPECT_FALSE(Command(*window, "ppmVisableDoc")->isChecked());
-    EXPECT_EQ(t.EditorText(), "plain bold");
+    // Enter is left out while the panel is hidden: there it steps on, which
+    // loads the entry anew.
+    const auto typeWhereTheFocusIs = [this](bool enter) {
+        QTest::keyClicks(FocusOr(*window), "xyz");
+        QTest::keyClick(FocusOr(*window), Qt::Key_Space);
+        if (enter)
+            QTest::keyClick(FocusOr(*window), Qt::Key_Return);
+        QTest::keyClick(FocusOr(*window), Qt::Key_B, Qt::ControlModifier);
+    };
+    const auto untouched = [this] {
+        EXPECT_EQ(t.EditorText(), "plain bold");
+        EXPECT_TRUE(IsBold(FormatAt(*edit, 8)));
+        EXPECT_FALSE(IsBold(FormatAt(*edit, 3)));
+    };
+
     Command(*window, "btnVisibleDoc")->trigger();
-    EXPECT_FALSE(Part<QWidget>(*window, "Panel1")->isHidden());
+    ASSERT_TRUE(Part<QWidget>(*window, "Panel1")->isHidden());
+    EXPECT_FALSE(edit->hasFocus());
+    t.Select(0, 5);
+    typeWhereTheFocusIs(false);
+    untouched();
+
+    Command(*window, "btnVisibleDoc")->trigger();
+    ASSERT_FALSE(Part<QWidget>(*window, "Panel1")->isHidden());
+    edit->setFocus();
+    t.Select(0, 5);
+    QTest::mouseClick(Part<QWidget>(*window, "pbPreview"), Qt::LeftButton);
+    EXPECT_FALSE(edit->hasFocus());
+    typeWhereTheFocusIs(true);
+    untouched();
 }
 
-// The editor on its own: Ctrl+V is not its to take; its other paste key is.
-TEST(RichEdit, LeavesCtrlVToShortcutsAndKeepsTheOtherKeys)
+// The panel hidden when the window starts: its editor never has the focus.
+TEST(DiaryEditorHidden, KeysTypedAfterAStartWithThePanelHiddenLeaveTheEntryAlone)
+{
+    DiaryWindow t;
+    t.Pictures({"a.jpg"});
+    t.dir.Write("tavrin.ini", "[Form]\r\nDocVisible=0\r\n");
+    TciMain& window = t.Start();
+    window.activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(Part<QWidget>(window, "Panel1")->isHidden());
+    QTest::keyClicks(FocusOr(window), "xyz");
+    EXPECT_EQ(t.EditorText(), "");
+    EXPECT_FALSE(Editor(window)->document()->isModified());
+}
+
+// Bold, italic and underline by key, while the editor has the focus.
+TEST_F(DiaryEditor, CtrlBIUToggleTheStylesInTheEditor)
+{
+    window->activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    t.Select(0, 5);
+    QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_U, Qt::ControlModifier);
+    const QTextCharFormat format = FormatAt(*edit, 3);
+    EXPECT_TRUE(IsBold(format));
+    EXPECT_TRUE(format.fontItalic());
+    EXPECT_TRUE(format.fontUnderline());
+    EXPECT_TRUE(Command(*window, "tbnBold")->isChecked());
+    EXPECT_EQ(t.EditorText(), "plain bold");
+}
+
+// The editor's own menu: the usual six commands, each doing what it says.
+TEST_F(DiaryEditor, ContextMenuOffersTheEditingCommands)
+{
+    window->activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    // Should a menu that waits for its answer open instead, it is closed
+    // rather than left to hang the test.
+    QTimer::singleShot(0, [] {
+        if (QWidget* open = QApplication::activePopupWidget())
+            open->close();
+    });
+    const QPoint at = edit->cursorRect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, edit->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(edit->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    QStringList names;
+    QAction* selectAll = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        names << action->text().remove('&');
+        EXPECT_FALSE(action->shortcut().isEmpty()) << action->text().toStdString();
+        selectAll = action;
+    }
+    EXPECT_EQ(names, (QStringList{"Undo", "Redo", "Cut", "Copy", "Paste", "Select All"}));
+    selectAll->trigger();
+    menu->close();
+    EXPECT_EQ(edit->textCursor().selectedText(), "plain bold");
+}
+
+// The editor on its own takes Ctrl+V and its other paste key before any
+// shortcut of the window.
+TEST(RichEdit, TakesThePasteKeysBeforeTheWindowsShortcuts)
 {
     QApplication::clipboard()->setText("pasted");
     TRichEdit edit;
@@ -325,13 +449,13 @@ TEST(RichEdit, LeavesCtrlVToShortcutsAndKeepsTheOtherKeys)
         QApplication::sendEvent(&edit, &press);
         return override.isAccepted();
     };
-    EXPECT_FALSE(send(Qt::Key_V, Qt::ControlModifier));
-    EXPECT_EQ(edit.toPlainText(), "text");
-    EXPECT_TRUE(send(Qt::Key_C, Qt::ControlModifier));
-    QApplication::clipboard()->setText("pasted");  // Ctrl+C put "text" there
-    send(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_TRUE(send(Qt::Key_V, Qt::ControlModifier));
     EXPECT_EQ(edit.toPlainText(), "pasted");
-    EXPECT_EQ(edit.contextMenuPolicy(), Qt::NoContextMenu);
+    edit.selectAll();
+    EXPECT_TRUE(send(Qt::Key_C, Qt::ControlModifier));
+    QApplication::clipboard()->setText("again");  // Ctrl+C put "pasted" there
+    send(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(edit.toPlainText(), "again");
 }
 
 TEST_F(DiaryEditor, ShiftInsertPastesInTheEditorAndLeavesThePanelShown)

@@ -244,11 +244,12 @@ TEST_F(MainLayout, SplitDraggedToTheTopGoesToHalfTheWindow)
     EXPECT_EQ(Part<QWidget>(*window, "Panel1")->height(), Room(*window) - window->frameGeometry().height() / 2);
 }
 
-TEST_F(MainLayout, CtrlVTogglesTheDiaryPanelWhicheverControlHasTheFocus)
+// Every control but the diary editor, where Ctrl+V pastes.
+TEST_F(MainLayout, CtrlVTogglesTheDiaryPanelWhicheverOtherControlHasTheFocus)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
     auto window = Start();
-    QWidget* const targets[] = {Editor(*window), Part<QComboBox>(*window, "cboFont")->lineEdit(),
+    QWidget* const targets[] = {Part<QWidget>(*window, "pbPreview"), Part<QComboBox>(*window, "cboFont")->lineEdit(),
                                 Part<QDateEdit>(*window, "dtpDate")};
     for (QWidget* target : targets) {
         SCOPED_TRACE(target->objectName().toStdString());
@@ -273,8 +274,8 @@ TEST_F(MainLayout, CtrlVStillTogglesDuringTheSlideShow)
     auto window = Start();
     Command(*window, "tbnSlideShow")->trigger();
     ASSERT_FALSE(Command(*window, "btnVisibleDoc")->isEnabled());
-    Editor(*window)->setFocus();
-    QTest::keyClick(Editor(*window), Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseClick(Part<QWidget>(*window, "pbPreview"), Qt::LeftButton);
+    PressKey(*window, Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(Part<QWidget>(*window, "Panel1")->isHidden());
 }
 

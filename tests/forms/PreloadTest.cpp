@@ -103,7 +103,7 @@ TEST_F(Preload, AStepPaintsThePictureDecodedAheadWithItsStatus)
     ASSERT_TRUE(preloader.WaitIdle(5000));
     const TPreloader::TCounts before = preloader.Counts();
 
-    QTest::keyClick(window.get(), Qt::Key_Return);
+    PressKey(*window, Qt::Key_Return);
     EXPECT_EQ(preloader.Counts().ready, before.ready + 1);
     EXPECT_EQ(preloader.Counts().decodedHere, before.decodedHere);
     EXPECT_EQ(StatusText(*window, 0), QStringLiteral("2/3"));
@@ -116,7 +116,7 @@ TEST_F(Preload, AStepPaintsThePictureDecodedAheadWithItsStatus)
 
     // The picture shown before is still held for the way back.
     ASSERT_TRUE(preloader.WaitIdle(5000));
-    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    PressKey(*window, Qt::Key_Backspace);
     EXPECT_EQ(preloader.Counts().ready, before.ready + 2);
     EXPECT_EQ(preloader.Counts().decodedHere, before.decodedHere);
     EXPECT_EQ(StatusText(*window, 0), QStringLiteral("1/3"));
@@ -135,7 +135,7 @@ TEST_F(Preload, APictureChangedOnDiskAfterItWasDecodedShowsItsNewContent)
     Jpeg("b.jpg", 300, 200);
     const TPreloader::TCounts before = preloader.Counts();
 
-    QTest::keyClick(window.get(), Qt::Key_Return);
+    PressKey(*window, Qt::Key_Return);
     EXPECT_EQ(preloader.Counts().ready, before.ready);
     EXPECT_EQ(preloader.Counts().decodedHere, before.decodedHere + 1);
     EXPECT_EQ(StatusText(*window, 3), QStringLiteral("300x200"));
@@ -179,7 +179,7 @@ TEST_F(Preload, DeleteWhileTheNextPictureIsDecoding)
     ASSERT_TRUE(preloader.WaitIdle(5000));
     EXPECT_EQ(preloader.HeldCount(), 1);
     const TPreloader::TCounts before = preloader.Counts();
-    QTest::keyClick(window.get(), Qt::Key_Return);
+    PressKey(*window, Qt::Key_Return);
     EXPECT_EQ(preloader.Counts().ready, before.ready + 1);
     EXPECT_EQ(Painted(*window), Expected(c));
     EXPECT_EQ(boxes.Calls().size(), 1u);
@@ -194,7 +194,7 @@ TEST_F(Preload, ClosingDuringADecodeIsClean)
     ASSERT_TRUE(preloader.WaitIdle(5000));
     WorkerDoor door;
     preloader.SetDecoder(door.Decoder());
-    QTest::keyClick(window.get(), Qt::Key_Return);
+    PressKey(*window, Qt::Key_Return);
     ASSERT_TRUE(door.WaitStarted(dir.File("c.jpg")));
     std::remove(dir.File("ScanFiles.ini").c_str());
 
@@ -233,7 +233,7 @@ TEST_F(Preload, TheErrorOfABrokenPictureComesWithTheStepThatReachesIt)
     EXPECT_FALSE(Picture(*window)->HasPicture());
     EXPECT_EQ(StatusText(*window, 3), QStringLiteral("800x400"));
 
-    QTest::keyClick(window.get(), Qt::Key_Return);
+    PressKey(*window, Qt::Key_Return);
     EXPECT_EQ(boxes.Calls().size(), 1u);
     EXPECT_EQ(StatusText(*window, 1), QStringLiteral(" c.jpg"));
     EXPECT_EQ(Painted(*window), Expected(dir.File("c.jpg")));

@@ -144,11 +144,11 @@ TEST_F(SlideShow, KeysStepDuringTheShowAndStopItAtTheEnd)
 {
     auto window = StartWith(3, false);
     Command(*window, "tbnSlideShow")->trigger();
-    QTest::keyClick(window.get(), Qt::Key_Return);
+    PressKey(*window, Qt::Key_Return);
     EXPECT_EQ(window->Session().List().GetIndex(), 1);
     ExpectRunning(*window, true);
-    QTest::keyClick(window.get(), Qt::Key_Return);
-    QTest::keyClick(window.get(), Qt::Key_Return);
+    PressKey(*window, Qt::Key_Return);
+    PressKey(*window, Qt::Key_Return);
     EXPECT_EQ(window->Session().List().GetIndex(), 2);
     ExpectRunning(*window, false);
 }

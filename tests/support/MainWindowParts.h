@@ -3,6 +3,7 @@
 #include "frmMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -57,6 +58,14 @@ inline TImageControl* Picture(const QObject& window)
 inline QTextEdit* Editor(const QObject& window)
 {
     return Part<QTextEdit>(window, "rcEdit");
+}
+
+// A key as a person types it: to the control that has the focus, else to
+// the window.
+inline void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &window, key, modifiers);
 }
 
 // Waits until the window's walk of the scan folder has ended and what it
