@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
@@ -406,7 +407,11 @@ void TciFindView::BuildControls()
 
 void TciFindView::ConnectHandlers()
 {
-    ConnectGuarded(txtFind, &QLineEdit::textEdited, this, [this] { txtFindEdited(); });
+    // Every change of the text searches, whoever makes it: typing, pasting,
+    // or assistive software setting the text through the accessibility
+    // interface (which edits nothing by key). The window's own changes hold
+    // the signal back.
+    ConnectGuarded(txtFind, &QLineEdit::textChanged, this, [this] { txtFindEdited(); });
     ConnectGuarded(chkFrom, &QCheckBox::toggled, this, [this] { chkFromClick(); });
     ConnectGuarded(chkTo, &QCheckBox::toggled, this, [this] { chkToClick(); });
     ConnectGuarded(dtpFrom, &QDateEdit::dateChanged, this, [this] { FiltersChanged(); });
@@ -441,7 +446,10 @@ void TciFindView::ShowOnThisDay(year_month_day day)
 {
     FMode = TMode::OnThisDay;
     FDay = day.ok() ? day : LocalToday();
-    txtFind->clear();
+    {
+        const QSignalBlocker quiet(txtFind);
+        txtFind->clear();
+    }
     ShowTitle();
     tmrFind->stop();
     Search();

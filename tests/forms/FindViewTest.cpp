@@ -177,6 +177,26 @@ TEST_F(FindView, TypingSearchesAfterThePauseAndShowsEachResultsParts)
     EXPECT_FALSE(Part<QPushButton>(*view, "btnSlideShow")->isEnabled());
 }
 
+// Assistive software sets the text through the accessibility interface, with
+// no key pressed: the search runs all the same, after the same pause.
+TEST_F(FindView, TextSetByAssistiveSoftwareSearches)
+{
+    Entry("a.jpg", Day(2002, 12, 14), TWeather::Sun, "harbour lights");
+    Entry("b.jpg", Day(2002, 12, 15), TWeather::Rain, "a quiet day");
+    Open();
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Find());
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->editableTextInterface(), nullptr);
+    field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(), "harbour");
+    EXPECT_EQ(shown->size(), 0) << "searched before the pause";
+    WaitForResults();
+    EXPECT_EQ(Pictures(), std::vector<QString>{"a.jpg"});
+
+    field->setText(QAccessible::Value, "quiet");
+    WaitForResults();
+    EXPECT_EQ(Pictures(), std::vector<QString>{"b.jpg"});
+}
+
 TEST_F(FindView, BoldMatchTakesMoreInkThanThePlainLine)
 {
     Entry("a.jpg", Day(2002, 1, 1), TWeather::Sun, "aaaa walk bbbb");
