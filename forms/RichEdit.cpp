@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMimeData>
 
 namespace {
 
@@ -50,4 +51,11 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent* event)
             &QAction::triggered, this, &QTextEdit::selectAll);
     menu.popup(event->globalPos());
     event->accept();
+}
+
+void TRichEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || source->formats().isEmpty())
+        return;
+    QTextEdit::insertFromMimeData(source);
 }

@@ -11,4 +11,8 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // An empty clipboard (no owner under X11) pastes nothing: Qt's own
+    // paste reads the first format of the clipboard's data without asking
+    // whether there is one, and crashes.
+    void insertFromMimeData(const QMimeData* source) override;
 };

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
@@ -456,6 +457,19 @@ TEST(RichEdit, TakesThePasteKeysBeforeTheWindowsShortcuts)
     QApplication::clipboard()->setText("again");  // Ctrl+C put "pasted" there
     send(Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(edit.toPlainText(), "again");
+}
+
+// An empty clipboard (nobody owns it, as on a fresh X session) pastes
+// nothing, by key or by the Paste command, and the entry stays as it was.
+TEST_F(DiaryEditor, PastingAnEmptyClipboardChangesNothing)
+{
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    window->activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    Command(*window, "tbnPaste")->trigger();
+    EXPECT_EQ(t.EditorText(), "plain bold");
 }
 
 TEST_F(DiaryEditor, ShiftInsertPastesInTheEditorAndLeavesThePanelShown)
