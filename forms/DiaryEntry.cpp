@@ -31,18 +31,50 @@ void TDiaryEntry::Load(const std::string& path, const std::string& picturePath, 
 {
     FPath = path;
     FPicturePath = picturePath;
-    // Whatever is shown once loading ends, a header that failed to convert
-    // included, is the entry as loaded: no change of the person's yet.
-    const auto loaded = qScopeGuard([this] { MarkLoaded(); });
+    FDraft = false;
+    FBase = StampOf(path);
     RichDocument document;
     if (FileExists(path)) {
         try {
             document = ReadDiaryFile(path);
         } catch (const std::exception&) {
+            // The box runs an event loop of its own: the controls hold this
+            // entry, empty, before it opens, so that nothing that runs
+            // meanwhile takes the entry shown before for this file's.
+            Show({}, std::nullopt);
             MessageBox(QStringLiteral("Can not open file\r\n") + QStringFromPath(path), QStringLiteral("Warning"),
                        MessageBoxFlag::Ok);
+            return;
         }
-    } else if (newDate && *newDate >= FControls.date->minimumDate() && *newDate <= FControls.date->maximumDate()) {
+        newDate.reset();
+    }
+    Show(std::move(document), newDate);
+}
+
+void TDiaryEntry::LoadDraft(const TDraft& draft)
+{
+    FPath = draft.docPath;
+    FPicturePath = draft.picturePath;
+    FBase = draft.base;
+    // Set before showing: a header that fails to convert still leaves the
+    // draft marked as one, so that it is not taken for the saved entry.
+    FDraft = true;
+    Show(draft.document, std::nullopt);
+}
+
+TDraft TDiaryEntry::Draft() const
+{
+    return {FPath, FPicturePath, FBase,
+            ComposeDiary(ToYearMonthDay(FControls.date->date()), Weather(),
+                         ToRichDocument(*FControls.editor->document()), UserDateSeparator())};
+}
+
+void TDiaryEntry::Show(RichDocument document, std::optional<QDate> newDate)
+{
+    // Whatever is shown once loading ends, a header that failed to convert
+    // included, is the entry as loaded: no change of the person's yet.
+    const auto loaded = qScopeGuard([this] { MarkLoaded(); });
+    if (newDate && *newDate >= FControls.date->minimumDate() && *newDate <= FControls.date->maximumDate()) {
         // A new entry starts on its picture's day, not on the day of the
         // entry shown before it, which Save Doc would store unasked.
         FControls.date->setDate(*newDate);
@@ -77,8 +109,15 @@ bool TDiaryEntry::Save()
     // The entry is taken before asking: the question runs an event loop of
     // its own, in which a slide show may step on and load another entry.
     const std::string path = FPath;
-    const RichDocument document = ComposeDiary(ToYearMonthDay(FControls.date->date()), Weather(),
-                                               ToRichDocument(*FControls.editor->document()), UserDateSeparator());
+    const RichDocument document = Draft().document;
+    if (path.empty() || path == "0")
+        return false;
+    if (ChangedSince(path, FBase) &&
+        MessageBox(QStringLiteral("The diary file changed on disk after this entry was opened:\r\n%1\r\n"
+                                  "Replace it with the entry shown?")
+                       .arg(QStringFromPath(path)),
+                   QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
+        return false;
     if (!ConfirmOverwrite(path))
         return false;
     try {
@@ -93,7 +132,11 @@ bool TDiaryEntry::Save()
 
 bool TDiaryEntry::IsModified() const
 {
-    return FControls.editor->document()->isModified() || FControls.date->date() != FLoadedDate ||
+    // Before the first entry, and without pictures, there is no file the
+    // controls' content could belong to.
+    if (FPath.empty())
+        return false;
+    return FDraft || FControls.editor->document()->isModified() || FControls.date->date() != FLoadedDate ||
            Weather() != FLoadedWeather;
 }
 

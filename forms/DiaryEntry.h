@@ -1,4 +1,5 @@
 #pragma once
+#include "Drafts.h"
 #include "Weather.h"
 
 #include <QDate>
@@ -47,10 +48,17 @@ public:
     // text were applied.
     void Load(const std::string& path, const std::string& picturePath = {},
               std::optional<QDate> newDate = std::nullopt);
+    // Shows draft, the unsaved entry of its diary file, as Load shows the
+    // file; the entry counts as modified until it is saved or loaded anew.
+    void LoadDraft(const TDraft& draft);
+    // The entry as shown, as a draft: header and text as Save would write them.
+    TDraft Draft() const;
     // Writes header and editor text, as they are when Save is called, to the
     // file the entry was loaded from, after the overwrite question; then
     // reads the entry back if it is still the one shown. False when the user
-    // declined or no file was loaded (nothing written). Throws EWriteError
+    // declined or no file was loaded (nothing written). When the file
+    // changed on disk since the entry (or its draft) was loaded, the user is
+    // asked first whether the entry shown replaces it. Throws EWriteError
     // "Cannot create file ..." when the file cannot be written, leaving the
     // old file and the editor as they were.
     bool Save();
@@ -59,8 +67,12 @@ public:
     // first Load and for a list without pictures.
     const std::string& Path() const { return FPath; }
     const std::string& PicturePath() const { return FPicturePath; }
-    // Text, formatting, date or weather changed since the entry was loaded.
+    // Text, formatting, date or weather changed since the entry was loaded,
+    // or it is a draft.
     bool IsModified() const;
+    bool IsDraft() const { return FDraft; }
+    // The diary file's state when the entry (or its draft) began.
+    const TDraftBase& Base() const { return FBase; }
 
     // The weather the button holds: sun, overcast, rain, or any value a
     // header gave it.
@@ -74,6 +86,7 @@ public:
 private:
     void ShowWeather(TWeather weather);
     void MarkLoaded();
+    void Show(RichDocument document, std::optional<QDate> newDate);
 
     Controls FControls;
     std::string FPath;
@@ -81,4 +94,6 @@ private:
     // What the header controls held when the entry was loaded.
     QDate FLoadedDate;
     TWeather FLoadedWeather = TWeather::Sun;
+    TDraftBase FBase;
+    bool FDraft = false;
 };

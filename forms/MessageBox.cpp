@@ -68,7 +68,7 @@ MessageBoxResult MessageBox(const QString& text, const QString& caption, Message
 {
     const TOpenBox open;
     if (Answerer())
-        return Answerer()({text, caption, flags});
+        return Answerer()({text, caption, flags, {}});
 
     QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
     struct Choice {
@@ -105,6 +105,30 @@ MessageBoxResult MessageBox(const QString& text, const QString& caption, Message
             return choice.result;
     }
     return choices.back().result;
+}
+
+int MessageBoxChoice(const QString& text, const QString& caption, MessageBoxFlag flags, const QStringList& choices,
+                     int defaultChoice, int escapeChoice)
+{
+    const TOpenBox open;
+    if (Answerer()) {
+        const int index = static_cast<int>(Answerer()({text, caption, flags, choices})) - kFirstChoice;
+        return index >= 0 && index < choices.size() ? index : escapeChoice;
+    }
+    QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    std::vector<QPushButton*> buttons;
+    for (const QString& choice : choices)
+        buttons.push_back(box.addButton(choice, QMessageBox::ActionRole));
+    if (defaultChoice >= 0 && defaultChoice < choices.size())
+        box.setDefaultButton(buttons[static_cast<size_t>(defaultChoice)]);
+    if (escapeChoice >= 0 && escapeChoice < choices.size())
+        box.setEscapeButton(buttons[static_cast<size_t>(escapeChoice)]);
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i])
+            return static_cast<int>(i);
+    }
+    return escapeChoice;
 }
 
 std::string WithFullStop(std::string message)

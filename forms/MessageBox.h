@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -41,11 +42,26 @@ struct MessageBoxCall {
     QString text;
     QString caption;
     MessageBoxFlag flags = MessageBoxFlag::Ok;
+    QStringList choices;  // the buttons of a MessageBoxChoice, in order
 };
+
+// What an answerer returns for the button of a MessageBoxChoice at index.
+inline constexpr int kFirstChoice = 100;
+constexpr MessageBoxResult ChoiceAnswer(int index)
+{
+    return static_cast<MessageBoxResult>(kFirstChoice + index);
+}
 using MessageBoxAnswerer = std::function<MessageBoxResult(const MessageBoxCall&)>;
 
 // Shows a modal box over the active window and returns the button pressed.
 MessageBoxResult MessageBox(const QString& text, const QString& caption, MessageBoxFlag flags);
+
+// A question with buttons of its own, choices, and the icon of flags;
+// returns the index of the button pressed. Enter presses defaultChoice;
+// Escape, closing the box or an answerer's answer that names no button
+// answer escapeChoice.
+int MessageBoxChoice(const QString& text, const QString& caption, MessageBoxFlag flags, const QStringList& choices,
+                     int defaultChoice, int escapeChoice);
 
 // True while a message box is open (or being answered by a test's
 // answerer), or any modal dialog runs its event loop. A result that arrives

@@ -93,6 +93,8 @@ public:
             FWeatherIcons[static_cast<std::size_t>(StoredWeather(weather))] = WeatherIcon(weather);
     }
 
+    void SetDraftMark(std::function<bool(const std::string&)> hasDraft) { FHasDraft = std::move(hasDraft); }
+
     void SetEntries(std::vector<FoundEntry> entries)
     {
         beginResetModel();
@@ -105,6 +107,9 @@ public:
             if (entry.date)
                 row.date = locale.toString(ToQDate(*entry.date), dateFormat);
             row.picture = QStringFromPath(FileNamePart(entry.picturePath));
+            row.draft = FHasDraft && FHasDraft(entry.docPath);
+            if (row.draft)
+                row.picture += QStringLiteral(" (draft)");
             row.weather = WeatherText(entry.weather);
             switch (entry.text) {
             case EntryText::Read:
@@ -157,7 +162,10 @@ public:
             break;
         case Qt::ToolTipRole:
             if (index.column() == ColPicture)
-                return QStringFromPath(row.entry.picturePath);
+                return row.draft ? QStringFromPath(row.entry.picturePath) +
+                                       QStringLiteral("\nThe entry has changes not yet saved; what was found is "
+                                                      "the saved text.")
+                                 : QStringFromPath(row.entry.picturePath);
             break;
         case Qt::DecorationRole:
             if (index.column() == ColWeather && row.entry.weather && IsKnownWeather(*row.entry.weather))
@@ -191,8 +199,10 @@ private:
         QString text;
         std::vector<TextSpan> marks;  // UTF-16 ranges in text
         bool remark = false;          // text says why there is no snippet
+        bool draft = false;           // the entry has changes not yet saved
     };
     std::vector<Row> FRows;
+    std::function<bool(const std::string&)> FHasDraft;
     std::array<QIcon, 3> FWeatherIcons;
 };
 
@@ -274,6 +284,11 @@ TciFindView::TciFindView(TDiaryIndexKeeper& keeper, QWidget* parent) : QDialog(p
 }
 
 TciFindView::~TciFindView() = default;
+
+void TciFindView::SetDraftMark(std::function<bool(const std::string& docPath)> hasDraft)
+{
+    FModel->SetDraftMark(std::move(hasDraft));
+}
 
 void TciFindView::BuildControls()
 {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
     void ShowOnThisDay(std::chrono::year_month_day day);
 
     TMode Mode() const { return FMode; }
+
+    // Tells which entries have a draft: the index holds the saved files, so
+    // a result whose entry has changes not yet saved says so.
+    void SetDraftMark(std::function<bool(const std::string& docPath)> hasDraft);
 
 signals:
     // Enter or a double click on a result: that picture becomes current.

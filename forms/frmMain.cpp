@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "DiaryEntry.h"
+#include "Drafts.h"
 #include "ErrorGuard.h"
 #include "Exception.h"
 #include "ImageControl.h"
@@ -28,6 +29,15 @@
 #include <optional>
 #include <utility>
 
+QString EntryTitle(const std::string& folder)
+{
+    // "[*]" is where the title shows "*" while the entry has unsaved
+    // changes; one in the folder's name is doubled to stay text.
+    QString name = QStringFromPath(folder);
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    return QStringLiteral("[%1][*]").arg(name);
+}
+
 TciMain::TciMain(const std::string& exePath, QWidget* parent) : QMainWindow(parent), FExePath(exePath)
 {
     setWindowTitle(kApplicationTitle);
@@ -37,6 +47,10 @@ TciMain::TciMain(const std::string& exePath, QWidget* parent) : QMainWindow(pare
     Guarded([this] { FormCreate(); });
     BuildLayout();
     FDiary = std::make_unique<TDiaryEntry>(TDiaryEntry::Controls{rcEdit, dtpDate, tbnWeather, lbDayOfWeek});
+    FDrafts = std::make_unique<TDraftStore>(TDraftStore::DefaultFolder());
+    FDraftTimer = new QTimer(this);
+    FDraftTimer->setSingleShot(true);
+    ConnectGuarded(FDraftTimer, &QTimer::timeout, this, [this] { KeepDraft(); });
     ConnectHandlers();
     ConnectSession();
 }
@@ -80,7 +94,13 @@ void TciMain::FormShow()
     const auto release = qScopeGuard([this] { FSession->ReleaseReadAhead(); });
     FSession->LoadList();
     InitControls();
+    // Drafts a former run left (kept at close, or written before a crash)
+    // show with their pictures from the first one on.
+    const int restored = FDrafts->Restore();
     FSession->ShowFirst();
+    if (restored > 0)
+        ShowStatusMessage(restored == 1 ? QStringLiteral("1 draft restored")
+                                        : QStringLiteral("%1 drafts restored").arg(restored));
     // After the first paint: nothing may hold back the first picture. A
     // first walk refreshes the archive as it ends.
     FRefreshAfterPaint = FSession->RefreshDue();
@@ -165,6 +185,10 @@ void TciMain::FormDestroy()
     if (FDestroyed)
         return;
     FDestroyed = true;
+    // Gone without the close question (the session ends, a test): what the
+    // entry holds waits as a draft.
+    if (!FDraftsSettled)
+        KeepDraft();
     // The find window asks the archive; it goes first.
     delete FFindView;
     FFindView = nullptr;
@@ -174,13 +198,14 @@ void TciMain::FormDestroy()
 
 void TciMain::UpdateStatus(const TCurrentPicture& current)
 {
-    setWindowTitle(QStringLiteral("[%1]").arg(QStringFromPath(current.folder)));
+    setWindowTitle(EntryTitle(current.folder));
     StatusPanels[0]->setText(QStringLiteral("%1/%2").arg(current.index + 1).arg(current.count));
     StatusPanels[1]->setText(QStringLiteral(" ") + QStringFromPath(current.fileName));
     StatusPanels[2]->setText(QString());
     StatusPanels[3]->setText(QStringLiteral("%1x%2").arg(FPictureSize.width()).arg(FPictureSize.height()));
     StatusPanels[4]->setText(FZoomText);
     StatusPanels[5]->setText(QString());
+    ShowEntryState(true);
 }
 
 void TciMain::ShowStatusMessage(const QString& text)
@@ -220,6 +245,12 @@ void TciMain::paintEvent(QPaintEvent* event)
 
 void TciMain::closeEvent(QCloseEvent* event)
 {
+    bool close = true;
+    Guarded([&close, this] { close = SettleDrafts(); });
+    if (!close) {
+        event->ignore();
+        return;
+    }
     Guarded([this] { FormClose(); });
     QMainWindow::closeEvent(event);
 }

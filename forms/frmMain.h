@@ -19,13 +19,19 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTextEdit;
+class QTimer;
 class QToolBar;
 class TciAboutView;
 class TciFindView;
 class TciOptionView;
 struct FoundEntry;
 class TDiaryEntry;
+class TDraftStore;
 class TImageControl;
+
+// The window's title for the pictures of folder, with the place of the mark
+// of unsaved changes.
+QString EntryTitle(const std::string& folder);
 
 // The main window: a view of one picture session. It builds the widgets,
 // forwards the user's commands to the session and paints what the session's
@@ -105,6 +111,17 @@ private:
     // Diary
     void LoadDoc(const TCurrentPicture& current);
     void SaveDoc();
+    // Drafts: the entry shown kept as a draft when it has changes (and its
+    // draft dropped when it has none); the mark of unsaved changes in the
+    // title and the message panel; the commands that end a draft.
+    void KeepDraft();
+    void ShowEntryState(bool announce = false);
+    void EntryEdited();
+    void ppmRevertEntryClick();
+    // The question when the window closes with drafts; false when the person
+    // cancels the close.
+    bool SettleDrafts();
+    void SaveAllDrafts();
     void tbnSaveDocClick();
     void tbnWeatherClick();
     void dtpDateChange();
@@ -141,6 +158,13 @@ private:
     // A child of the window, so that its parts are found by name.
     TPictureSession* FSession = nullptr;
     std::unique_ptr<TDiaryEntry> FDiary;
+    std::unique_ptr<TDraftStore> FDrafts;
+    // Writes the entry shown as a draft a moment after the last change.
+    QTimer* FDraftTimer = nullptr;
+    static constexpr int kDraftDelayMs = 2000;
+    // The close question was answered: the drafts are as the person wants
+    // them, and the entry shown is not kept again as the window goes.
+    bool FDraftsSettled = false;
     // Created when first asked for; they keep their place from one opening
     // to the next. The find window asks the archive and goes before it.
     TciFindView* FFindView = nullptr;
@@ -212,6 +236,7 @@ private:
     QAction* ppmSlideShow = nullptr;
     QAction* ppmSavePicAs = nullptr;
     QAction* ppmVisableDoc = nullptr;
+    QAction* ppmRevertEntry = nullptr;
     QAction* ppmFind = nullptr;
     QAction* ppmOnThisDay = nullptr;
     QAction* ppmExport = nullptr;

@@ -3,6 +3,7 @@
 #include "DiaryEntry.h"
 #include "DiaryExport.h"
 #include "DiaryIndexKeeper.h"
+#include "Drafts.h"
 #include "ErrorGuard.h"
 #include "MessageBox.h"
 #include "Paths.h"
@@ -47,6 +48,9 @@ TciFindView& TciMain::FindView()
     if (!FFindView) {
         FFindView = new TciFindView(FSession->Archive(), this);
         FFindView->setObjectName(QStringLiteral("ciFindView"));
+        FFindView->SetDraftMark([this](const std::string& docPath) {
+            return FDrafts->Has(docPath) || (FDiary->Path() == docPath && FDiary->IsModified());
+        });
         ConnectGuarded(FFindView, &TciFindView::OpenPicture, this,
                        [this](const std::string& path) { FSession->GoToPath(path); });
         ConnectGuarded(FFindView, &TciFindView::SlideShowOver, this,

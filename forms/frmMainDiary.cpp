@@ -2,14 +2,21 @@
 
 #include "Convert.h"
 #include "DiaryEntry.h"
+#include "Drafts.h"
+#include "MessageBox.h"
+#include "Paths.h"
+#include "PictureDate.h"
 #include "RichTextAdapter.h"
+#include "caDiaryFile.h"
 #include "frmColorSelView.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -51,22 +58,168 @@ bool ToggleStyle(QTextEdit& edit, StyleFlag flag)
 
 }  // namespace
 
+// The entry shown never loses its changes to a change of picture: when the
+// same entry is shown again (a walk that ended, a list of one) the editor
+// keeps them as they are; when another takes its place they are kept as its
+// draft, which shows again with its picture.
 void TciMain::LoadDoc(const TCurrentPicture& current)
 {
-    if (current.unsaved == TUnsavedEntry::KeepWhenStillShown && current.docPath == FDiary->Path() &&
-        FDiary->IsModified())
+    const bool same = current.docPath == FDiary->Path();
+    KeepDraft();
+    if (same && FDiary->IsModified())
         return;
-    FDiary->Load(current.docPath, current.picturePath, current.newEntryDate);
+    if (const TDraft* draft = FDrafts->Find(current.docPath))
+        FDiary->LoadDraft(*draft);
+    else
+        FDiary->Load(current.docPath, current.picturePath, current.newEntryDate);
 }
 
 // The entry is saved to the diary file it was loaded from, never to the one
 // of whatever picture is current by the time the overwrite question closes.
+// Saved, its draft has served.
 void TciMain::SaveDoc()
 {
     const std::string docPath = FDiary->Path();
     const std::string picturePath = FDiary->PicturePath();
-    if (FDiary->Save())
-        FSession->EntrySaved(docPath, picturePath);
+    if (!FDiary->Save())
+        return;
+    FDrafts->Drop(docPath);
+    ShowEntryState();
+    FSession->EntrySaved(docPath, picturePath);
+}
+
+void TciMain::KeepDraft()
+{
+    FDraftTimer->stop();
+    const std::string& docPath = FDiary->Path();
+    if (docPath.empty())
+        return;
+    if (!FDiary->IsModified()) {
+        // Changes typed and taken back again leave nothing to keep.
+        if (FDrafts->Has(docPath))
+            FDrafts->Drop(docPath);
+        return;
+    }
+    const std::string error = FDrafts->Keep(FDiary->Draft());
+    if (!error.empty())
+        ShowStatusMessage(QStringLiteral("Draft kept for this run only: ") + QString::fromStdString(error));
+}
+
+// The title carries "*" while the entry shown has changes not saved; the
+// message panel says so when they begin and whenever the entry is shown.
+void TciMain::ShowEntryState(bool announce)
+{
+    const bool unsaved = FDiary->IsModified();
+    const bool was = isWindowModified();
+    // Until the first picture's title there is no place for the mark.
+    if (windowTitle().contains(QStringLiteral("[*]")))
+        setWindowModified(unsaved);
+    if (unsaved && (announce || !was)) {
+        ShowStatusMessage(ChangedSince(FDiary->Path(), FDiary->Base())
+                              ? QStringLiteral("Unsaved; the diary file changed on disk")
+                              : QStringLiteral("Unsaved"));
+    } else if (!unsaved && was && StatusPanels[5]->text().startsWith(QStringLiteral("Unsaved"))) {
+        ShowStatusMessage(QString());
+    }
+}
+
+void TciMain::EntryEdited()
+{
+    ShowEntryState();
+    FDraftTimer->start(kDraftDelayMs);
+}
+
+void TciMain::ppmRevertEntryClick()
+{
+    if (!FDiary->IsModified())
+        return;
+    const std::string docPath = FDiary->Path();
+    const std::string picturePath = FDiary->PicturePath();
+    if (MessageBox(QStringLiteral("Discard the changes to this entry and show it as its diary file holds it?"),
+                   QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
+        return;
+    // The question ran an event loop: a slide-show tick may have kept the
+    // entry as a draft and shown another meanwhile.
+    FDrafts->Drop(docPath);
+    if (FDiary->Path() == docPath)
+        FDiary->Load(docPath, picturePath, FileExists(docPath) ? std::nullopt : PictureTakenDate(picturePath));
+    ShowEntryState();
+}
+
+bool TciMain::SettleDrafts()
+{
+    KeepDraft();
+    const std::vector<const TDraft*> drafts = FDrafts->All();
+    if (drafts.empty())
+        return true;
+    constexpr size_t kNamed = 5;
+    QStringList names;
+    for (size_t i = 0; i < drafts.size() && i < kNamed; ++i)
+        names.append(QStringLiteral("  ") + QStringFromPath(FileNamePart(drafts[i]->picturePath.empty()
+                                                                             ? drafts[i]->docPath
+                                                                             : drafts[i]->picturePath)));
+    if (drafts.size() > kNamed)
+        names.append(QStringLiteral("  and %1 more").arg(drafts.size() - kNamed));
+    const QString count = drafts.size() == 1 ? QStringLiteral("1 diary entry has")
+                                             : QStringLiteral("%1 diary entries have").arg(drafts.size());
+    enum { SaveAll, Keep, Discard, Cancel };
+    const int answer = MessageBoxChoice(
+        QStringLiteral("%1 changes that are not saved:\n%2\n\nSave them to their diary files, keep them as drafts "
+                       "for the next start, or discard them?")
+            .arg(count, names.join(QLatin1Char('\n'))),
+        QStringLiteral("Warning"), MessageBoxFlag::IconWarning,
+        {QStringLiteral("Save All"), QStringLiteral("Keep as Drafts"), QStringLiteral("Discard"),
+         QStringLiteral("Cancel")},
+        Keep, Cancel);
+    switch (answer) {
+    case SaveAll:
+        SaveAllDrafts();
+        break;
+    case Keep:
+        break;
+    case Discard:
+        FDrafts->DropAll();
+        break;
+    default:
+        return false;
+    }
+    FDraftsSettled = true;
+    return true;
+}
+
+// Each draft goes to the diary file it belongs to, as Save Doc would store
+// it; the person asked for all of them, so a file is replaced unasked unless
+// it changed on disk since its draft began. What cannot be saved stays a
+// draft for the next start, and the person is told.
+void TciMain::SaveAllDrafts()
+{
+    QStringList kept;
+    std::vector<TDraft> drafts;
+    for (const TDraft* draft : FDrafts->All())
+        drafts.push_back(*draft);
+    for (const TDraft& draft : drafts) {
+        const QString path = QStringFromPath(draft.docPath);
+        if (ChangedSince(draft.docPath, draft.base) &&
+            MessageBox(QStringLiteral("The diary file changed on disk after its draft began:\r\n%1\r\n"
+                                      "Replace it with the draft?")
+                           .arg(path),
+                       QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes) {
+            kept.append(path);
+            continue;
+        }
+        try {
+            WriteDiaryFile(draft.docPath, draft.document);
+        } catch (const std::exception& error) {
+            kept.append(path + QStringLiteral(" (") + QString::fromStdString(error.what()) + QStringLiteral(")"));
+            continue;
+        }
+        FDrafts->Drop(draft.docPath);
+        FSession->EntrySaved(draft.docPath, draft.picturePath);
+    }
+    if (!kept.isEmpty())
+        MessageBox(QStringLiteral("These entries were not saved and stay drafts for the next start:\n") +
+                       kept.join(QLatin1Char('\n')),
+                   QStringLiteral("Warning"), MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
 }
 
 void TciMain::tbnSaveDocClick()
@@ -77,11 +230,13 @@ void TciMain::tbnSaveDocClick()
 void TciMain::tbnWeatherClick()
 {
     FDiary->StepWeather();
+    EntryEdited();
 }
 
 void TciMain::dtpDateChange()
 {
     FDiary->ShowDayOfWeek();
+    EntryEdited();
 }
 
 void TciMain::tbnBoldClick()

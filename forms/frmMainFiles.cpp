@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "DiaryEntry.h"
+#include "Drafts.h"
 #include "Exception.h"
 #include "FileChange.h"
 #include "ImageControl.h"
@@ -82,6 +83,10 @@ void TciMain::btnDeleteClick()
                    kWarningQuestion) != MessageBoxResult::Yes)
         return;
     FSession->DeleteCurrent(picturePath, docPath);
+    // The entry went with its picture: changes kept for it have nothing left
+    // to belong to.
+    if (!FileExists(picturePath))
+        FDrafts->Drop(docPath);
 }
 
 // Only records the chosen folder; the list is rebuilt by the next Scan Files.
@@ -91,7 +96,7 @@ void TciMain::tbnScanDirClick()
     dialog->SetSelectedDir(FSession->Settings().GetScanPath());
     if (dialog->exec() == QDialog::Accepted) {
         FSession->SetScanFolder(dialog->GetSelectedDir());
-        setWindowTitle(QStringLiteral("[%1]").arg(QStringFromPath(FSession->Settings().GetScanPath())));
+        setWindowTitle(EntryTitle(FSession->Settings().GetScanPath()));
     }
 }
 

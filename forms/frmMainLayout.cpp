@@ -320,6 +320,9 @@ void TciMain::BuildLayout()
     PopupMenu1->addAction(ppmSavePicAs);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(ppmVisableDoc);
+    // Drops the draft of the entry shown and shows its diary file again.
+    ppmRevertEntry = MakeAction(this, "ppmRevertEntry", QStringLiteral("Revert Entry"));
+    PopupMenu1->addAction(ppmRevertEntry);
     PopupMenu1->addSeparator();
     ppmFind = MakeAction(this, "ppmFind", QStringLiteral("&Find in Diary"), false, ListImage(TImageList::Tool, 5));
     ppmFind->setShortcut(QKeySequence::Find);
@@ -388,6 +391,10 @@ void TciMain::ConnectHandlers()
     });
     click(ppmSavePicAs, &TciMain::tbnSavePicAsClick);
     click(ppmVisableDoc, &TciMain::btnVisibleDocClick);
+    click(ppmRevertEntry, &TciMain::ppmRevertEntryClick);
+    // Any change of the text or its formatting: the title's mark, and a
+    // draft written a moment after the last one.
+    ConnectGuarded(rcEdit->document(), &QTextDocument::contentsChanged, this, [this] { EntryEdited(); });
     ConnectGuarded(btnSelColor, &QPushButton::clicked, this, [this] { btnSelColorClick(); });
     ConnectGuarded(cboFont, &QComboBox::currentTextChanged, this, [this] { cboFontChange(); });
     ConnectGuarded(cboSize, &QComboBox::currentTextChanged, this, [this] { cboSizeChange(); });

@@ -171,14 +171,13 @@ void TPictureSession::Decode(TCurrentPicture& current)
     }
 }
 
-void TPictureSession::ShowCurrent(TUnsavedEntry unsaved, bool step)
+void TPictureSession::ShowCurrent(bool step)
 {
     TCurrentPicture current = Describe();
     // Only a picture without an entry has its head read for a date, and only
     // when it becomes current (not when the preview changes size).
     if (!current.docPath.empty() && !FileExists(current.docPath))
         current.newEntryDate = PictureTakenDate(current.picturePath);
-    current.unsaved = unsaved;
     current.step = step;
     Decode(current);
     emit CurrentChanged(current);
@@ -195,7 +194,7 @@ void TPictureSession::Step(TStep step)
 {
     FLastStep = step;
     FSlideShow->Step(step);
-    ShowCurrent(TUnsavedEntry::Discard, true);
+    ShowCurrent(true);
 }
 
 // A result becomes the current picture as a step would make it; a picture the
@@ -205,7 +204,7 @@ void TPictureSession::GoToPath(const std::string& path)
     const int index = FView->IndexOf(path);
     if (index >= 0) {
         FView->SetIndex(index);
-        ShowCurrent(TUnsavedEntry::Discard, true);
+        ShowCurrent(true);
         return;
     }
     StartScan(FEnvironment->GetScanPath(), {[this, path] {
@@ -349,7 +348,7 @@ void TPictureSession::ScanFinished(TStringList found)
     FView->SetScanResult(std::move(found));
     if (followUp.placeIndex)
         followUp.placeIndex();
-    ShowCurrent(TUnsavedEntry::KeepWhenStillShown);
+    ShowCurrent();
     if (!followUp.quiet)
         emit StatusMessage(QStringLiteral("Scaned"));
     if (!followUp.message.isEmpty())

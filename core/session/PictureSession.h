@@ -24,15 +24,6 @@ class TPreloader;
 class TStartupReadAhead;
 class TSlideShow;
 
-// What a change of the current picture does with an entry that has changes
-// not yet saved.
-enum class TUnsavedEntry {
-    Discard,  // every step loads the entry anew, as the diary has it
-    // kept when the same picture is still shown: a walk that ends must not
-    // drop what was typed while it ran
-    KeepWhenStillShown,
-};
-
 // The current picture as the view paints it: where it stands in the list,
 // the files it is read from, and the picture decoded for the preview.
 struct TCurrentPicture {
@@ -52,7 +43,6 @@ struct TCurrentPicture {
     std::optional<TShownPicture> picture;
     bool missing = false;  // the list names a file that is not there
     std::exception_ptr error;
-    TUnsavedEntry unsaved = TUnsavedEntry::Discard;
     // A step made it current (a button, a key, a tick, a Find result): a
     // running show stops before a failure is reported, else every tick
     // behind the open error box would open another.
@@ -167,7 +157,7 @@ private:
         QString message;
         bool quiet = false;  // the start-up walk ends without "Scaned"
     };
-    void ShowCurrent(TUnsavedEntry unsaved = TUnsavedEntry::Discard, bool step = false);
+    void ShowCurrent(bool step = false);
     TCurrentPicture Describe() const;
     void Decode(TCurrentPicture& current);
     TPreviewTarget Target() const;

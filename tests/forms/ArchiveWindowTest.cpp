@@ -136,6 +136,20 @@ protected:
     std::string a, b, c;
 };
 
+// The index holds the saved files: a result whose entry has changes not
+// yet saved says so.
+TEST_F(ArchiveWindow, AResultWhoseEntryHasADraftIsMarked)
+{
+    auto window = StartIndexed();
+    QTest::keyClicks(Editor(*window), "unsaved ");
+    Command(*window, "tbnNext")->trigger();  // a's changes become its draft
+    Command(*window, "tbnFind")->trigger();
+    TciFindView* view = FindWindow(*window);
+    ASSERT_NE(view, nullptr);
+    Search(*view, "sea");
+    EXPECT_EQ(Pictures(*view), (std::vector<QString>{"a.jpg (draft)", "c.jpg"}));
+}
+
 // Ctrl+F reaches the window even from the editor; what Save Doc writes is
 // found at once; a result opens as a step would show it.
 TEST_F(ArchiveWindow, FindInDiaryFindsSavedWordsAndOpensAResult)

@@ -246,7 +246,7 @@ TEST(DiarySave, ExistingFileIsReplacedOnlyAfterYes)
     EXPECT_EQ(ReadFileBytes(doc), before);
     EXPECT_EQ(t.EditorText(), "new old");
     EXPECT_EQ(t.Weather(), TWeather::Rain);
-    EXPECT_EQ(StatusMessage(window), "");
+    EXPECT_EQ(StatusMessage(window), "Unsaved");
 
     t.boxes.Queue(MessageBoxResult::Yes);
     Command(window, "tbnSaveDoc")->trigger();
@@ -320,7 +320,7 @@ TEST_P(DiarySaveRefused, SaysWhyAndKeepsTheOldFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.dir.File("pics")), {}), 2);
     // The editor still holds the entry alone, ready for another try.
     EXPECT_EQ(t.EditorText(), "new old text");
-    EXPECT_EQ(StatusMessage(window), "");
+    EXPECT_EQ(StatusMessage(window), "Unsaved");
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, DiarySaveRefused,
@@ -356,11 +356,14 @@ TEST_P(DiaryLocale, HeaderIsYearFirstWithTheUsersSeparator)
     Command(window, "tbnSaveDoc")->trigger();
     EXPECT_EQ(HeaderOf(t.dir.File("a.doc")), c.header);
 
+    // Read back from the file: the change of date is dropped on request.
     Part<QDateEdit>(window, "dtpDate")->setDate(kToday);
-    Command(window, "tbnNext")->trigger();  // the only picture: its entry is loaded again
+    t.boxes.Queue(MessageBoxResult::Yes);
+    Command(window, "ppmRevertEntry")->trigger();
     EXPECT_EQ(Part<QDateEdit>(window, "dtpDate")->date(), kDay);
     EXPECT_EQ(t.EditorText(), "entry");
-    EXPECT_TRUE(t.boxes.Calls().empty()) << t.boxes.Calls().front().text.toStdString();
+    ASSERT_EQ(t.boxes.Calls().size(), 1u);
+    EXPECT_TRUE(t.boxes.Calls()[0].text.startsWith("Discard the changes")) << t.boxes.Calls()[0].text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -204,7 +204,7 @@ TEST_F(ScanFolderCommand, OkRecordsTheOpenedFolderWithoutRescanning)
         Click(d->btnOK);
     });
     EXPECT_EQ(window->Session().Settings().GetScanPath(), dir.File("pics"));
-    EXPECT_EQ(window->windowTitle().toStdString(), "[" + dir.File("pics") + "]");
+    EXPECT_EQ(ShownTitle(*window).toStdString(), "[" + dir.File("pics") + "]");
     EXPECT_EQ(View().Count(), count);
     EXPECT_EQ(View().GetIndex(), index);
     EXPECT_TRUE(boxes.Calls().empty());

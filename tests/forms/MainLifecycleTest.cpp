@@ -74,7 +74,7 @@ TEST_F(MainLifecycle, FirstStartScansTheProgramFolderAndWritesBothFilesAtExit)
     EXPECT_EQ(Part<QComboBox>(*window, "cboFont")->currentText(), "Time New Roman");
     EXPECT_EQ(Part<QComboBox>(*window, "cboSize")->currentText(), "12");
     // The program folder ends in a separator, so its pictures carry a doubled one.
-    EXPECT_EQ(window->windowTitle().toStdString(), "[" + view.GetCurrentDir() + "]");
+    EXPECT_EQ(ShownTitle(*window).toStdString(), "[" + view.GetCurrentDir() + "]");
     EXPECT_EQ(StatusPanel(*window, 0)->text(), "1/2");
     EXPECT_EQ(StatusPanel(*window, 3)->text(), "40x30");
     EXPECT_EQ(StatusPanel(*window, 4)->text(), "100.0%");
@@ -129,7 +129,7 @@ TEST_F(MainLifecycle, HiddenDiaryPanelAndStoredGeometry)
     EXPECT_FALSE(Command(*window, "ppmVisableDoc")->isChecked());
     EXPECT_EQ(window->geometry(), QRect(30, 20, 700, 400));
     // No pictures: the empty status.
-    EXPECT_EQ(window->windowTitle(), "[]");
+    EXPECT_EQ(ShownTitle(*window), "[]");
     EXPECT_EQ(StatusPanel(*window, 0)->text(), "0/0");
     EXPECT_EQ(StatusPanel(*window, 1)->text(), " ");
     EXPECT_EQ(StatusPanel(*window, 3)->text(), "0x0");

@@ -244,7 +244,7 @@ TEST_F(PictureDisplay, ABrokenPictureWithABrokenEntryReportsBothAndShowsTheNewPi
     EXPECT_TRUE(text.contains(QStringLiteral("'abc' is not a valid integer value."))) << text.toStdString();
     EXPECT_EQ(StatusPanel(*window, 0)->text(), QStringLiteral("2/2"));
     EXPECT_EQ(StatusPanel(*window, 1)->text(), QStringLiteral(" broken.jpg"));
-    EXPECT_EQ(window->windowTitle().toStdString(), "[" + window->Session().List().GetCurrentDir() + "]");
+    EXPECT_EQ(ShownTitle(*window).toStdString(), "[" + window->Session().List().GetCurrentDir() + "]");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,6 +49,13 @@ inline QLabel* StatusPanel(const QObject& window, int index)
 inline QString StatusText(const QObject& window, int index)
 {
     return StatusPanel(window, index)->text();
+}
+
+// The title as the window shows it: "*" in place of "[*]" while the entry
+// has unsaved changes, nothing there otherwise.
+inline QString ShownTitle(const QWidget& window)
+{
+    return window.windowHandle() ? window.windowHandle()->title() : window.windowTitle();
 }
 
 inline TImageControl* Picture(const QObject& window)

@@ -181,7 +181,6 @@ TEST_F(PictureSession, DeleteShowsTheNextPictureAtOnceThenRescans)
     ASSERT_TRUE(WaitForScan());
     EXPECT_EQ(s.List().Count(), 2);
     EXPECT_EQ(Last().picturePath, dir.File("c.jpg"));
-    EXPECT_EQ(Last().unsaved, TUnsavedEntry::KeepWhenStillShown);
     EXPECT_EQ(words.back(), "Deleted");
 }
 
