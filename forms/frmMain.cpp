@@ -96,11 +96,8 @@ void TciMain::FormShow()
     InitControls();
     // Drafts a former run left (kept at close, or written before a crash)
     // show with their pictures from the first one on.
-    const int restored = FDrafts->Restore();
+    FRestoredDrafts = FDrafts->Restore();
     FSession->ShowFirst();
-    if (restored > 0)
-        ShowStatusMessage(restored == 1 ? QStringLiteral("1 draft restored")
-                                        : QStringLiteral("%1 drafts restored").arg(restored));
     // After the first paint: nothing may hold back the first picture. A
     // first walk refreshes the archive as it ends.
     FRefreshAfterPaint = FSession->RefreshDue();
@@ -206,6 +203,13 @@ void TciMain::UpdateStatus(const TCurrentPicture& current)
     StatusPanels[4]->setText(FZoomText);
     StatusPanels[5]->setText(QString());
     ShowEntryState(true);
+    // Said once the first pictures are listed: an empty list's first walk
+    // would clear it at once.
+    if (FRestoredDrafts > 0 && current.count > 0) {
+        const int restored = std::exchange(FRestoredDrafts, 0);
+        ShowStatusMessage(restored == 1 ? QStringLiteral("1 draft restored")
+                                        : QStringLiteral("%1 drafts restored").arg(restored));
+    }
 }
 
 void TciMain::ShowStatusMessage(const QString& text)

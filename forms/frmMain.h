@@ -165,6 +165,8 @@ private:
     // The close question was answered: the drafts are as the person wants
     // them, and the entry shown is not kept again as the window goes.
     bool FDraftsSettled = false;
+    // Drafts found at start-up, until the status bar has said so.
+    int FRestoredDrafts = 0;
     // Created when first asked for; they keep their place from one opening
     // to the next. The find window asks the archive and goes before it.
     TciFindView* FFindView = nullptr;

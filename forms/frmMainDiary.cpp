@@ -68,9 +68,13 @@ void TciMain::LoadDoc(const TCurrentPicture& current)
     KeepDraft();
     if (same && FDiary->IsModified())
         return;
-    if (const TDraft* draft = FDrafts->Find(current.docPath))
-        FDiary->LoadDraft(*draft);
-    else
+    if (const TDraft* draft = FDrafts->Find(current.docPath)) {
+        // Named as the list names it now, which may be spelled otherwise.
+        TDraft shown = *draft;
+        shown.docPath = current.docPath;
+        shown.picturePath = current.picturePath;
+        FDiary->LoadDraft(shown);
+    } else
         FDiary->Load(current.docPath, current.picturePath, current.newEntryDate);
 }
 

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -50,6 +51,13 @@ std::optional<TDraftBase> BaseFrom(const std::string& text)
     return TDraftBase(stamp);
 }
 
+// One diary file may be named in more than one spelling ("a//b.doc",
+// "a/./b.doc"): a draft is found by the path's plain form.
+std::string KeyOf(const std::string& docPath)
+{
+    return std::filesystem::path(docPath).lexically_normal().string();
+}
+
 bool SameContent(const TFileStamp& a, const TFileStamp& b)
 {
     return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs;
@@ -78,7 +86,7 @@ TDraftStore::TDraftStore(std::string folder) : FFolder(std::move(folder)) {}
 std::string TDraftStore::FileOf(const std::string& docPath, const char* extension) const
 {
     const QByteArray hash =
-        QCryptographicHash::hash(QByteArray::fromStdString(docPath), QCryptographicHash::Sha1).toHex();
+        QCryptographicHash::hash(QByteArray::fromStdString(KeyOf(docPath)), QCryptographicHash::Sha1).toHex();
     return FFolder + '/' + hash.toStdString() + extension;
 }
 
@@ -117,7 +125,7 @@ int TDraftStore::Restore()
                 continue;
             draft.base = *base;
             draft.document = ReadDiaryFile(FileOf(draft.docPath, ".rtf"));
-            FDrafts[draft.docPath] = std::move(draft);
+            FDrafts[KeyOf(draft.docPath)] = std::move(draft);
             ++found;
         } catch (const std::exception&) {
             // Half a draft (a crash between its two writes) or a file of
@@ -129,7 +137,7 @@ int TDraftStore::Restore()
 
 const TDraft* TDraftStore::Find(const std::string& docPath) const
 {
-    const auto found = FDrafts.find(docPath);
+    const auto found = FDrafts.find(KeyOf(docPath));
     return found == FDrafts.end() ? nullptr : &found->second;
 }
 
@@ -145,7 +153,7 @@ std::vector<const TDraft*> TDraftStore::All() const
 std::string TDraftStore::Keep(TDraft draft)
 {
     const std::string docPath = draft.docPath;
-    TDraft& kept = FDrafts[docPath] = std::move(draft);
+    TDraft& kept = FDrafts[KeyOf(docPath)] = std::move(draft);
     if (FFolder.empty())
         return {};
     try {
@@ -175,7 +183,7 @@ void TDraftStore::Drop(const std::string& docPath)
         std::remove(FileOf(docPath, ".info").c_str());
     }
     // Last: docPath may be the draft's own.
-    FDrafts.erase(docPath);
+    FDrafts.erase(KeyOf(docPath));
 }
 
 void TDraftStore::DropAll()

@@ -45,7 +45,7 @@ public:
     // Files that are not a complete draft of ours are left alone.
     int Restore();
 
-    bool Has(const std::string& docPath) const { return FDrafts.count(docPath) != 0; }
+    bool Has(const std::string& docPath) const { return Find(docPath) != nullptr; }
     const TDraft* Find(const std::string& docPath) const;
     // Every draft, in the order of their pictures' paths.
     std::vector<const TDraft*> All() const;
@@ -63,5 +63,5 @@ private:
     std::string FileOf(const std::string& docPath, const char* extension) const;
 
     std::string FFolder;
-    std::map<std::string, TDraft> FDrafts;
+    std::map<std::string, TDraft> FDrafts;  // by the diary path's plain form
 };

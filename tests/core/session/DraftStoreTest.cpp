@@ -52,6 +52,8 @@ TEST(DraftStore, WhatOneRunKeepsTheNextRestores)
     EXPECT_FALSE(ChangedSince(latin1, next.Find(latin1)->base));
     EXPECT_EQ(TextOf(*next.Find(latin1)), "one");
     EXPECT_EQ(TextOf(*next.Find(fresh)), "two, again");
+    // The list may spell the same file otherwise by the next run.
+    EXPECT_TRUE(next.Has(dir.Path() + "//./new.doc"));
     EXPECT_FALSE(ChangedSince(fresh, next.Find(fresh)->base));
 
     next.Drop(latin1);
