@@ -55,14 +55,24 @@ const char* const kOld = R"({\rtf1\ansi 2002/12/14||1||\par old\par})";
 
 }  // namespace
 
+// Two pictures, the first with an entry, and no drafts of an earlier test.
+class Drafts : public ::testing::Test {
+protected:
+    Drafts()
+    {
+        ClearDrafts();
+        t.Pictures({"a.jpg", "b.jpg"});
+        doc = t.dir.Write("a.doc", kOld);
+    }
+
+    DiaryWindow t;
+    std::string doc;
+};
+
 // Typed, stepped away, stepped back: the typed text is there again, marked,
 // and the diary file is untouched until Save Doc, which ends the draft.
-TEST(Drafts, ChangesFollowTheirPictureUntilSaved)
+TEST_F(Drafts, ChangesFollowTheirPictureUntilSaved)
 {
-    ClearDrafts();
-    DiaryWindow t;
-    t.Pictures({"a.jpg", "b.jpg"});
-    const std::string doc = t.dir.Write("a.doc", kOld);
     TciMain& window = t.Start();
     EXPECT_FALSE(Marked(window));
     QTest::keyClicks(Editor(window), "new ");
@@ -99,12 +109,8 @@ TEST(Drafts, ChangesFollowTheirPictureUntilSaved)
 
 // The draft is written a moment after the last change, without a step; a
 // change taken back again leaves none behind.
-TEST(Drafts, WrittenAMomentAfterTheLastChange)
+TEST_F(Drafts, WrittenAMomentAfterTheLastChange)
 {
-    ClearDrafts();
-    DiaryWindow t;
-    t.Pictures({"a.jpg", "b.jpg"});
-    t.dir.Write("a.doc", kOld);
     TciMain& window = t.Start();
     QTest::keyClicks(Editor(window), "x");
     EXPECT_TRUE(DraftFiles().isEmpty());
@@ -119,12 +125,8 @@ TEST(Drafts, WrittenAMomentAfterTheLastChange)
 // Another program rewrote the diary file after the draft began: the draft is
 // still shown, the status says so, and Save Doc replaces the file only when
 // the person says so.
-TEST(Drafts, AFileChangedUnderItsDraftIsReplacedOnlyWhenAsked)
+TEST_F(Drafts, AFileChangedUnderItsDraftIsReplacedOnlyWhenAsked)
 {
-    ClearDrafts();
-    DiaryWindow t;
-    t.Pictures({"a.jpg", "b.jpg"});
-    const std::string doc = t.dir.Write("a.doc", kOld);
     TciMain& window = t.Start();
     QTest::keyClicks(Editor(window), "mine ");
     Command(window, "tbnNext")->trigger();
@@ -155,12 +157,8 @@ TEST(Drafts, AFileChangedUnderItsDraftIsReplacedOnlyWhenAsked)
 }
 
 // Revert Entry drops the draft and shows the file again, when asked.
-TEST(Drafts, RevertEntryShowsTheFileAgain)
+TEST_F(Drafts, RevertEntryShowsTheFileAgain)
 {
-    ClearDrafts();
-    DiaryWindow t;
-    t.Pictures({"a.jpg", "b.jpg"});
-    t.dir.Write("a.doc", kOld);
     TciMain& window = t.Start();
     QTest::keyClicks(Editor(window), "new ");
     Command(window, "tbnNext")->trigger();
@@ -240,12 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, DraftsAtClose,
 
 // Kept at close, the drafts come back at the next start: counted in the
 // status bar and shown, marked, with their pictures.
-TEST(Drafts, KeptAtCloseTheyComeBackAtTheNextStart)
+TEST_F(Drafts, KeptAtCloseTheyComeBackAtTheNextStart)
 {
-    ClearDrafts();
-    DiaryWindow t;
-    t.Pictures({"a.jpg", "b.jpg"});
-    t.dir.Write("a.doc", kOld);
     TciMain& first = t.Start();
     QTest::keyClicks(Editor(first), "kept ");
     Command(first, "tbnNext")->trigger();
@@ -266,12 +260,8 @@ TEST(Drafts, KeptAtCloseTheyComeBackAtTheNextStart)
 
 // Killed while an entry has changes (SIGKILL: nothing of the program runs):
 // the next start finds the draft it wrote and shows it, marked.
-TEST(Drafts, ADraftOutlivesAKilledRun)
+TEST_F(Drafts, ADraftOutlivesAKilledRun)
 {
-    ClearDrafts();
-    DiaryWindow t;
-    t.Pictures({"a.jpg", "b.jpg"});
-    const std::string doc = t.dir.Write("a.doc", kOld);
 
     QProcess typist;
     typist.start(TAVRIN_DRAFT_TYPIST, {QString::fromStdString(t.dir.File("tavrin")), "typed before the crash "});
