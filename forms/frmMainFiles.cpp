@@ -36,6 +36,35 @@ QFileDialog& SaveDialogOf(TciMain& window, const std::string& firstFolder)
     return *dialog;
 }
 
+// The lines under the question: which picture goes to the Trash, and
+// whether an entry goes with it; the files as they are when it is asked.
+QString DeleteQuestion(const std::string& picturePath, const std::string& docPath)
+{
+    const QString name = QStringFromPath(FileNamePart(picturePath));
+    const bool picture = FileExists(picturePath);
+    const bool entry = FileExists(docPath);
+    QString what;
+    if (picture && entry)
+        what = QStringLiteral("\"%1\" will be moved to the Trash, together with its diary entry.").arg(name);
+    else if (picture)
+        what = QStringLiteral("\"%1\" will be moved to the Trash.").arg(name);
+    else if (entry)
+        what = QStringLiteral("The diary entry of \"%1\" will be moved to the Trash.").arg(name);
+    else
+        what = QStringLiteral("\"%1\" and its diary entry are already gone.").arg(name);
+    return QStringLiteral("Are you sure want to delete this file(s)?\n\n") + what;
+}
+
+// A file no Trash takes is deleted for good only after a second question;
+// No, the default, leaves it where it is.
+bool ConfirmDeleteForGood(const std::string& path, const std::string& reason)
+{
+    return MessageBox(QStringLiteral("\"%1\" cannot be moved to the Trash: %2.\n\n"
+                                     "Delete it for good? It cannot be restored afterwards.")
+                          .arg(QStringFromPath(path), QString::fromStdString(reason)),
+                      QStringLiteral("Warning"), kWarningQuestion) == MessageBoxResult::Yes;
+}
+
 }  // namespace
 
 // An existing target goes aside to its ".BAK" name beside it, unless that
@@ -71,7 +100,8 @@ void TciMain::tbnSavePicAsClick()
 }
 
 // The paths are taken before asking, so the answer applies to the files the
-// question was about.
+// question was about. The files go to the Trash; what did not go as asked
+// is said once the command is done.
 void TciMain::btnDeleteClick()
 {
     const TView& list = FSession->List();
@@ -79,14 +109,16 @@ void TciMain::btnDeleteClick()
         return;
     const std::string picturePath = list.GetCurrentPath();
     const std::string docPath = list.GetCurrentDocPath();
-    if (MessageBox(QStringLiteral("Are you sure want to delete this file(s)?"), QStringLiteral("Warning"),
-                   kWarningQuestion) != MessageBoxResult::Yes)
+    if (MessageBox(DeleteQuestion(picturePath, docPath), QStringLiteral("Warning"), kWarningQuestion) !=
+        MessageBoxResult::Yes)
         return;
-    FSession->DeleteCurrent(picturePath, docPath);
-    // The entry went with its picture: changes kept for it have nothing left
-    // to belong to.
-    if (!FileExists(picturePath))
+    const TDeleteResult result = FSession->DeleteCurrent(picturePath, docPath, ConfirmDeleteForGood);
+    // Both files gone: changes kept for the entry have nothing left to
+    // belong to. A diary file that stayed keeps them.
+    if (!FileExists(picturePath) && !FileExists(docPath))
         FDrafts->Drop(docPath);
+    if (!result.report.isEmpty())
+        MessageBox(result.report, QStringLiteral("Warning"), MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
 }
 
 // Only records the chosen folder; the list is rebuilt by the next Scan Files.

@@ -13,8 +13,11 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -32,6 +35,90 @@ std::string ArchiveDatabasePath()
     // which the keeper says in the message panel.
     QDir().mkpath(folder);
     return PathFromQString(folder + QStringLiteral("/diary-index.sqlite"));
+}
+
+// How one of Delete's two files ended; cause says why deleting it for good
+// failed.
+struct TFileEnd {
+    TFileFate fate = TFileFate::Missing;
+    std::string cause;
+};
+
+// To the Trash; where no Trash takes the file, deleted for good only on the
+// person's word.
+TFileEnd RemoveFile(const std::string& path, const TAskDeleteForGood& askDeleteForGood)
+{
+    const TTrashResult trash = MoveToTrash(path);
+    switch (trash.outcome) {
+    case TTrashOutcome::Trashed:
+        return {TFileFate::Trashed, {}};
+    case TTrashOutcome::Missing:
+        return {TFileFate::Missing, {}};
+    case TTrashOutcome::Protected:
+        return {TFileFate::Protected, {}};
+    case TTrashOutcome::NoTrash:
+        break;
+    }
+    if (!askDeleteForGood || !askDeleteForGood(path, trash.reason))
+        return {TFileFate::KeptByAnswer, {}};
+    if (DeleteFile(path))
+        return {TFileFate::DeletedForGood, {}};
+    return {TFileFate::NotDeleted, std::strerror(errno)};
+}
+
+bool Gone(TFileFate fate)
+{
+    return fate == TFileFate::Trashed || fate == TFileFate::DeletedForGood;
+}
+
+bool Stayed(TFileFate fate)
+{
+    return fate == TFileFate::KeptByAnswer || fate == TFileFate::Protected || fate == TFileFate::NotDeleted;
+}
+
+bool Refused(TFileFate fate)
+{
+    return fate == TFileFate::Protected || fate == TFileFate::NotDeleted;
+}
+
+QString FateSentence(const QString& file, const TFileEnd& end)
+{
+    switch (end.fate) {
+    case TFileFate::Trashed:
+        return QStringLiteral("%1 went to the Trash.").arg(file);
+    case TFileFate::DeletedForGood:
+        return QStringLiteral("%1 was deleted for good.").arg(file);
+    case TFileFate::KeptByAnswer:
+        return QStringLiteral("%1 stays where it is.").arg(file);
+    case TFileFate::Protected:
+        return QStringLiteral("%1 is write-protected and stays where it is.").arg(file);
+    case TFileFate::NotDeleted:
+        return QStringLiteral("%1 could not be deleted (%2) and stays where it is.")
+            .arg(file, QString::fromLocal8Bit(end.cause));
+    case TFileFate::Missing:
+        break;
+    }
+    return {};
+}
+
+// Due when a file stayed against the person's Yes, or when one of the two
+// went and the other stayed: nothing is left half done unsaid. Every file
+// that was there is named with what became of it.
+QString DeleteReport(const std::string& picturePath, const TFileEnd& picture, const std::string& docPath,
+                     const TFileEnd& diary)
+{
+    const bool split = (Gone(picture.fate) && Stayed(diary.fate)) || (Stayed(picture.fate) && Gone(diary.fate));
+    if (!split && !Refused(picture.fate) && !Refused(diary.fate))
+        return {};
+    QStringList sentences;
+    if (picture.fate != TFileFate::Missing)
+        sentences << FateSentence(QStringLiteral("The picture \"%1\"").arg(QStringFromPath(picturePath)), picture);
+    if (diary.fate != TFileFate::Missing) {
+        const QString file =
+            sentences.isEmpty() ? QStringLiteral("The diary file \"%1\"") : QStringLiteral("Its diary file \"%1\"");
+        sentences << FateSentence(file.arg(QStringFromPath(docPath)), diary);
+    }
+    return sentences.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -266,20 +353,21 @@ void TPictureSession::EntrySaved(const std::string& docPath, const std::string& 
     emit StatusMessage(QStringLiteral("Saved"));
 }
 
-// The list is rebuilt by a full scan afterwards, which keeps the index
-// number: the picture that followed becomes current.
-void TPictureSession::DeleteCurrent(const std::string& picturePath, const std::string& docPath)
+// The picture first, then its diary file, each on its own: a file that
+// stays does not hold back the other. The list and the archive follow what
+// left the disk. The list is rebuilt by a full scan afterwards, which keeps
+// the index number: the picture that followed becomes current.
+TDeleteResult TPictureSession::DeleteCurrent(const std::string& picturePath, const std::string& docPath,
+                                             const TAskDeleteForGood& askDeleteForGood)
 {
     FPreloader->Drop();
-    if (FileExists(picturePath)) {
-        DeleteFile(picturePath);
-        if (FView->IsValidIndex())
-            FView->Delete(FView->GetIndex());
-    }
-    if (FileExists(docPath)) {
-        DeleteFile(docPath);
+    const TFileEnd picture = RemoveFile(picturePath, askDeleteForGood);
+    const TFileEnd diary = RemoveFile(docPath, askDeleteForGood);
+    if (Gone(picture.fate) && FView->IsValidIndex())
+        FView->Delete(FView->GetIndex());
+    // What the session keeps about the entry goes with its diary file.
+    if (Gone(diary.fate))
         FArchive->Forget(docPath);
-    }
     // The picture that took the deleted one's place is shown with its entry
     // at once, not when the walk ends: until then the editor would hold the
     // deleted picture's entry while the list names another picture. Then
@@ -287,6 +375,7 @@ void TPictureSession::DeleteCurrent(const std::string& picturePath, const std::s
     FView->SetIndex(FView->GetIndex());
     ShowCurrent();
     StartScan(FEnvironment->GetScanPath(), {{}, QStringLiteral("Deleted")});
+    return {picture.fate, diary.fate, DeleteReport(picturePath, picture, docPath, diary)};
 }
 
 // Only records the folder; the list is rebuilt by the next Scan Files.

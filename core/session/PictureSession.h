@@ -49,6 +49,29 @@ struct TCurrentPicture {
     bool step = false;
 };
 
+// What Delete did with one of the current picture's two files.
+enum class TFileFate {
+    Missing,         // not there to begin with
+    Trashed,         // in the Trash, where a file manager can restore it
+    DeletedForGood,  // no Trash took it, and the person said to delete it
+    KeptByAnswer,    // no Trash took it, and the person said to keep it
+    Protected,       // without write bits: left where it is
+    NotDeleted,      // deleting it for good failed: still where it is
+};
+
+struct TDeleteResult {
+    TFileFate picture = TFileFate::Missing;
+    TFileFate diary = TFileFate::Missing;
+    // What the person is told once the command is done: a file that stayed
+    // although it was to go, or the one of the two that did not go with the
+    // other. Empty when everything went as asked.
+    QString report;
+};
+
+// Asked about a file no Trash takes (reason says why): whether to delete it
+// for good.
+using TAskDeleteForGood = std::function<bool(const std::string& path, const std::string& reason)>;
+
 // Where the window was and what it showed, for the settings file.
 struct TWindowPlace {
     QRect area;
@@ -120,9 +143,12 @@ public:
     void SetShow(bool on);                   // start or stop the slide show
     void StartRouteShow(std::vector<std::string> picturePaths);
     void EntrySaved(const std::string& docPath, const std::string& picturePath);
-    // Deletes the picture and its diary file, shows the picture that took
-    // its place and rescans; the paths are the ones the user was asked about.
-    void DeleteCurrent(const std::string& picturePath, const std::string& docPath);
+    // Moves the picture and then its diary file to the Trash, shows what
+    // is current afterwards and rescans; the paths are the ones the user was
+    // asked about. A file no Trash takes is deleted for good only when
+    // askDeleteForGood says so.
+    TDeleteResult DeleteCurrent(const std::string& picturePath, const std::string& docPath,
+                                const TAskDeleteForGood& askDeleteForGood);
     void SetScanFolder(const std::string& folder);
     // The Options dialog's edited copy of the settings.
     void ApplyOptions(const TEnvironment& edited);

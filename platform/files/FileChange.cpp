@@ -1,14 +1,21 @@
 #include "FileChange.h"
 
 #include "AtomicFile.h"
+#include "Files.h"
 #include "Paths.h"
+#include "Utf8.h"
+
+#include <QFile>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 
 namespace {
 
@@ -28,6 +35,42 @@ bool MayChange(const std::string& path)
         return false;
     const std::string folder = DirectoryPart(path);
     return HasWriteBits(folder.empty() ? "." : folder, true);
+}
+
+bool OnOneFileSystem(const std::string& first, const std::string& second)
+{
+    struct stat a {};
+    struct stat b {};
+    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev;
+}
+
+// The Trash Qt picks for a file on the home's file system; empty when there
+// is no folder for the user's data at all.
+std::string HomeTrash()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data.isEmpty() ? std::string() : PathFromQString(data) + "/Trash";
+}
+
+// Makes sure the home Trash is there, making it (and the data folder above
+// it) when it is not; returns why it cannot be had, or nothing. Qt falls
+// back to it for a file whose disk has no Trash of its own, and Qt 6.4,
+// when it cannot make even this one, moves the file into "files" under the
+// process's current folder instead: no file goes to Qt without it.
+std::string HomeTrashMissing(const std::string& trash)
+{
+    if (trash.empty())
+        return "there is no Trash (no folder for the user's data)";
+    if (DirectoryExists(trash))
+        return {};
+    std::error_code ignored;
+    std::filesystem::create_directories(DirectoryPart(trash), ignored);
+    if (MakeFolder(trash, 0700))
+        return {};
+    const int error = errno;
+    if (DirectoryExists(trash))
+        return {};
+    return "there is no Trash (" + trash + " cannot be made: " + std::strerror(error) + ")";
 }
 
 }  // namespace
@@ -55,5 +98,31 @@ bool MoveToBackup(const std::string& path)
 
 bool DeleteFile(const std::string& path)
 {
-    return MayChange(path) && unlink(path.c_str()) == 0;
+    if (MayChange(path))
+        return unlink(path.c_str()) == 0;
+    errno = NothingAt(path) ? ENOENT : EPERM;
+    return false;
+}
+
+TTrashResult MoveToTrash(const std::string& path)
+{
+    if (!FileExists(path))
+        return {TTrashOutcome::Missing, {}, {}};
+    if (!MayChange(path))
+        return {TTrashOutcome::Protected, {}, {}};
+    // Qt names files in UTF-8 only: any other name would reach it as the
+    // name of a file that is not there.
+    if (!IsValidUtf8(path))
+        return {TTrashOutcome::NoTrash, {}, "the Trash takes only names written in UTF-8"};
+    const std::string homeTrash = HomeTrash();
+    if (std::string missing = HomeTrashMissing(homeTrash); !missing.empty())
+        return {TTrashOutcome::NoTrash, {}, std::move(missing)};
+    QFile file(QStringFromPath(path));
+    if (file.moveToTrash())
+        return {TTrashOutcome::Trashed, PathFromQString(file.fileName()), {}};
+    // Qt only renames: a file on a disk where no Trash could be made was
+    // offered the home Trash, on another file system.
+    if (!OnOneFileSystem(DirectoryPart(path), homeTrash))
+        return {TTrashOutcome::NoTrash, {}, "the disk it is on has no Trash"};
+    return {TTrashOutcome::NoTrash, {}, file.errorString().toStdString()};
 }

@@ -3,14 +3,17 @@
 #include "MainWindowParts.h"
 #include "ModalDriver.h"
 #include "Paths.h"
+#include "UserFolders.h"
 #include "ViewerFixture.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -391,15 +394,16 @@ struct DeleteCase {
     bool pictureGone;  // its picture file went after it was shown
     bool readOnly;     // its picture file has no write bits
     int indexAfter;
+    bool reported;  // a box says afterwards what stayed
 };
 
 const DeleteCase kDeleteCases[] = {
-    {"yes with diary", MessageBoxResult::Yes, 1, true, false, false, 1},
-    {"yes without diary", MessageBoxResult::Yes, 1, false, false, false, 1},
-    {"no", MessageBoxResult::No, 1, true, false, false, 1},
-    {"the last picture", MessageBoxResult::Yes, 2, true, false, false, 0},
-    {"picture already gone", MessageBoxResult::Yes, 1, true, true, false, 1},
-    {"picture without write bits", MessageBoxResult::Yes, 1, true, false, true, 1},
+    {"yes with diary", MessageBoxResult::Yes, 1, true, false, false, 1, false},
+    {"yes without diary", MessageBoxResult::Yes, 1, false, false, false, 1, false},
+    {"no", MessageBoxResult::No, 1, true, false, false, 1, false},
+    {"the last picture", MessageBoxResult::Yes, 2, true, false, false, 0, false},
+    {"picture already gone", MessageBoxResult::Yes, 1, true, true, false, 1, false},
+    {"picture without write bits", MessageBoxResult::Yes, 1, true, false, true, 1, true},
 };
 
 TEST_F(DeleteFiles, DeletesPictureAndDiaryThenRescans)
@@ -426,10 +430,23 @@ TEST_F(DeleteFiles, DeletesPictureAndDiaryThenRescans)
         Command(*window, "btnDelete")->trigger();
         ASSERT_TRUE(WaitForScan(*window));
 
-        ASSERT_EQ(boxes.Calls().size(), 1u);
-        EXPECT_EQ(boxes.Calls()[0].text, QStringLiteral("Are you sure want to delete this file(s)?"));
+        ASSERT_EQ(boxes.Calls().size(), c.reported ? 2u : 1u);
+        // The question as it always was, then which picture goes to the
+        // Trash and whether an entry goes with it.
+        const QString question = boxes.Calls()[0].text;
+        EXPECT_EQ(question.section(QLatin1Char('\n'), 0, 0),
+                  QStringLiteral("Are you sure want to delete this file(s)?"));
+        EXPECT_TRUE(question.contains(Q("\"" + FileNamePart(picture) + "\""))) << question.toStdString();
+        EXPECT_EQ(question.contains(QStringLiteral("diary entry")), c.diary) << question.toStdString();
+        EXPECT_EQ(question.contains(QStringLiteral("Trash")), c.diary || !c.pictureGone) << question.toStdString();
         EXPECT_EQ(boxes.Calls()[0].caption, QStringLiteral("Warning"));
         EXPECT_EQ(static_cast<unsigned>(boxes.Calls()[0].flags), 0x134u);
+        if (c.reported) {
+            const MessageBoxCall& report = boxes.Calls()[1];
+            EXPECT_TRUE(report.text.contains(Q("\"" + picture + "\" is write-protected and stays where it is.")))
+                << report.text.toStdString();
+            EXPECT_EQ(report.flags, MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
+        }
         const bool yes = c.answer == MessageBoxResult::Yes;
         EXPECT_EQ(Exists(picture), !c.pictureGone && (!yes || c.readOnly));
         EXPECT_EQ(Exists(diary), c.diary && !yes);
@@ -449,6 +466,114 @@ TEST_F(DeleteFiles, DeletesPictureAndDiaryThenRescans)
         chmod(picture.c_str(), 0644);
         if (!Exists(picture))
             Jpeg("pics/" + FileNamePart(picture), 20, 10);
+        std::filesystem::remove(diary);
+    }
+}
+
+// The picture and its diary file land in the Trash with the records a file
+// manager restores them from, and come back whole when restored.
+TEST_F(DeleteFiles, DeleteMovesThePictureAndItsDiaryFileToTheTrash)
+{
+    const ScopedVariable data("XDG_DATA_HOME", dir.File("data"));
+    const std::string picture = pictures[1];
+    const std::string diary = dir.Write("pics/p2.doc", "p2's entry");
+    const std::string pictureBytes = ReadFileBytes(picture);
+    auto window = Start();
+    Show(*window, 1);
+    boxes.Queue(MessageBoxResult::Yes);
+
+    Command(*window, "btnDelete")->trigger();
+    ASSERT_TRUE(WaitForScan(*window));
+
+    ASSERT_FALSE(boxes.Calls().empty());
+    if (boxes.Calls().size() > 1)
+        GTEST_SKIP() << "this environment cannot trash: " << boxes.Calls()[1].text.toStdString();
+    EXPECT_FALSE(Exists(picture));
+    EXPECT_FALSE(Exists(diary));
+    const std::vector<std::string> listed = Entries(window->Session().List());
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), picture), 0);
+    EXPECT_EQ(listed.size(), 2u);
+    for (const std::string& path : {picture, diary}) {
+        SCOPED_TRACE(path);
+        const std::optional<TrashEntry> entry = FindInTrash(path);
+        ASSERT_TRUE(entry) << "not in " << HomeTrash();
+        EXPECT_EQ(DirectoryPart(entry->file), dir.File("data/Trash/files/"));
+        EXPECT_EQ(DirectoryPart(entry->info), dir.File("data/Trash/info/"));
+        EXPECT_TRUE(QDateTime::fromString(Q(entry->deletionDate), Qt::ISODate).isValid()) << entry->deletionDate;
+        ASSERT_TRUE(RestoreFromTrash(*entry));
+    }
+    EXPECT_EQ(ReadFileBytes(picture), pictureBytes);
+    EXPECT_EQ(ReadFileBytes(diary), "p2's entry");
+}
+
+// A file no Trash takes is named in a second question, No by default. Yes
+// deletes it for good; No keeps it, and the list keeps naming a picture that
+// stayed. One file going while the other stays is said in a last box.
+struct ForGoodCase {
+    const char* name;
+    MessageBoxResult picture, diary;  // the answers to the two questions
+    bool reported;
+};
+
+const ForGoodCase kForGoodCases[] = {
+    {"both deleted", MessageBoxResult::Yes, MessageBoxResult::Yes, false},
+    {"both kept", MessageBoxResult::No, MessageBoxResult::No, false},
+    {"the entry kept", MessageBoxResult::Yes, MessageBoxResult::No, true},
+};
+
+TEST_F(DeleteFiles, WithoutATrashDeletingForGoodIsAskedFileByFile)
+{
+    const NoHomeTrash noTrash(dir.File("data"));
+    for (const ForGoodCase& c : kForGoodCases) {
+        SCOPED_TRACE(c.name);
+        const std::string picture = pictures[1];
+        const std::string diary = dir.Write("pics/p2.doc", "p2's entry");
+        List(pictures);
+        auto window = Start();
+        Show(*window, 1);
+        Editor(*window)->setFocus();
+        Editor(*window)->moveCursor(QTextCursor::End);
+        QTest::keyClicks(Editor(*window), QStringLiteral(" typed"));
+        boxes.Clear();
+        boxes.Queue(MessageBoxResult::Yes);
+        boxes.Queue(c.picture);
+        boxes.Queue(c.diary);
+
+        Command(*window, "btnDelete")->trigger();
+
+        ASSERT_EQ(boxes.Calls().size(), c.reported ? 4u : 3u);
+        for (size_t i : {1u, 2u}) {
+            const MessageBoxCall& question = boxes.Calls()[i];
+            const std::string path = i == 1 ? picture : diary;
+            EXPECT_TRUE(question.text.startsWith(Q("\"" + path + "\" cannot be moved to the Trash: there is no Trash")))
+                << question.text.toStdString();
+            EXPECT_TRUE(question.text.contains(QStringLiteral("Delete it for good?"))) << question.text.toStdString();
+            EXPECT_EQ(question.caption, QStringLiteral("Warning"));
+            EXPECT_EQ(question.flags, kWarningQuestion);
+        }
+        if (c.reported) {
+            EXPECT_EQ(boxes.Calls()[3].text,
+                      Q("The picture \"" + picture + "\" was deleted for good.\nIts diary file \"" + diary +
+                        "\" stays where it is."));
+        }
+        const bool pictureKept = c.picture != MessageBoxResult::Yes;
+        EXPECT_EQ(Exists(picture), pictureKept);
+        EXPECT_EQ(Exists(diary), c.diary != MessageBoxResult::Yes);
+        EXPECT_FALSE(FindInTrash(picture));
+        // At once, before the walk: a picture that stayed is still listed and
+        // shown; else the one that followed it is.
+        const std::vector<std::string> listed = Entries(window->Session().List());
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), picture), pictureKept ? 1 : 0);
+        EXPECT_EQ(StatusPanel(*window, 1)->text(), pictureKept ? QStringLiteral(" p2.jpg") : QStringLiteral(" p3.jpg"));
+        // Nothing of the entry went: what was typed into it is still there.
+        const bool entryKept = pictureKept && c.diary != MessageBoxResult::Yes;
+        EXPECT_EQ(Editor(*window)->toPlainText().endsWith(QStringLiteral(" typed")), entryKept);
+        ASSERT_TRUE(WaitForScan(*window));
+        EXPECT_EQ(Sorted(Entries(window->Session().List())), OnDisk());
+
+        window.reset();
+        if (!Exists(picture))
+            Jpeg("pics/p2.jpg", 20, 10);
         std::filesystem::remove(diary);
     }
 }

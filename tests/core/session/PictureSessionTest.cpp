@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "Paths.h"
 #include "TempDir.h"
+#include "UserFolders.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -12,9 +13,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -173,15 +179,121 @@ TEST_F(PictureSession, DeleteShowsTheNextPictureAtOnceThenRescans)
     s.Step(TStep::Next);
     const size_t before = shown.size();
 
-    s.DeleteCurrent(dir.File("b.jpg"), doc);
+    const TDeleteResult result =
+        s.DeleteCurrent(dir.File("b.jpg"), doc, [](const std::string& path, const std::string&) {
+            ADD_FAILURE() << "asked to delete " << path << " for good";
+            return false;
+        });
+    EXPECT_EQ(result.picture, TFileFate::Trashed);
+    EXPECT_EQ(result.diary, TFileFate::Trashed);
+    EXPECT_TRUE(result.report.isEmpty()) << result.report.toStdString();
     EXPECT_FALSE(FileExists(dir.File("b.jpg")));
     EXPECT_FALSE(FileExists(doc));
+    EXPECT_TRUE(FindInTrash(dir.File("b.jpg")));
+    EXPECT_TRUE(FindInTrash(doc));
     ASSERT_EQ(shown.size(), before + 1);
     EXPECT_EQ(Last().picturePath, dir.File("c.jpg"));
     ASSERT_TRUE(WaitForScan());
     EXPECT_EQ(s.List().Count(), 2);
     EXPECT_EQ(Last().picturePath, dir.File("c.jpg"));
     EXPECT_EQ(words.back(), "Deleted");
+}
+
+// Picture first, then its diary file, each on its own. A file no Trash takes
+// goes for good only on a Yes; what stays stays in the list, and a command
+// that leaves one of the two behind, or meets a file it may not touch, says
+// so in its report.
+enum class Setting {
+    Trash,                // a home Trash can be had
+    NoTrash,              // none can
+    ProtectedPicture,     // a Trash, and a picture without write bits
+    ProtectedWhileAsked,  // no Trash, and the picture loses its write bits while asked about
+};
+
+struct DeleteFateCase {
+    const char* name;
+    Setting setting;
+    std::string_view answers;  // to "delete for good?" in turn: Yes or No
+    TFileFate picture, diary;
+    const char* report;  // words of the report; none is due when null
+};
+
+const DeleteFateCase kDeleteFates[] = {
+    {"both to the Trash", Setting::Trash, "", TFileFate::Trashed, TFileFate::Trashed, nullptr},
+    {"both deleted", Setting::NoTrash, "YY", TFileFate::DeletedForGood, TFileFate::DeletedForGood, nullptr},
+    {"both kept", Setting::NoTrash, "NN", TFileFate::KeptByAnswer, TFileFate::KeptByAnswer, nullptr},
+    {"the entry kept", Setting::NoTrash, "YN", TFileFate::DeletedForGood, TFileFate::KeptByAnswer,
+     "\nIts diary file \"%d\" stays where it is."},
+    {"the picture kept", Setting::NoTrash, "NY", TFileFate::KeptByAnswer, TFileFate::DeletedForGood,
+     "The picture \"%p\" stays where it is.\n"},
+    {"a protected picture", Setting::ProtectedPicture, "", TFileFate::Protected, TFileFate::Trashed,
+     "The picture \"%p\" is write-protected and stays where it is.\nIts diary file \"%d\" went to the Trash."},
+    {"protected while asked", Setting::ProtectedWhileAsked, "YY", TFileFate::NotDeleted, TFileFate::DeletedForGood,
+     "The picture \"%p\" could not be deleted ("},
+};
+
+TEST_F(PictureSession, DeleteAsksBeforeDeletingForGoodAndReportsWhatStayed)
+{
+    for (const DeleteFateCase& c : kDeleteFates) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        const bool trash = c.setting == Setting::Trash || c.setting == Setting::ProtectedPicture;
+        std::optional<ScopedVariable> data;
+        std::optional<NoHomeTrash> noTrash;
+        if (trash)
+            data.emplace("XDG_DATA_HOME", home.File("data"));
+        else
+            noTrash.emplace(home.File("data"));
+        Settings();
+        const std::string b = Jpeg("b.jpg", 40, 30);
+        List({Jpeg("a.jpg", 40, 30), b, Jpeg("c.jpg", 40, 30)});
+        const std::string doc = dir.Write("b.doc", "{\\rtf1 b}");
+        if (c.setting == Setting::ProtectedPicture)
+            chmod(b.c_str(), 0444);
+        TPictureSession& s = Start();
+        s.Step(TStep::Next);
+
+        std::vector<std::string> asked;
+        const TDeleteResult result = s.DeleteCurrent(b, doc, [&](const std::string& path, const std::string& reason) {
+            EXPECT_NE(reason.find("no Trash"), std::string::npos) << reason;
+            if (c.setting == Setting::ProtectedWhileAsked && path == b)
+                chmod(path.c_str(), 0444);
+            asked.push_back(path);
+            return asked.size() <= c.answers.size() && c.answers[asked.size() - 1] == 'Y';
+        });
+
+        EXPECT_EQ(result.picture, c.picture);
+        EXPECT_EQ(result.diary, c.diary);
+        EXPECT_EQ(asked, trash ? std::vector<std::string>() : std::vector<std::string>({b, doc}));
+        const auto gone = [](TFileFate fate) {
+            return fate == TFileFate::Trashed || fate == TFileFate::DeletedForGood;
+        };
+        EXPECT_EQ(FileExists(b), !gone(c.picture));
+        EXPECT_EQ(FileExists(doc), !gone(c.diary));
+        EXPECT_EQ(FindInTrash(b).has_value(), c.picture == TFileFate::Trashed);
+        EXPECT_EQ(FindInTrash(doc).has_value(), c.diary == TFileFate::Trashed);
+        if (c.report) {
+            const QString expected = QString::fromUtf8(c.report)
+                                         .replace(QStringLiteral("%p"), QString::fromStdString(b))
+                                         .replace(QStringLiteral("%d"), QString::fromStdString(doc));
+            EXPECT_TRUE(result.report.contains(expected)) << result.report.toStdString();
+        } else {
+            EXPECT_TRUE(result.report.isEmpty()) << result.report.toStdString();
+        }
+        // At once: a picture that stayed is still listed and shown.
+        EXPECT_EQ(s.List().Count(), gone(c.picture) ? 2 : 3);
+        EXPECT_EQ(Last().picturePath, gone(c.picture) ? dir.File("c.jpg") : b);
+        ASSERT_TRUE(WaitForScan());
+        EXPECT_EQ(s.List().Count(), gone(c.picture) ? 2 : 3);
+        EXPECT_EQ(words.back(), "Deleted");
+
+        session.reset();
+        chmod(b.c_str(), 0644);
+        std::filesystem::remove(b);
+        std::filesystem::remove(doc);
+        shown.clear();
+        words.clear();
+    }
 }
 
 // A walk that ends while a question is open waits for the answer; a walk
