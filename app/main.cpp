@@ -2,6 +2,8 @@
 #include "ErrorGuard.h"
 #include "Icons.h"
 #include "Paths.h"
+#include "ProgramFolders.h"
+#include "SingleInstance.h"
 #include "VerInfo.h"
 #include "frmMain.h"
 
@@ -22,11 +24,12 @@ std::vector<std::string> Arguments(int argc, char** argv)
 
 }  // namespace
 
-// Answers --help and --version without a window (and without a display);
-// otherwise creates the main window (which owns the program's other
-// windows), opens the path it was given, and runs the message loop. The process ends
-// with 0 whatever happened in the window: errors have been shown to the user
-// by then.
+// Answers --help and --version without a window (and without a display).
+// When a copy with the same settings location runs already, hands it the path
+// and ends; otherwise creates the main window (which owns the program's other
+// windows), opens the path it was given, takes the paths later starts hand
+// over, and runs the message loop. The process ends with 0 whatever happened
+// in the window: errors have been shown to the user by then.
 int main(int argc, char** argv)
 {
     const TCommandLine early = ParseCommandLine(Arguments(argc, argv));
@@ -51,14 +54,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tavrin: %s\n%s", line.error.c_str(), UsageText().c_str());
         return 2;
     }
-    Guarded([&line] {
+    // Only one copy may write the settings file and the list file at exit.
+    TSingleInstance instance(TSingleInstance::NameFor(ChooseProgramFoldersForUser(ExecutablePath()).settingsFile));
+    const TSingleInstance::TStart start = instance.Start(line.path);
+    if (!instance.Problem().empty())
+        std::fprintf(stderr, "tavrin: %s\n", instance.Problem().c_str());
+    if (start == TSingleInstance::TStart::HandedOver)
+        return 0;
+    Guarded([&line, &instance] {
         // The main window writes the settings file and the list file as it is
         // destroyed, while the application can still show an error box.
         TciMain window(ExecutablePath());
         window.show();
         if (!line.path.empty())
             window.OpenPath(line.path);
+        ConnectGuarded(&instance, &TSingleInstance::PathReceived, &window,
+                       [&window](const std::string& path) { window.HandOver(path); });
+        instance.Serve();
         QApplication::exec();
+        // No path is taken any more once the window has closed.
+        instance.Close();
     });
     return 0;
 }

@@ -60,6 +60,10 @@ public:
     // scanned, a picture's folder is scanned and the picture shown. A path
     // that leads nowhere is reported and the window goes on as it was.
     void OpenPath(const std::string& path);
+    // A path a later start of the program handed over (empty when it gave
+    // none): the window comes to the front at once, and the path is opened
+    // as OpenPath opens it once no question or dialog is open.
+    void HandOver(const std::string& path);
 
     // The commands a running slide show disables, by name, in the order they
     // are switched.
@@ -137,6 +141,7 @@ private:
     void tbnPasteClick();
     // Scan Files
     void tbnReloadFilesClick();
+    void OpenHandedOver();
     // The diary archive's windows: Find in Diary, On This Day, Export Diary
     // (frmMainArchive.cpp)
     TciFindView& FindView();
@@ -185,6 +190,8 @@ private:
     // The archive's first refresh waits for the window's first paint.
     bool FRefreshAfterPaint = false;
     bool FDestroyed = false;
+    // A handed-over path waiting behind an open question; empty when none.
+    std::string FHandedOver;
 
     // preview
     QWidget* pbPreview = nullptr;

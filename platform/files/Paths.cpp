@@ -89,6 +89,17 @@ std::optional<std::string> ResolvedPath(const std::string& path)
     return std::string(resolved.get());
 }
 
+std::optional<std::string> AbsolutePath(const std::string& path)
+{
+    if (path.empty() || path.front() == '/')
+        return path;
+    std::unique_ptr<char, decltype(&std::free)> folder(getcwd(nullptr, 0), &std::free);
+    if (!folder)
+        return std::nullopt;
+    const std::string base(folder.get());
+    return (base == "/" ? "" : base) + "/" + path;
+}
+
 std::string DirectoryPart(std::string_view path)
 {
     const auto slash = path.rfind('/');

@@ -27,6 +27,13 @@ std::string ExecutablePath();
 // with errno set, when a part of it cannot be resolved.
 std::optional<std::string> ResolvedPath(const std::string& path);
 
+// The path as it reads from anywhere: a relative one joined onto this
+// process's working folder, as the text it is (links and ".." are left for
+// whoever opens it to resolve). An absolute or empty path is returned as it
+// is. Nothing, with errno set, when the working folder cannot be read (it was
+// deleted, say).
+std::optional<std::string> AbsolutePath(const std::string& path);
+
 // Text up to and including the last "/", or "" when there is none.
 std::string DirectoryPart(std::string_view path);
 // Text after the last "/".

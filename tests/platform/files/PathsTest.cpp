@@ -1,9 +1,16 @@
 #include "Paths.h"
+#include "TempDir.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -62,6 +69,33 @@ TEST(Paths, BytesOutsideUtf8BecomeEscapesOfTheirOwn)
     EXPECT_EQ(text.mid(2), QStringLiteral(".jpg"));
     // A low surrogate that completes a pair is a character, not an escape.
     EXPECT_EQ(PathFromQString(QString::fromUcs4(U"\U0001F30A", 1)), "\xF0\x9F\x8C\x8A");
+}
+
+// A relative path reads from the working folder, as the text it is; the
+// bytes are kept whatever their encoding.
+TEST(Paths, ARelativePathIsJoinedOntoTheWorkingFolder)
+{
+    const std::unique_ptr<char, decltype(&std::free)> saved(getcwd(nullptr, 0), &std::free);
+    ASSERT_TRUE(saved);
+    {
+        const TempDir dir;
+        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+        EXPECT_EQ(AbsolutePath("pics/caf\xE9.jpg"), dir.Path() + "/pics/caf\xE9.jpg");
+        EXPECT_EQ(AbsolutePath("../up/./a.jpg"), dir.Path() + "/../up/./a.jpg");
+        EXPECT_EQ(AbsolutePath("/pics/a.jpg"), "/pics/a.jpg");
+        EXPECT_EQ(AbsolutePath(""), "");
+        ASSERT_EQ(chdir("/"), 0);
+        EXPECT_EQ(AbsolutePath("pics"), "/pics");
+        // A working folder that was deleted leads nowhere.
+        const std::string gone = dir.MakeDir("gone");
+        ASSERT_EQ(chdir(gone.c_str()), 0);
+        ASSERT_EQ(rmdir(gone.c_str()), 0);
+        errno = 0;
+        EXPECT_EQ(AbsolutePath("a.jpg"), std::nullopt);
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_EQ(AbsolutePath("/pics/a.jpg"), "/pics/a.jpg");
+    }
+    ASSERT_EQ(chdir(saved.get()), 0);
 }
 
 }  // namespace
