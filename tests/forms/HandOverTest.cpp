@@ -117,6 +117,14 @@ protected:
         const TView& list = window.Session().List();
         return list.IsValidIndex() ? list.Strings(list.GetIndex()) : std::string();
     }
+    // Another window of the desktop has the focus, as when the person
+    // starts the program again from a terminal or a file manager.
+    static bool Activate(QWidget& other)
+    {
+        other.show();
+        other.activateWindow();
+        return QTest::qWaitForWindowActive(&other);
+    }
     bool Shows(TciMain& window, const std::string& picture)
     {
         return WaitUntil([&] { return WaitForScan(window, 0) && Current(window) == picture; }, 20000);
@@ -136,9 +144,7 @@ TEST_F(HandOver, ALaterStartHandsItsPathToTheRunningWindowAndEnds)
     auto window = Start();
     Listen(window.get());
     QWidget other;
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(Activate(other));
     window->showMinimized();
 
     // Relative to where the later start was made.
@@ -157,9 +163,7 @@ TEST_F(HandOver, ALaterStartWithoutAPathOnlyBringsTheWindowToTheFront)
     auto window = Start();
     Listen(window.get());
     QWidget other;
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(Activate(other));
 
     ExpectHandedOver(Tavrin({}));
     ASSERT_TRUE(WaitUntil([&] { return !received.empty(); }));
