@@ -336,6 +336,10 @@ void TciMain::BuildLayout()
     // belongs to the window as well as to the menu.
     addAction(ppmVisableDoc);
     addAction(tbnFind);
+    // Save Doc from anywhere in the window, the editor included.
+    tbnSaveDoc->setShortcut(QKeySequence::Save);
+    tbnSaveDoc->setShortcutContext(Qt::WindowShortcut);
+    addAction(tbnSaveDoc);
 
     // Bold, italic and underline by key while the entry has the focus, and
     // only then.

@@ -284,6 +284,17 @@ void TPictureSession::Step(TStep step)
     ShowCurrent(true);
 }
 
+// The first or last picture, as a step makes a picture current; nothing in
+// an empty list.
+void TPictureSession::GoToEnd(TStep toward)
+{
+    if (FView->Count() < 1)
+        return;
+    FLastStep = toward;
+    FView->SetIndex(toward == TStep::Next ? FView->Count() - 1 : 0);
+    ShowCurrent(true);
+}
+
 // A result becomes the current picture as a step would make it; a picture the
 // list no longer holds is looked for by a new walk of the scan folder first.
 void TPictureSession::GoToPath(const std::string& path)

@@ -136,6 +136,7 @@ public:
 
     // Commands.
     void Step(TStep step);                   // Previous, Next
+    void GoToEnd(TStep toward);              // Home (Previous), End (Next)
     void GoToPath(const std::string& path);  // a Find result
     void OpenPath(const std::string& path);  // a folder or a picture
     void ToggleScan();                       // Scan Files: walk, or stop the walk

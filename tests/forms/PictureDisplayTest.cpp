@@ -59,9 +59,11 @@ TEST_F(PictureDisplay, FitsCentresAndReportsTheZoom)
 TEST_F(PictureDisplay, ResizingTheWindowRefitsThePicture)
 {
     auto window = Show({1200, 600}, {600, 300});
+    EXPECT_EQ(StatusText(*window, 4), QStringLiteral("50.0%"));
     window->resize(300, 300);
     EXPECT_EQ(Picture(*window)->geometry(), QRect(0, 75, 300, 150));
-    Command(*window, "tbnNext")->trigger();  // the status bar shows the new zoom at the next step
+    EXPECT_EQ(StatusText(*window, 4), QStringLiteral("25.0%"));  // at once, not from the next step on
+    Command(*window, "tbnNext")->trigger();
     EXPECT_EQ(StatusText(*window, 4), QStringLiteral("25.0%"));
 }
 

@@ -165,6 +165,53 @@ TEST_F(SlideShow, KeysBelongToTheEditorWhileTheDiaryPanelIsShown)
     EXPECT_EQ(Editor(*window)->toPlainText(), QStringLiteral("a"));
 }
 
+// Away from the editor, the keys every picture viewer has: the steps (and
+// their rules while a show runs), the ends of the list, F5 for the show.
+TEST_F(SlideShow, ViewerKeysStepWhereverTheFocusIsNotInAField)
+{
+    auto window = StartWith(4, true);
+    QTest::mouseClick(Part<QWidget>(*window, "pbPreview"), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), Part<QWidget>(*window, "pbPreview"));
+    const struct {
+        Qt::Key key;
+        int index;
+    } steps[] = {{Qt::Key_Right, 1}, {Qt::Key_PageDown, 2}, {Qt::Key_Left, 1}, {Qt::Key_PageUp, 0},
+                 {Qt::Key_End, 3},   {Qt::Key_Home, 0}};
+    for (const auto& step : steps) {
+        PressKey(*window, step.key);
+        EXPECT_EQ(window->Session().List().GetIndex(), step.index) << QKeySequence(step.key).toString().toStdString();
+        EXPECT_EQ(StatusText(*window, 0), QStringLiteral("%1/4").arg(step.index + 1));
+    }
+    PressKey(*window, Qt::Key_F5);
+    ExpectRunning(*window, true);
+    PressKey(*window, Qt::Key_Right);
+    PressKey(*window, Qt::Key_End);
+    EXPECT_EQ(window->Session().List().GetIndex(), 0);
+    PressKey(*window, Qt::Key_F5);
+    ExpectRunning(*window, false);
+
+    // In the entry the keys stay the editor's.
+    Editor(*window)->setFocus();
+    QTest::keyClicks(Editor(*window), QStringLiteral("ab"));
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_End})
+        PressKey(*window, key);
+    QTest::keyClicks(Editor(*window), QStringLiteral("c"));
+    EXPECT_EQ(window->Session().List().GetIndex(), 0);
+    EXPECT_EQ(Editor(*window)->toPlainText(), QStringLiteral("abc"));
+}
+
+// Ctrl+S is Save Doc from anywhere in the window, the entry included.
+TEST_F(SlideShow, CtrlSSavesTheEntryFromTheEditor)
+{
+    auto window = StartWith(2, true);
+    Editor(*window)->setFocus();
+    QTest::keyClicks(Editor(*window), QStringLiteral("saved by key"));
+    PressKey(*window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(boxes.Calls().empty());
+    EXPECT_EQ(StatusText(*window, 5), QStringLiteral("Saved"));
+    EXPECT_TRUE(ReadFileBytes(window->Session().List().GetCurrentDocPath()).find("saved by key") != std::string::npos);
+}
+
 TEST_F(SlideShow, ClosingTheWindowStopsTheShowBeforeAnythingIsReleased)
 {
     auto window = StartWith(3, true, 5, 1, true);
