@@ -1,5 +1,6 @@
 #include "ImageControl.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 TImageControl::TImageControl(QWidget* parent) : QWidget(parent)
@@ -24,7 +25,7 @@ void TImageControl::Clear()
     update();
 }
 
-void TImageControl::paintEvent(QPaintEvent*)
+void TImageControl::paintEvent(QPaintEvent* event)
 {
     if (FPicture.isNull() || width() <= 0 || height() <= 0)
         return;
@@ -32,11 +33,22 @@ void TImageControl::paintEvent(QPaintEvent*)
     const QSize target = (QSizeF(size()) * ratio).toSize();
     if (target.isEmpty())
         return;
+    QPainter painter(this);
+    // Enlarged (a zoomed view, where the control may be many times the
+    // preview), only the part being painted is scaled, each time.
+    if (target.width() > FPicture.width() || target.height() > FPicture.height()) {
+        const QRect exposed = event->rect() & rect();
+        const double sx = static_cast<double>(FPicture.width()) / width();
+        const double sy = static_cast<double>(FPicture.height()) / height();
+        const QRectF source(exposed.x() * sx, exposed.y() * sy, exposed.width() * sx, exposed.height() * sy);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(exposed), FPicture, source);
+        return;
+    }
     if (FScaled.size() != target) {
         FScaled = FPicture.size() == target ? FPicture
                                             : FPicture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         FScaled.setDevicePixelRatio(ratio);
     }
-    QPainter painter(this);
     painter.drawImage(QPoint(0, 0), FScaled);
 }

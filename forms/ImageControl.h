@@ -11,7 +11,8 @@
 // shared with the preloader, which may hold the same picture) together with
 // the decoded picture, normally already scaled to the control's pixels; it
 // draws the picture stretched smoothly into its own rectangle when it is not.
-// The main window sizes and places it.
+// The preview's zoom sizes and places it, and may give it a sharper picture
+// of the same file.
 class TImageControl : public QWidget {
     Q_OBJECT
 public:

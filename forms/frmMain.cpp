@@ -2,10 +2,13 @@
 
 #include "DiaryEntry.h"
 #include "Drafts.h"
+#include "EmptyListHint.h"
 #include "ErrorGuard.h"
 #include "Exception.h"
+#include "FullScreen.h"
 #include "ImageControl.h"
 #include "MessageBox.h"
+#include "PathDrop.h"
 #include "Paths.h"
 #include "frmFindView.h"
 
@@ -53,6 +56,16 @@ TciMain::TciMain(const std::string& exePath, QWidget* parent) : QMainWindow(pare
     ConnectGuarded(FDraftTimer, &QTimer::timeout, this, [this] { KeepDraft(); });
     ConnectHandlers();
     ConnectSession();
+    // The last of the window's parts: it places its menu item among the
+    // others and its overlay over the picture. The place is what the
+    // settings keep of the window.
+    FFullScreen = new TFullScreen({this, pbPreview, Panel1, StatusPanels[0], FSession, PopupMenu1, ppmVisableDoc,
+                                   [this](bool visible) { ShowDiaryPanel(visible); },
+                                   [this] {
+                                       return TWindowPlace{geometry(), pbPreview->height(), !Panel1->isHidden()};
+                                   }},
+                                  this);
+    NameKeys();
 }
 
 TciMain::~TciMain()
@@ -77,7 +90,7 @@ void TciMain::ConnectSession()
     ConnectGuarded(FSession, &TPictureSession::CurrentChanged, this,
                    [this](const TCurrentPicture& current) { ShowCurrent(current); });
     ConnectGuarded(FSession, &TPictureSession::PictureChanged, this, [this](const TCurrentPicture& current) {
-        ShowPicture(current);
+        ShowPicture(current, true);
         if (current.error)
             std::rethrow_exception(current.error);
     });
@@ -85,6 +98,10 @@ void TciMain::ConnectSession()
     connect(FSession, &TPictureSession::ScanRunningChanged, this, &TciMain::ShowScanState);
     connect(FSession, &TPictureSession::ShowRunningChanged, this, &TciMain::ShowSlideShowState);
     connect(FSession, &TPictureSession::ErrorRaised, this, [](const QString& message) { ShowErrorBox(message); });
+    // An empty list says how to fill it; a folder or picture dropped on the
+    // window is opened as one named on the command line.
+    new TEmptyListHint(pbPreview, *FSession);
+    new TPathDrop(this, [this](const std::string& path) { OpenPath(path); });
 }
 
 void TciMain::FormShow()
@@ -174,7 +191,7 @@ void TciMain::FormClose()
     // No tick may come after this: the settings and the list are released
     // while the window is destroyed, and an error box there runs an event
     // loop of its own.
-    FSession->Close({geometry(), pbPreview->height(), !Panel1->isHidden()});
+    FSession->Close(FFullScreen->KeptPlace());
 }
 
 void TciMain::FormDestroy()
@@ -199,8 +216,6 @@ void TciMain::UpdateStatus(const TCurrentPicture& current)
     StatusPanels[0]->setText(QStringLiteral("%1/%2").arg(current.index + 1).arg(current.count));
     StatusPanels[1]->setText(QStringLiteral(" ") + QStringFromPath(current.fileName));
     StatusPanels[2]->setText(QString());
-    StatusPanels[3]->setText(QStringLiteral("%1x%2").arg(FPictureSize.width()).arg(FPictureSize.height()));
-    StatusPanels[4]->setText(FZoomText);
     StatusPanels[5]->setText(QString());
     ShowEntryState(true);
     // Said once the first pictures are listed: an empty list's first walk

@@ -3,7 +3,6 @@
 
 #include <QColor>
 #include <QMainWindow>
-#include <QSize>
 #include <QString>
 
 #include <array>
@@ -23,11 +22,14 @@ class QTimer;
 class QToolBar;
 class TciAboutView;
 class TciFindView;
+class TciKeysView;
 class TciOptionView;
 struct FoundEntry;
 class TDiaryEntry;
 class TDraftStore;
+class TFullScreen;
 class TImageControl;
+class TPreviewZoom;
 
 // The window's title for the pictures of folder, with the place of the mark
 // of unsaved changes.
@@ -103,11 +105,18 @@ private:
     void ShowDiaryPanel(bool visible);
     void ApplyDocHeight();
     // Viewer
-    void ShowPicture(const TCurrentPicture& current);
-    void FitPicture();
+    // again: the picture on show, decoded anew for a preview of another size.
+    void ShowPicture(const TCurrentPicture& current, bool again = false);
     bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    bool FullScreenKeyDown(int key, Qt::KeyboardModifiers shift);
+    // The preview's zoom and pan keys (frmMainZoom.cpp).
+    bool ZoomKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void tbnPreviousClick();
     void tbnNextClick();
+    void actGoToClick();
+    void actKeysClick();
+    // The tool buttons' hints and the pop-up menu's items name their keys.
+    void NameKeys();
     void tbnSlideShowClick();
     void ppmSlideShowClick();
     void ShowSlideShowState(bool running);
@@ -164,6 +173,8 @@ private:
     TPictureSession* FSession = nullptr;
     std::unique_ptr<TDiaryEntry> FDiary;
     std::unique_ptr<TDraftStore> FDrafts;
+    // The picture alone on the screen (F11, a double click on the preview).
+    TFullScreen* FFullScreen = nullptr;
     // Writes the entry shown as a draft a moment after the last change.
     QTimer* FDraftTimer = nullptr;
     static constexpr int kDraftDelayMs = 2000;
@@ -177,12 +188,9 @@ private:
     TciFindView* FFindView = nullptr;
     TciOptionView* FOptionView = nullptr;
     TciAboutView* FAboutView = nullptr;
+    TciKeysView* FKeysView = nullptr;
     QString FExportFolder;  // where the last book of this run went
     QColor FFontColor;
-    // The picture shown last: its natural size and zoom stay in the status
-    // bar when the next cannot be shown.
-    QSize FPictureSize{0, 0};
-    QString FZoomText;
     // The diary panel's height: kept while the panel is hidden and while the
     // window is too low for it; changed only by dragging the splitter.
     int FDocHeight = kFormDocHeight;
@@ -196,6 +204,7 @@ private:
     // preview
     QWidget* pbPreview = nullptr;
     TImageControl* Image = nullptr;
+    TPreviewZoom* FZoom = nullptr;
     // split
     QSplitter* Splitter1 = nullptr;
     // diary panel
@@ -243,10 +252,14 @@ private:
     QAction* ppmPrevious = nullptr;
     QAction* ppmNext = nullptr;
     QAction* ppmSlideShow = nullptr;
+    QAction* ppmActualSize = nullptr;
     QAction* ppmSavePicAs = nullptr;
     QAction* ppmVisableDoc = nullptr;
     QAction* ppmRevertEntry = nullptr;
     QAction* ppmFind = nullptr;
     QAction* ppmOnThisDay = nullptr;
     QAction* ppmExport = nullptr;
+    // commands with a key and no button
+    QAction* actGoTo = nullptr;
+    QAction* actKeys = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "Paths.h"
 #include "PictureDate.h"
 #include "RichTextAdapter.h"
+#include "SharedDiary.h"
 #include "caDiaryFile.h"
 #include "frmColorSelView.h"
 
@@ -56,6 +57,20 @@ bool ToggleStyle(QTextEdit& edit, StyleFlag flag)
     return *toggled;
 }
 
+// Before an entry of picturePath is written into a diary file an earlier
+// picture has too: true when there is no such picture or the person says
+// Yes. No, the default, leaves the entry as it is, unsaved.
+bool MayWriteSharedDiary(TPictureSession& session, const std::string& docPath, const std::string& picturePath)
+{
+    const std::string owner = session.DiaryOwnerOf(picturePath);
+    if (owner.empty())
+        return true;
+    return MessageBox(SharedDiaryNote(docPath, owner) +
+                          QStringLiteral(".\r\nWrite the entry of %1 into it, in place of what it holds?")
+                              .arg(QStringFromPath(FileNamePart(picturePath))),
+                      QStringLiteral("Warning"), kWarningQuestion) == MessageBoxResult::Yes;
+}
+
 }  // namespace
 
 // The entry shown never loses its changes to a change of picture: when the
@@ -80,11 +95,18 @@ void TciMain::LoadDoc(const TCurrentPicture& current)
 
 // The entry is saved to the diary file it was loaded from, never to the one
 // of whatever picture is current by the time the overwrite question closes.
-// Saved, its draft has served.
+// Saved, its draft has served. A diary file another picture keeps is written
+// only on the person's word.
 void TciMain::SaveDoc()
 {
     const std::string docPath = FDiary->Path();
     const std::string picturePath = FDiary->PicturePath();
+    if (!MayWriteSharedDiary(*FSession, docPath, picturePath))
+        return;
+    // The question ran an event loop: what was asked about must still be the
+    // entry shown.
+    if (FDiary->Path() != docPath || FDiary->PicturePath() != picturePath)
+        return;
     if (!FDiary->Save())
         return;
     FDrafts->Drop(docPath);
@@ -193,8 +215,9 @@ bool TciMain::SettleDrafts()
 
 // Each draft goes to the diary file it belongs to, as Save Doc would store
 // it; the person asked for all of them, so a file is replaced unasked unless
-// it changed on disk since its draft began. What cannot be saved stays a
-// draft for the next start, and the person is told.
+// it changed on disk since its draft began, or it is the diary file of an
+// earlier picture too. What cannot be saved stays a draft for the next
+// start, and the person is told.
 void TciMain::SaveAllDrafts()
 {
     QStringList kept;
@@ -208,6 +231,10 @@ void TciMain::SaveAllDrafts()
                                       "Replace it with the draft?")
                            .arg(path),
                        QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes) {
+            kept.append(path);
+            continue;
+        }
+        if (!MayWriteSharedDiary(*FSession, draft.docPath, draft.picturePath)) {
             kept.append(path);
             continue;
         }

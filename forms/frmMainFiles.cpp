@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "Paths.h"
 #include "Picture.h"
+#include "SharedDiary.h"
 #include "frmAbout.h"
 #include "frmFolderSelectView.h"
 #include "frmOption.h"
@@ -15,6 +16,7 @@
 #include <QFileDialog>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -37,8 +39,10 @@ QFileDialog& SaveDialogOf(TciMain& window, const std::string& firstFolder)
 }
 
 // The lines under the question: which picture goes to the Trash, and
-// whether an entry goes with it; the files as they are when it is asked.
-QString DeleteQuestion(const std::string& picturePath, const std::string& docPath)
+// whether an entry goes with it; the files as they are when it is asked. A
+// diary file another picture has too (sharer) is said to be that one's as
+// well.
+QString DeleteQuestion(const std::string& picturePath, const std::string& docPath, const std::string& sharer)
 {
     const QString name = QStringFromPath(FileNamePart(picturePath));
     const bool picture = FileExists(picturePath);
@@ -52,6 +56,8 @@ QString DeleteQuestion(const std::string& picturePath, const std::string& docPat
         what = QStringLiteral("The diary entry of \"%1\" will be moved to the Trash.").arg(name);
     else
         what = QStringLiteral("\"%1\" and its diary entry are already gone.").arg(name);
+    if (entry && !sharer.empty())
+        what += QStringLiteral("\n") + SharedDiaryNote(docPath, sharer) + QStringLiteral(".");
     return QStringLiteral("Are you sure want to delete this file(s)?\n\n") + what;
 }
 
@@ -109,8 +115,9 @@ void TciMain::btnDeleteClick()
         return;
     const std::string picturePath = list.GetCurrentPath();
     const std::string docPath = list.GetCurrentDocPath();
-    if (MessageBox(DeleteQuestion(picturePath, docPath), QStringLiteral("Warning"), kWarningQuestion) !=
-        MessageBoxResult::Yes)
+    const std::vector<std::string> sharers = FSession->DiarySharersOf(picturePath);
+    if (MessageBox(DeleteQuestion(picturePath, docPath, sharers.empty() ? std::string() : sharers.front()),
+                   QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
         return;
     const TDeleteResult result = FSession->DeleteCurrent(picturePath, docPath, ConfirmDeleteForGood);
     // Both files gone: changes kept for the entry have nothing left to

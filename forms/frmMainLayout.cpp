@@ -2,7 +2,9 @@
 
 #include "ErrorGuard.h"
 #include "Icons.h"
+#include "KeyGuide.h"
 #include "ImageControl.h"
+#include "PreviewZoom.h"
 #include "RichEdit.h"
 #include "WindowShortcutKeeper.h"
 
@@ -121,6 +123,7 @@ void TciMain::BuildLayout()
     pbPreview->setFocusPolicy(Qt::ClickFocus);
     Image = new TImageControl(pbPreview);
     Image->setObjectName(QStringLiteral("Image"));
+    FZoom = new TPreviewZoom(pbPreview, Image, this);
 
     Panel1 = Named(new QWidget(Splitter1), "Panel1", QStringLiteral("Diary"));
     auto* panelLayout = new QVBoxLayout(Panel1);
@@ -307,6 +310,11 @@ void TciMain::BuildLayout()
     ppmSlideShow =
         MakeAction(this, "ppmSlideShow", QStringLiteral("&Slide Show"), true, ListImage(TImageList::Viewer, 2));
     ppmSlideShow->setChecked(true);
+    // 1:1; the key the menu shows is served by ZoomKeyDown.
+    ppmActualSize = MakeAction(this, "ppmActualSize", QStringLiteral("Actual Size"));
+    ppmActualSize->setShortcut(QKeySequence(Qt::Key_1));
+    ppmActualSize->setShortcutContext(Qt::WidgetShortcut);
+    ppmActualSize->setEnabled(false);
     ppmSavePicAs =
         MakeAction(this, "ppmSavePicAs", QStringLiteral("Save Picture &As"), false, ListImage(TImageList::Viewer, 3));
     ppmVisableDoc = MakeAction(this, "ppmVisableDoc", QStringLiteral("Visable Doc"), true);
@@ -316,6 +324,8 @@ void TciMain::BuildLayout()
     PopupMenu1->addAction(ppmPrevious);
     PopupMenu1->addAction(ppmNext);
     PopupMenu1->addAction(ppmSlideShow);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(ppmActualSize);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(ppmSavePicAs);
     PopupMenu1->addSeparator();
@@ -336,10 +346,20 @@ void TciMain::BuildLayout()
     // belongs to the window as well as to the menu.
     addAction(ppmVisableDoc);
     addAction(tbnFind);
-    // Save Doc from anywhere in the window, the editor included.
-    tbnSaveDoc->setShortcut(QKeySequence::Save);
-    tbnSaveDoc->setShortcutContext(Qt::WindowShortcut);
-    addAction(tbnSaveDoc);
+    // Save Doc from anywhere in the window, the editor included; the other
+    // commands' keys are not the editor's either.
+    actGoTo = MakeAction(this, "actGoTo", QStringLiteral("Go to Picture"));
+    actKeys = MakeAction(this, "actKeys", QStringLiteral("Keys"));
+    for (const auto& [action, key] : {std::pair{tbnSaveDoc, QKeySequence(QKeySequence::Save)},
+                                      std::pair{tbnScanDir, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                                      std::pair{tbnReloadFiles, QKeySequence(Qt::CTRL | Qt::Key_R)},
+                                      std::pair{tbnSavePicAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+                                      std::pair{actGoTo, QKeySequence(Qt::CTRL | Qt::Key_G)},
+                                      std::pair{actKeys, QKeySequence(Qt::Key_F1)}}) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
 
     // Bold, italic and underline by key while the entry has the focus, and
     // only then.
@@ -396,6 +416,15 @@ void TciMain::ConnectHandlers()
     click(ppmSavePicAs, &TciMain::tbnSavePicAsClick);
     click(ppmVisableDoc, &TciMain::btnVisibleDocClick);
     click(ppmRevertEntry, &TciMain::ppmRevertEntryClick);
+    click(actGoTo, &TciMain::actGoToClick);
+    click(actKeys, &TciMain::actKeysClick);
+    ConnectGuarded(ppmActualSize, &QAction::triggered, this, [this] { FZoom->ActualSize(); });
+    // The zoom panel reads the zoom of the picture actually shown, and 1:1
+    // is there only for a picture.
+    connect(FZoom, &TPreviewZoom::ViewChanged, this, [this] {
+        StatusPanels[4]->setText(FZoom->ShownZoomText());
+        ppmActualSize->setEnabled(FZoom->HasPicture());
+    });
     // Any change of the text or its formatting: the title's mark, and a
     // draft written a moment after the last one.
     ConnectGuarded(rcEdit->document(), &QTextDocument::contentsChanged, this, [this] { EntryEdited(); });
@@ -404,6 +433,26 @@ void TciMain::ConnectHandlers()
     ConnectGuarded(cboSize, &QComboBox::currentTextChanged, this, [this] { cboSizeChange(); });
     ConnectGuarded(dtpDate, &QDateEdit::dateChanged, this, [this] { dtpDateChange(); });
     ConnectGuarded(Splitter1, &QSplitter::splitterMoved, this, [this] { Splitter1Moved(); });
+}
+
+void TciMain::NameKeys()
+{
+    for (const QToolBar* bar : {tbrTool, tbrViewer, tbrInfo, tbrEditer}) {
+        for (QAction* action : bar->actions()) {
+            if (!action->isSeparator() && !action->objectName().isEmpty())
+                action->setToolTip(HintWithKeys(action->text(), action->objectName()));
+        }
+    }
+    // A menu item shows its key; where the key is not the item's own
+    // shortcut it is only shown there, as the menu's action never has the
+    // focus it would need to fire.
+    for (QAction* item : PopupMenu1->actions()) {
+        const TKeyGuideEntry* entry = KeyGuideFor(item->objectName());
+        if (!entry || !item->shortcut().isEmpty())
+            continue;
+        item->setShortcut(entry->keys.first());
+        item->setShortcutContext(Qt::WidgetShortcut);
+    }
 }
 
 void TciMain::FormResize()

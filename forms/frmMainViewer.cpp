@@ -1,7 +1,9 @@
 #include "frmMain.h"
 
-#include "Fitting.h"
-#include "ImageControl.h"
+#include "FullScreen.h"
+#include "PreviewZoom.h"
+#include "frmGoToView.h"
+#include "frmKeysView.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -12,33 +14,15 @@
 #include <QTextEdit>
 
 // Everything that can fail came before this (the session decoded the
-// picture), so a broken file leaves the previous picture's size and zoom
-// values.
-void TciMain::ShowPicture(const TCurrentPicture& current)
+// picture). The zoom places what it shows and the size and zoom panels
+// follow it: a picture that could not be shown leaves the preview and both
+// panels empty. An empty list reads "0x0".
+void TciMain::ShowPicture(const TCurrentPicture& current, bool again)
 {
-    Image->Clear();
     if (current.missing)
         ShowStatusMessage(QStringLiteral("Not Exists"));
-    if (!current.picture)
-        return;
-    const QSize natural = current.picture->file->NaturalSize();
-    Image->SetPicture(current.picture->file, current.picture->picture);
-    // The control takes the picture's natural size first, as an auto-sized
-    // image control would; the fitting starts from there.
-    Image->resize(natural);
-    FPictureSize = Image->size();
-    FitPicture();
-}
-
-void TciMain::FitPicture()
-{
-    const QRect shown = FitRect(Image->size(), pbPreview->size());
-    Image->move(shown.topLeft());
-    Image->resize(shown.size());
-    FZoomText = ZoomText(ZoomRatio(FPictureSize, shown.size()));
-    // A picture fitted anew (the window or the diary panel resized) reads
-    // its true zoom at once, not from the next step on.
-    StatusPanels[4]->setText(FZoomText);
+    FZoom->Show(current.picture, again);
+    StatusPanels[3]->setText(current.count > 0 ? FZoom->ShownSizeText() : QStringLiteral("0x0"));
 }
 
 // A key the window acts on is taken (the form's Key := 0): it must not go on
@@ -63,9 +47,13 @@ bool TciMain::FormKeyDown(int key, Qt::KeyboardModifiers shift)
     // Escape stops a running walk of the scan folder, whatever has the focus.
     if (key == Qt::Key_Escape && FSession->CancelScan())
         return true;
+    if (FullScreenKeyDown(key, shift))
+        return true;
     // Where one types (the entry, the date, a box), every key is the field's.
     if (TakesTyping(QApplication::focusWidget()))
         return false;
+    if (ZoomKeyDown(key, shift))
+        return true;
     if (shift == Qt::NoModifier) {
         // The keys every picture viewer has; the steps follow the rules of
         // the buttons (off while a show runs).
@@ -87,6 +75,10 @@ bool TciMain::FormKeyDown(int key, Qt::KeyboardModifiers shift)
             return true;
         case Qt::Key_F5:
             tbnSlideShow->trigger();
+            return true;
+        case Qt::Key_Delete:
+            if (btnDelete->isEnabled())
+                btnDeleteClick();
             return true;
         default:
             break;
@@ -116,6 +108,25 @@ void TciMain::tbnNextClick()
     FSession->Step(TStep::Next);
 }
 
+// Ctrl+G: a picture by its number, as a step reaches it (not while a show
+// runs, as the step buttons).
+void TciMain::actGoToClick()
+{
+    const TView& list = FSession->List();
+    if (!tbnNext->isEnabled() || list.Count() < 1)
+        return;
+    TciGoToView box(list.GetIndex() + 1, list.Count(), this);
+    if (box.exec() == QDialog::Accepted)
+        FSession->GoToNumber(box.Number());
+}
+
+void TciMain::actKeysClick()
+{
+    if (!FKeysView)
+        FKeysView = new TciKeysView(this);
+    FKeysView->ShowKeys();
+}
+
 void TciMain::ppmSlideShowClick()
 {
     ppmSlideShow->setChecked(!ppmSlideShow->isChecked());
@@ -142,4 +153,19 @@ void TciMain::ShowSlideShowState(bool running)
 void TciMain::ShowScanState(bool running)
 {
     pbPreview->setCursor(running ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+// F11 whatever has the focus: it types nothing, and in full screen the editor
+// is out of sight anyway. Escape only leaves full screen, after a walk.
+bool TciMain::FullScreenKeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    if (key == Qt::Key_F11 && shift == Qt::NoModifier) {
+        FFullScreen->Toggle();
+        return true;
+    }
+    if (key == Qt::Key_Escape && FFullScreen->IsActive()) {
+        FFullScreen->Leave();
+        return true;
+    }
+    return false;
 }

@@ -3,6 +3,7 @@
 #include "CentreOverOwner.h"
 #include "ErrorGuard.h"
 #include "FixedDialog.h"
+#include "PictureNames.h"
 #include "SpinEdit.h"
 #include "caEnvironment.h"
 
@@ -12,9 +13,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStringList>
 
 #include <initializer_list>
 #include <iterator>
+#include <string_view>
 
 TciOptionView::TciOptionView(QWidget* parent) : QDialog(parent)
 {
@@ -26,6 +29,11 @@ TciOptionView::TciOptionView(QWidget* parent) : QDialog(parent)
     GroupBox1 = Place(new QGroupBox(QStringLiteral("Picture Files Filter"), this), "GroupBox1", 16, 16, 145, 289);
     chkJPG = Place(new QCheckBox(QStringLiteral("&JPG"), GroupBox1), "chkJPG", 32, 32, 49, 17);
     chkBMP = Place(new QCheckBox(QStringLiteral("&BMP"), GroupBox1), "chkBMP", 32, 56, 49, 17);
+    // "JPG" is the JPEG type by its old name; it takes every name of it.
+    QStringList jpegNames;
+    for (const std::string_view ext : kJpegExtensions)
+        jpegNames.append(QString::fromLatin1(ext.data(), static_cast<qsizetype>(ext.size())));
+    chkJPG->setToolTip(QStringLiteral("JPEG pictures: ") + jpegNames.join(QStringLiteral(", ")));
 
     GroupBox2 = Place(new QGroupBox(QStringLiteral("Slide Show Delay"), this), "GroupBox2", 176, 16, 281, 105);
     TrackBar1 = Place(new QSlider(Qt::Horizontal, GroupBox2), "TrackBar1", 16, 24, 249, 25);

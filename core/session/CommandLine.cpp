@@ -5,17 +5,19 @@
 #include "Paths.h"
 #include "VerInfo.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
-std::string Lowered(std::string text)
+// ".jpg, .jpeg, .jpe, .jfif": every name the JPEG type admits, for the
+// texts that tell what can be opened.
+std::string JpegNamesText()
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string text;
+    for (const std::string_view ext : kJpegExtensions)
+        text.append(text.empty() ? "" : ", ").append(ext);
     return text;
 }
 
@@ -61,7 +63,9 @@ std::string UsageText()
            "A picture diary: shows the pictures of a folder tree one at a time, with a diary entry\n"
            "beside each.\n"
            "\n"
-           "  PATH           a folder to scan for pictures, or a picture (.jpg, .bmp) to show;\n"
+           "  PATH           a folder to scan for pictures, or a picture to show (" +
+           JpegNamesText() +
+           ", .bmp);\n"
            "                 its folder is scanned\n"
            "  -h, --help     print this text and exit\n"
            "  -v, --version  print the program's version and exit\n";
@@ -82,11 +86,10 @@ TStartTarget ResolveStartPath(const std::string& path, const TScanFilter& filter
     }
     if (status->type == TFileType::Folder)
         return {RealPath(path, path), {}};
-    const std::string extension = Lowered(ExtractFileExt(FileNamePart(path)));
-    const bool admitted = (extension == ".jpg" && filter.GetJpg()) || (extension == ".bmp" && filter.GetBmp());
-    if (status->type != TFileType::Regular || !admitted)
+    if (status->type != TFileType::Regular || !filter.Names().Admits(path))
         throw Exception("Cannot open \"" + path + "\": it is neither a folder nor a picture Tavrin shows (" +
-                        (filter.GetBmp() ? ".jpg or .bmp" : ".jpg; .bmp once BMP is chosen in the Options") + ")");
+                        JpegNamesText() + (filter.GetBmp() ? " or .bmp" : "; .bmp once BMP is chosen in the Options") +
+                        ")");
     // Only the folder is resolved: a picture that is itself a link is listed
     // by the walk under the link's own name, beside its folder's other
     // pictures.

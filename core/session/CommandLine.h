@@ -37,8 +37,8 @@ struct TStartTarget {
     std::string picture;
 };
 
-// A folder, or a picture file the scan admits (".jpg", ".bmp" while BMP is
-// chosen). Throws Exception with a message that names the path and says what
+// A folder, or a picture file the scan admits (TScanFilter::Names: the JPEG
+// type's names, ".bmp" while BMP is chosen). Throws Exception with a message that names the path and says what
 // is wrong: it does not exist, cannot be reached, or is something else (a
 // pipe, a device, another kind of file).
 TStartTarget ResolveStartPath(const std::string& path, const TScanFilter& filter);

@@ -2,5 +2,5 @@
 
 bool WalkFolder(const std::string& folder, const TScanFilter& filter, TStringList& into, const TWalkOptions& options)
 {
-    return WalkFolderTree(folder, TPictureNames{filter.GetJpg(), filter.GetBmp()}, into, options);
+    return WalkFolderTree(folder, filter.Names(), into, options);
 }

@@ -203,6 +203,7 @@ void TPictureSession::LoadList()
         FReadAhead->HandListTo(*FView);
     else
         FView->LoadList();
+    FSharedDiaries.ListChanged();
     FFirstWalk = FView->Count() < 1;
 }
 
@@ -231,6 +232,8 @@ TCurrentPicture TPictureSession::Describe() const
     current.fileName = FView->GetCurrentFileName();
     current.picturePath = FView->GetCurrentPath();
     current.docPath = FView->GetCurrentDocPath();
+    if (FView->IsValidIndex())
+        current.diaryOwner = FSharedDiaries.OwnerOf(*FView, FView->GetIndex());
     return current;
 }
 
@@ -268,6 +271,19 @@ void TPictureSession::ShowCurrent(bool step)
     current.step = step;
     Decode(current);
     emit CurrentChanged(current);
+    TellSharedDiary();
+}
+
+// Said after the window has shown the picture and its entry, which clear
+// the message panel, and again after a walk's last word: the person reads
+// it before typing into an entry another picture has too.
+void TPictureSession::TellSharedDiary()
+{
+    if (!FView->IsValidIndex())
+        return;
+    const std::string owner = FSharedDiaries.OwnerOf(*FView, FView->GetIndex());
+    if (!owner.empty())
+        emit StatusMessage(SharedDiaryNote(FView->GetCurrentDocPath(), owner));
 }
 
 void TPictureSession::ShowPictureAgain()
@@ -293,6 +309,17 @@ void TPictureSession::GoToEnd(TStep toward)
     FLastStep = toward;
     FView->SetIndex(toward == TStep::Next ? FView->Count() - 1 : 0);
     ShowCurrent(true);
+}
+
+bool TPictureSession::GoToNumber(int number)
+{
+    if (number < 1 || number > FView->Count())
+        return false;
+    const int index = number - 1;
+    FLastStep = index < FView->GetIndex() ? TStep::Previous : TStep::Next;
+    FView->SetIndex(index);
+    ShowCurrent(true);
+    return true;
 }
 
 // A result becomes the current picture as a step would make it; a picture the
@@ -364,6 +391,17 @@ void TPictureSession::EntrySaved(const std::string& docPath, const std::string& 
     emit StatusMessage(QStringLiteral("Saved"));
 }
 
+std::string TPictureSession::DiaryOwnerOf(const std::string& picturePath)
+{
+    const int index = FView->IndexOf(picturePath);
+    return index < 0 ? std::string() : FSharedDiaries.OwnerOf(*FView, index);
+}
+
+std::vector<std::string> TPictureSession::DiarySharersOf(const std::string& picturePath)
+{
+    return FSharedDiaries.OthersOf(*FView, FView->IndexOf(picturePath));
+}
+
 // The picture first, then its diary file, each on its own: a file that
 // stays does not hold back the other. The list and the archive follow what
 // left the disk. The list is rebuilt by a full scan afterwards, which keeps
@@ -374,8 +412,10 @@ TDeleteResult TPictureSession::DeleteCurrent(const std::string& picturePath, con
     FPreloader->Drop();
     const TFileEnd picture = RemoveFile(picturePath, askDeleteForGood);
     const TFileEnd diary = RemoveFile(docPath, askDeleteForGood);
-    if (Gone(picture.fate) && FView->IsValidIndex())
+    if (Gone(picture.fate) && FView->IsValidIndex()) {
         FView->Delete(FView->GetIndex());
+        FSharedDiaries.ListChanged();
+    }
     // What the session keeps about the entry goes with its diary file.
     if (Gone(diary.fate))
         FArchive->Forget(docPath);
@@ -446,6 +486,7 @@ void TPictureSession::ScanFinished(TStringList found)
     const TScanFollowUp followUp = std::exchange(FScanFollowUp, {});
     FPreloader->Drop();
     FView->SetScanResult(std::move(found));
+    FSharedDiaries.ListChanged();
     if (followUp.placeIndex)
         followUp.placeIndex();
     ShowCurrent();
@@ -453,6 +494,8 @@ void TPictureSession::ScanFinished(TStringList found)
         emit StatusMessage(QStringLiteral("Scaned"));
     if (!followUp.message.isEmpty())
         emit StatusMessage(followUp.message);
+    if (!followUp.quiet || !followUp.message.isEmpty())
+        TellSharedDiary();
     RefreshArchive();
 }
 

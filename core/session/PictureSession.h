@@ -1,6 +1,7 @@
 #pragma once
 #include "DisplayPicture.h"
 #include "ProgramFolders.h"
+#include "SharedDiary.h"
 #include "Step.h"
 #include "caEnvironment.h"
 #include "caView.h"
@@ -34,6 +35,9 @@ struct TCurrentPicture {
     // The picture and its diary file; empty when the list is.
     std::string picturePath;
     std::string docPath;
+    // The earlier picture in the list whose diary file docPath also is
+    // (photo.jpg beside photo.jpeg); empty when it is this picture's alone.
+    std::string diaryOwner;
     // The day a new entry for the picture starts on (PictureTakenDate): set
     // only when no diary file is at docPath, so that an entry never shows
     // the date of the one shown before it.
@@ -137,6 +141,9 @@ public:
     // Commands.
     void Step(TStep step);                   // Previous, Next
     void GoToEnd(TStep toward);              // Home (Previous), End (Next)
+    // The picture at number (1 for the first), as the position panel counts;
+    // false, and nothing changes, when the list has no such picture.
+    bool GoToNumber(int number);
     void GoToPath(const std::string& path);  // a Find result
     void OpenPath(const std::string& path);  // a folder or a picture
     void ToggleScan();                       // Scan Files: walk, or stop the walk
@@ -144,6 +151,13 @@ public:
     void SetShow(bool on);                   // start or stop the slide show
     void StartRouteShow(std::vector<std::string> picturePaths);
     void EntrySaved(const std::string& docPath, const std::string& picturePath);
+    // The earlier picture whose diary file is also that of picturePath, as
+    // TCurrentPicture::diaryOwner says it; empty when there is none or the
+    // list does not hold picturePath.
+    std::string DiaryOwnerOf(const std::string& picturePath);
+    // Every other picture of the list whose diary file is that of
+    // picturePath, the one that keeps it first.
+    std::vector<std::string> DiarySharersOf(const std::string& picturePath);
     // Moves the picture and then its diary file to the Trash, shows what
     // is current afterwards and rescans; the paths are the ones the user was
     // asked about. A file no Trash takes is deleted for good only when
@@ -185,6 +199,9 @@ private:
         bool quiet = false;  // the start-up walk ends without "Scaned"
     };
     void ShowCurrent(bool step = false);
+    // The note about a current picture that shares its diary file, for the
+    // message panel; nothing when it does not.
+    void TellSharedDiary();
     TCurrentPicture Describe() const;
     void Decode(TCurrentPicture& current);
     TPreviewTarget Target() const;
@@ -197,6 +214,8 @@ private:
 
     TProgramFolders FFolders;
     std::unique_ptr<TView> FView;
+    // Told whenever the session takes another list; asked by Describe.
+    mutable TSharedDiaries FSharedDiaries;
     std::unique_ptr<TEnvironment> FEnvironment;
     std::function<TPreviewArea()> FPreviewArea;
     std::function<bool()> FHoldLanding;

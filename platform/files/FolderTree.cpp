@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -53,28 +52,6 @@ bool IsDotOrDotDot(const char* name)
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// The locale's lower-casing; ASCII letters are lower-cased alike in every
-// locale as far as "jpg" and "bmp" can tell, without a call per letter.
-char LowerCase(unsigned char c)
-{
-    if (c < 0x80)
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    return static_cast<char>(std::tolower(c));
-}
-
-// The extension is the text from the name's last "." on; only ".jpg" and
-// ".bmp" after lower-casing count, never ".jpeg".
-bool Admitted(const char* name, size_t length, bool jpg, bool bmp)
-{
-    if (length < 4 || name[length - 4] != '.')
-        return false;
-    char ext[3];
-    for (size_t i = 0; i < 3; ++i)
-        ext[i] = LowerCase(static_cast<unsigned char>(name[length - 3 + i]));
-    const std::string_view lowered(ext, 3);
-    return (jpg && lowered == "jpg") || (bmp && lowered == "bmp");
-}
-
 // Read in pieces of this size; a folder of a few hundred entries takes one
 // read and a second that reports the end.
 constexpr size_t kBufferSize = 32 * 1024;
@@ -106,8 +83,7 @@ public:
           FStop(options.stop),
           FProgress(options.progress),
           FInterval(options.progressInterval),
-          FJpg(names.jpg),
-          FBmp(names.bmp)
+          FNames(names)
     {
     }
 
@@ -272,7 +248,7 @@ private:
                     FPath.resize(length);
                     if (Stopped())
                         return;
-                } else if (Admitted(name, nameLength, FJpg, FBmp)) {
+                } else if (FNames.Admits(std::string_view(name, nameLength))) {
                     FPath += '/';
                     FPath.append(name, nameLength);
                     FInto.Add(FPath);
@@ -300,8 +276,7 @@ private:
     const std::stop_token FStop;
     const std::function<void(int)>& FProgress;
     const std::chrono::milliseconds FInterval;
-    const bool FJpg;
-    const bool FBmp;
+    const TPictureNames FNames;
     std::string FPath;
     std::vector<Frame> FFrames;
     std::vector<std::unique_ptr<char[]>> FBuffers;

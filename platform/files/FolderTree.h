@@ -1,4 +1,5 @@
 #pragma once
+#include "PictureNames.h"
 #include "StringList.h"
 
 #include <sys/stat.h>
@@ -44,18 +45,12 @@ struct TWalkOptions {
     TFolderCalls* calls = nullptr;
 };
 
-// Which pictures a walk lists, by extension: the text from the name's last
-// "." on, lower-cased, is ".jpg" or ".bmp" ("jpeg" never counts).
-struct TPictureNames {
-    bool jpg = true;
-    bool bmp = false;
-};
-
-// Appends the full path of every picture under folder that names admits to
-// into, depth first in the order the file system lists the entries; returns
-// false when a stop request ended it early, leaving a part of the pictures
-// in into. The walk touches nothing but into, so a worker thread may fill a
-// list of its own while the window shows another.
+// Appends the full path of every picture under folder that names admits
+// (TPictureNames::Admits, by the name alone) to into, depth first in the
+// order the file system lists the entries; returns false when a stop request
+// ended it early, leaving a part of the pictures in into. The walk touches
+// nothing but into, so a worker thread may fill a list of its own while the
+// window shows another.
 //
 // Full paths are folder + "/" + name, a separator doubled when folder ends in
 // one. Hidden entries are walked and listed; "." and ".." are not. Entry types

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 #include <string>
@@ -18,6 +19,12 @@
 // its file after a trip through Qt text.
 QString QStringFromPath(const std::string& path);
 std::string PathFromQString(const QString& path);
+
+// The absolute path a "file:" URL names on this machine, as the bytes the
+// URL's percent escapes spell: a name that is not valid UTF-8 (dropped by a
+// file manager as "caf%E9") keeps its bytes, which QUrl::toLocalFile would
+// replace. Nothing for another scheme, another host, or no absolute path.
+std::optional<std::string> PathFromLocalUrl(const QUrl& url);
 
 // The running executable's full path, resolved through /proc.
 std::string ExecutablePath();

@@ -11,7 +11,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -34,18 +33,6 @@ std::string ReadPictureBytes(const std::string& path)
 }
 
 }  // namespace
-
-std::optional<TPictureFormat> PictureFormatFromPath(const std::string& path)
-{
-    std::string ext = ExtractFileExt(path);
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == ".jpg" || ext == ".jpeg" || ext == ".jpe")
-        return TPictureFormat::Jpeg;
-    if (ext == ".bmp")
-        return TPictureFormat::Bmp;
-    return std::nullopt;
-}
 
 TPictureFile::TPictureFile(std::string path, TPictureFormat format, std::string bytes, QSize naturalSize,
                            TExifOrientation orientation)

@@ -1,14 +1,13 @@
 #pragma once
 #include "Exception.h"
 #include "ExifOrientation.h"
+#include "PictureNames.h"
 
 #include <QImage>
 #include <QSize>
 
 #include <optional>
 #include <string>
-
-enum class TPictureFormat { Jpeg, Bmp };
 
 // Whether a JPEG is turned upright as its EXIF orientation tag says (what
 // every current viewer does), or shown as stored, for people who turn their
@@ -28,8 +27,8 @@ inline TOrientationRule OrientationRuleFor(bool autoRotate)
 // writes it back.
 class TPictureFile {
 public:
-    // Reads the whole file and its header. Throws EInvalidGraphic for an
-    // extension other than .jpg, .jpeg, .jpe or .bmp (any case), for a file
+    // Reads the whole file and its header. Throws EInvalidGraphic for a name
+    // PictureFormatOfName does not take for a picture, for a file
     // whose header is damaged or claims an absurd size, and Exception when the
     // file cannot be read at all.
     static TPictureFile Open(const std::string& path, TOrientationRule rule = TOrientationRule::FollowExif);
@@ -76,5 +75,9 @@ private:
     TExifOrientation FOrientation;
 };
 
-// The format that the extension of path selects, or nothing for any other.
-std::optional<TPictureFormat> PictureFormatFromPath(const std::string& path);
+// The format that the extension of path selects (PictureFormatOfName), or
+// nothing for any other.
+inline std::optional<TPictureFormat> PictureFormatFromPath(const std::string& path)
+{
+    return PictureFormatOfName(path);
+}

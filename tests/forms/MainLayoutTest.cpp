@@ -68,7 +68,8 @@ TEST_F(MainLayout, ToolBarsAndMenuHoldTheirItemsInOrder)
               "cboFont cboSize | tbnBold tbnItalic tbnUnderline tbnFontColor btnSelColor | "
               "tbnCut tbnCopy tbnPaste");
     EXPECT_EQ(Items(Part<QMenu>(*window, "PopupMenu1")),
-              "ppmPrevious ppmNext ppmSlideShow | ppmSavePicAs | ppmVisableDoc ppmRevertEntry | ppmFind ppmOnThisDay ppmExport");
+              "ppmPrevious ppmNext ppmSlideShow | ppmActualSize | ppmSavePicAs | ppmVisableDoc ppmFullScreen "
+              "ppmRevertEntry | ppmFind ppmOnThisDay ppmExport");
     EXPECT_EQ(Command(*window, "ppmVisableDoc")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
     // The two bands of each row line up.
     EXPECT_EQ(Part<QToolBar>(*window, "tbrViewer")->mapTo(Part<QWidget>(*window, "CoolBar1"), QPoint()).x(),

@@ -91,22 +91,26 @@ TEST_F(PictureDisplay, PreviewWithoutHeightShowsNothing)
     EXPECT_TRUE(boxes.Calls().empty());
 }
 
-TEST_F(PictureDisplay, MissingFileEmptiesThePreviewAndKeepsTheLastValues)
+// The size and zoom panels follow the picture shown: none, none to read.
+TEST_F(PictureDisplay, MissingFileEmptiesThePreviewAndItsValues)
 {
     List({Jpeg("a.jpg", 1600, 1200), Jpeg("b.jpg", 200, 100)});
     auto window = Start();
     PreviewOf(*window, {600, 300});
+    EXPECT_TRUE(Command(*window, "ppmActualSize")->isEnabled());
     ASSERT_EQ(std::remove(dir.File("b.jpg").c_str()), 0);
     Command(*window, "tbnNext")->trigger();
     EXPECT_EQ(window->Session().List().GetIndex(), 1);
     EXPECT_FALSE(Picture(*window)->HasPicture());
-    EXPECT_EQ(StatusPanel(*window, 3)->text(), QStringLiteral("1600x1200"));
-    EXPECT_EQ(StatusPanel(*window, 4)->text(), QStringLiteral("25.0%"));
+    EXPECT_EQ(StatusPanel(*window, 3)->text(), QString());
+    EXPECT_EQ(StatusPanel(*window, 4)->text(), QString());
+    EXPECT_FALSE(Command(*window, "ppmActualSize")->isEnabled());
     // The step's status refresh has already replaced the word...
     EXPECT_EQ(StatusPanel(*window, 5)->text(), QString());
     // ...which a resize leaves standing.
     window->resize(500, 300);
     EXPECT_EQ(StatusPanel(*window, 5)->text(), QStringLiteral("Not Exists"));
+    EXPECT_EQ(StatusPanel(*window, 4)->text(), QString());
     EXPECT_TRUE(boxes.Calls().empty());
 }
 
@@ -197,8 +201,8 @@ TEST_F(PictureDisplay, BrokenFilesReportOrShowPartlyAndTheProgramGoesOn)
             EXPECT_TRUE(boxes.Calls()[0].text.contains(QString::fromStdString(bad)))
                 << boxes.Calls()[0].text.toStdString();
             EXPECT_FALSE(Picture(*window)->HasPicture());
-            EXPECT_EQ(StatusText(*window, 4), QStringLiteral("25.0%"));
-            EXPECT_EQ(StatusPanel(*window, 3)->text(), QStringLiteral("1600x1200"));
+            EXPECT_EQ(StatusText(*window, 4), QString());
+            EXPECT_EQ(StatusPanel(*window, 3)->text(), QString());
         }
         Command(*window, "tbnPrevious")->trigger();
         EXPECT_TRUE(Picture(*window)->HasPicture());

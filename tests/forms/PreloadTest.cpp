@@ -231,7 +231,7 @@ TEST_F(Preload, TheErrorOfABrokenPictureComesWithTheStepThatReachesIt)
     EXPECT_EQ(StatusText(*window, 0), QStringLiteral("2/3"));
     EXPECT_EQ(StatusText(*window, 1), QStringLiteral(" broken.jpg"));
     EXPECT_FALSE(Picture(*window)->HasPicture());
-    EXPECT_EQ(StatusText(*window, 3), QStringLiteral("800x400"));
+    EXPECT_EQ(StatusText(*window, 3), QString());
 
     PressKey(*window, Qt::Key_Return);
     EXPECT_EQ(boxes.Calls().size(), 1u);

@@ -1,4 +1,5 @@
 #pragma once
+#include "Drafts.h"
 #include "IniFile.h"
 #include "MainWindowParts.h"
 #include "MessageBoxRecorder.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -35,6 +37,17 @@ inline void PrintTo(const QSize& size, std::ostream* out)
 // the real main window started over it.
 class ViewerFixture : public ::testing::Test {
 protected:
+    // Drafts live in the test program's one cache folder: a draft one test
+    // left at its window's end would be restored, and asked about, by the
+    // next test's window.
+    ViewerFixture() { ForgetDrafts(); }
+    ~ViewerFixture() override { ForgetDrafts(); }
+    static void ForgetDrafts()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(TDraftStore::DefaultFolder(), ignored);
+    }
+
     // A JPEG of the given natural size; a gradient, so scaling shows.
     std::string Jpeg(const std::string& name, int width, int height)
     {

@@ -67,6 +67,23 @@ TEST(CommandLine, APathLeadsToAFolderToScanAndPerhapsAPicture)
     EXPECT_EQ(ResolveStartPath(dir.File("trip/old.bmp"), filter).picture, dir.File("trip/old.bmp"));
 }
 
+// Every name of the JPEG type is a picture to open, as the walk lists it;
+// none is while the JPEG type is not chosen.
+TEST(CommandLine, EveryJpegNameIsAPictureToOpen)
+{
+    TempDir dir;
+    const std::string root = std::filesystem::canonical(dir.Path()).string();
+    TScanFilter jpegOff;
+    jpegOff.SetJpg(false);
+    for (const char* name : {"a.jpeg", "b.JPE", "c.jfif", "d.JPEG", "e.jpg"}) {
+        SCOPED_TRACE(name);
+        dir.Write(name, "");
+        EXPECT_EQ(ResolveStartPath(dir.File(name), TScanFilter()).picture, root + "/" + name);
+        EXPECT_THROW(ResolveStartPath(dir.File(name), jpegOff), Exception);
+    }
+    EXPECT_NE(UsageText().find(".jpg, .jpeg, .jpe, .jfif, .bmp"), std::string::npos);
+}
+
 // Names are bytes: one that is not valid UTF-8 is looked up as it was given.
 TEST(CommandLine, ANameThatIsNotUtf8IsFoundAsItStands)
 {

@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -356,6 +357,70 @@ TEST_F(PictureSession, OpeningAPictureScansItsFolderAndShowsIt)
         QTest::qWait(5);
     EXPECT_EQ(Last().picturePath, y);
     EXPECT_EQ(s.Settings().GetScanPath(), dir.File("trip"));
+}
+
+// Every name of the JPEG type is walked, opened and shown, with its diary
+// file named as a ".jpg" picture's is.
+TEST_F(PictureSession, PicturesOfEveryJpegNameAreListedOpenedAndShown)
+{
+    Settings();
+    dir.MakeDir("trip");
+    const std::vector<std::string> pictures{Jpeg("trip/a.jpeg", 40, 30), Jpeg("trip/B.JPE", 50, 20),
+                                            Jpeg("trip/c.jfif", 30, 60)};
+    TPictureSession& s = Start();
+    for (const std::string& picture : pictures) {
+        SCOPED_TRACE(picture);
+        s.OpenPath(picture);
+        ASSERT_TRUE(WaitForScan());
+        EXPECT_EQ(s.List().Count(), 3);
+        EXPECT_EQ(Last().picturePath, picture);
+        EXPECT_EQ(Last().docPath, ChangeFileExt(picture, ".doc"));
+        ASSERT_TRUE(Last().picture);
+        EXPECT_EQ(Last().picture->file->Format(), TPictureFormat::Jpeg);
+        EXPECT_FALSE(Last().error);
+    }
+}
+
+// photo.jpg and photo.jpeg both lead to photo.doc: the first in the list
+// keeps it as usual, the second carries the first's name and says so in the
+// message panel, after whatever else was said about it.
+TEST_F(PictureSession, TheSecondPictureOfASharedDiaryFileIsToldWhoseItIs)
+{
+    Settings();
+    const std::string first = Jpeg("photo.jpg", 40, 30);
+    const std::string second = Jpeg("photo.jpeg", 40, 30);
+    List({first, Jpeg("other.jpg", 40, 30), second});
+    TPictureSession& s = Start();
+    EXPECT_EQ(Last().picturePath, first);
+    EXPECT_EQ(Last().diaryOwner, "");
+    s.Step(TStep::Next);
+    EXPECT_EQ(Last().diaryOwner, "");
+    s.Step(TStep::Next);
+    EXPECT_EQ(Last().picturePath, second);
+    EXPECT_EQ(Last().docPath, dir.File("photo.doc"));
+    EXPECT_EQ(Last().diaryOwner, first);
+    const QString note = QStringLiteral("photo.doc is also the diary of photo.jpg");
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words.back(), note);
+    EXPECT_EQ(std::count(words.begin(), words.end(), note), 1);
+    EXPECT_EQ(s.DiaryOwnerOf(second), first);
+    EXPECT_EQ(s.DiaryOwnerOf(first), "");
+
+    // A walk lists the two in the file system's order; one that lands on
+    // the later of them says so after its own last word.
+    s.ToggleScan();
+    ASSERT_TRUE(WaitForScan());
+    const bool firstEarlier = s.List().IndexOf(first) < s.List().IndexOf(second);
+    const std::string later = firstEarlier ? second : first;
+    s.GoToPath(later);
+    words.clear();
+    s.ToggleScan();
+    ASSERT_TRUE(WaitForScan());
+    ASSERT_EQ(s.List().Strings(s.List().GetIndex()), later);
+    EXPECT_EQ(Last().diaryOwner, firstEarlier ? first : second);
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(words[words.size() - 2], "Scaned");
+    EXPECT_EQ(words.back(), firstEarlier ? note : QStringLiteral("photo.doc is also the diary of photo.jpeg"));
 }
 
 TEST_F(PictureSession, CloseAndFinishWriteThePlaceTheIndexAndTheList)

@@ -38,8 +38,9 @@ class ScanFilter : public ::testing::TestWithParam<FilterCase> {};
 TEST_P(ScanFilter, AdmitsExactlyTheChosenExtensions)
 {
     TempDir dir;
-    for (const char* name : {"a.jpg", "b.JPG", "c.Jpg", "d.jpeg", "e.jpg.txt", "f.bmp", "g.BMP", "h.png", "noext",
-                             ".hidden.jpg", ".jpg", "sub/i.jpg", ".secret/j.jpg", "holiday.jpg/k.bmp"})
+    for (const char* name :
+         {"a.jpg", "b.JPG", "c.Jpg", "d.jpeg", "e.jpg.txt", "f.bmp", "g.BMP", "h.png", "noext", ".hidden.jpg", ".jpg",
+          "sub/i.jpg", ".secret/j.jpg", "holiday.jpg/k.bmp", "l.JPE", "m.jfif", "n.jif", "o.mjpeg"})
         dir.Write(name, "");
     dir.MakeDir("empty.jpg");
     TView view(dir.Path() + "/");
@@ -57,14 +58,15 @@ INSTANTIATE_TEST_SUITE_P(Filters, ScanFilter,
                          ::testing::Values(FilterCase{"JpgOnly",
                                                       true,
                                                       false,
-                                                      {"a.jpg", "b.JPG", "c.Jpg", ".hidden.jpg", ".jpg", "sub/i.jpg",
-                                                       ".secret/j.jpg"}},
+                                                      {"a.jpg", "b.JPG", "c.Jpg", "d.jpeg", ".hidden.jpg", ".jpg",
+                                                       "sub/i.jpg", ".secret/j.jpg", "l.JPE", "m.jfif"}},
                                            FilterCase{"BmpOnly", false, true, {"f.bmp", "g.BMP", "holiday.jpg/k.bmp"}},
                                            FilterCase{"Both",
                                                       true,
                                                       true,
-                                                      {"a.jpg", "b.JPG", "c.Jpg", ".hidden.jpg", ".jpg", "sub/i.jpg",
-                                                       ".secret/j.jpg", "f.bmp", "g.BMP", "holiday.jpg/k.bmp"}},
+                                                      {"a.jpg", "b.JPG", "c.Jpg", "d.jpeg", ".hidden.jpg", ".jpg",
+                                                       "sub/i.jpg", ".secret/j.jpg", "l.JPE", "m.jfif", "f.bmp",
+                                                       "g.BMP", "holiday.jpg/k.bmp"}},
                                            FilterCase{"Neither", false, false, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,5 +1,6 @@
 #include "Paths.h"
 #include "TempDir.h"
+#include "Utf8.h"
 
 #include <QFile>
 
@@ -69,6 +70,35 @@ TEST(Paths, BytesOutsideUtf8BecomeEscapesOfTheirOwn)
     EXPECT_EQ(text.mid(2), QStringLiteral(".jpg"));
     // A low surrogate that completes a pair is a character, not an escape.
     EXPECT_EQ(PathFromQString(QString::fromUcs4(U"\U0001F30A", 1)), "\xF0\x9F\x8C\x8A");
+}
+
+// A dropped URL leads to the bytes of its file, whatever their encoding; only
+// a file on this machine, named by an absolute path, is a path at all.
+TEST(Paths, AFileUrlGivesTheBytesOfItsPath)
+{
+    const struct {
+        const char* url;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"file:///pics/beach.jpg", "/pics/beach.jpg"},
+        {"file:///pics/caf%C3%A9/a%20b%23%25.jpg", "/pics/caf\xC3\xA9/a b#%.jpg"},
+        {"file:///pics/caf%E9/%FF.jpg", "/pics/caf\xE9/\xFF.jpg"},
+        {"file://localhost/pics/a.jpg", "/pics/a.jpg"},
+        {"file:///pics/", "/pics/"},
+        {"file://server/pics/a.jpg", std::nullopt},
+        {"http://example.org/a.jpg", std::nullopt},
+        {"file:a.jpg", std::nullopt},
+        {"file:///pics/a%00b.jpg", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PathFromLocalUrl(QUrl::fromEncoded(c.url)), c.path) << c.url;
+    // What Qt makes of a name it can spell leads back to that name.
+    for (const auto& c : kNames) {
+        if (IsValidUtf8(c.bytes) && !c.bytes.empty() && c.bytes[0] == '/') {
+            EXPECT_EQ(PathFromLocalUrl(QUrl::fromLocalFile(QStringFromPath(c.bytes))), c.bytes) << c.name;
+        }
+    }
 }
 
 // A relative path reads from the working folder, as the text it is; the
