@@ -29,7 +29,7 @@ std::vector<TKeyGuideEntry> BuildGuide()
          {QStringLiteral("tbnSlideShow"), QStringLiteral("ppmSlideShow")}},
         {pictures, Keys({Qt::Key_Delete}), {}, QStringLiteral("Delete the picture and its diary file"),
          {QStringLiteral("btnDelete")}},
-        {pictures, Keys({Qt::Key_Escape}), {}, QStringLiteral("Stop a walk of the scan folder"), {}},
+        {pictures, Keys({Qt::Key_Escape}), {}, QStringLiteral("Stop a walk of the scan folder; leave full screen"), {}},
         {view, Keys({Qt::Key_F11}), QStringLiteral("Double click on the picture"),
          QStringLiteral("Full screen, and back (also Escape)"), {QStringLiteral("ppmFullScreen")}},
         {view, Keys({Qt::Key_1}), {}, QStringLiteral("Show the picture at its actual size"),

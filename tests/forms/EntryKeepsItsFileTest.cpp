@@ -51,13 +51,6 @@ protected:
         document.paragraphs.push_back(Paragraph{{TextRun{text, TextFormat{}}}});
         return document;
     }
-    static void TypeAtEnd(TciMain& window, const QString& text)
-    {
-        QTextEdit* edit = Editor(window);
-        edit->setFocus();
-        edit->moveCursor(QTextCursor::End);
-        QTest::keyClicks(edit, text);
-    }
     // The pictures of pics in the order a walk finds them.
     std::vector<std::string> WalkOrder()
     {

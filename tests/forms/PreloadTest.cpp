@@ -1,6 +1,7 @@
 #include "MainWindowParts.h"
 #include "Preloader.h"
 #include "ViewerFixture.h"
+#include "WorkDoor.h"
 
 #include <QAction>
 #include <QLabel>
@@ -18,54 +19,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Holds the decodes the preloader's worker starts until it is opened; the
-// window's own decodes pass. Opens when it goes, so that a failing test
-// never leaves a window waiting for its worker.
-class WorkerDoor {
-public:
-    WorkerDoor() : FState(std::make_shared<State>()) {}
-    ~WorkerDoor() { Open(); }
-
-    // A decoder for the preloader that waits at this door on its worker
-    // and then decodes for real.
-    TPreloader::TDecoder Decoder() const
-    {
-        return
-            [state = FState, gui = std::this_thread::get_id()](const std::string& path, const TPreviewTarget& target) {
-                if (std::this_thread::get_id() != gui) {
-                    std::unique_lock lock(state->mutex);
-                    state->started.push_back(path);
-                    state->changed.notify_all();
-                    state->changed.wait(lock, [&] { return state->open; });
-                }
-                return DecodeForDisplay(path, target);
-            };
-    }
-    bool WaitStarted(const std::string& path)
-    {
-        std::unique_lock lock(FState->mutex);
-        return FState->changed.wait_for(lock, 5s, [&] {
-            return std::find(FState->started.begin(), FState->started.end(), path) != FState->started.end();
-        });
-    }
-    void Open()
-    {
-        {
-            const std::lock_guard lock(FState->mutex);
-            FState->open = true;
-        }
-        FState->changed.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::vector<std::string> started;
-        bool open = false;
+// The decodes the preloader's worker starts held at a door, then done for
+// real; the window's own decodes pass.
+TPreloader::TDecoder DecoderBehind(const WorkDoor& door)
+{
+    return [pass = door.Pass(), gui = std::this_thread::get_id()](const std::string& path,
+                                                                  const TPreviewTarget& target) {
+        if (std::this_thread::get_id() != gui)
+            pass(path);
+        return DecodeForDisplay(path, target);
     };
-    std::shared_ptr<State> FState;
-};
+}
 
 class Preload : public ViewerFixture {
 protected:
@@ -155,8 +119,8 @@ TEST_F(Preload, DeleteWhileTheNextPictureIsDecoding)
     List({b, c});
     auto window = Start();
     TPreloader& preloader = PreloaderOf(*window);
-    WorkerDoor door;
-    preloader.SetDecoder(door.Decoder());
+    WorkDoor door;
+    preloader.SetDecoder(DecoderBehind(door));
     // The resize decodes b again, and the worker c, behind the door.
     PreviewOf(*window, kPreview);
     ASSERT_TRUE(door.WaitStarted(c));
@@ -192,8 +156,8 @@ TEST_F(Preload, ClosingDuringADecodeIsClean)
     auto window = StartWith({Jpeg("a.jpg", 1600, 1200), Jpeg("b.jpg", 1600, 1200), Jpeg("c.jpg", 1600, 1200)});
     TPreloader& preloader = PreloaderOf(*window);
     ASSERT_TRUE(preloader.WaitIdle(5000));
-    WorkerDoor door;
-    preloader.SetDecoder(door.Decoder());
+    WorkDoor door;
+    preloader.SetDecoder(DecoderBehind(door));
     PressKey(*window, Qt::Key_Return);
     ASSERT_TRUE(door.WaitStarted(dir.File("c.jpg")));
     std::remove(dir.File("ScanFiles.ini").c_str());

@@ -2,6 +2,7 @@
 #include "Fitting.h"
 #include "MainWindowParts.h"
 #include "ViewerFixture.h"
+#include "WorkDoor.h"
 
 #include <QAction>
 #include <QTextEdit>
@@ -16,48 +17,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Holds the detail decodes until it is opened, then decodes for real. Opens
-// when it goes, so that a failing test never leaves a worker waiting.
-class DecodeDoor {
-public:
-    DecodeDoor() : FState(std::make_shared<State>()) {}
-    ~DecodeDoor() { Open(); }
-
-    TDetailDecoder::TDecoder Decoder() const
-    {
-        return [state = FState](const TPictureFile& file, QSize pixels) {
-            {
-                std::unique_lock lock(state->mutex);
-                state->started = true;
-                state->changed.notify_all();
-                state->changed.wait(lock, [&] { return state->open; });
-            }
-            return file.Decode(pixels);
-        };
-    }
-    bool WaitStarted()
-    {
-        std::unique_lock lock(FState->mutex);
-        return FState->changed.wait_for(lock, 5s, [&] { return FState->started; });
-    }
-    void Open()
-    {
-        {
-            const std::lock_guard lock(FState->mutex);
-            FState->open = true;
-        }
-        FState->changed.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool started = false;
-        bool open = false;
+// The detail decodes held at a door, then done for real.
+TDetailDecoder::TDecoder DecoderBehind(const WorkDoor& door)
+{
+    return [pass = door.Pass()](const TPictureFile& file, QSize pixels) {
+        pass("detail");
+        return file.Decode(pixels);
     };
-    std::shared_ptr<State> FState;
-};
+}
 
 class PreviewZoom : public ViewerFixture {
 protected:
@@ -367,8 +334,8 @@ TEST_F(PreviewZoom, ADecodeThatLandsTooLateIsDropped)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto window = StartWith({a, b});
-        DecodeDoor door;
-        DetailDecoderOf(*window).SetDecoder(door.Decoder());
+        WorkDoor door;
+        DetailDecoderOf(*window).SetDecoder(DecoderBehind(door));
         PressKey(*window, Qt::Key_1);
         ASSERT_TRUE(door.WaitStarted());
         PressKey(*window, c.key);
@@ -386,8 +353,8 @@ TEST_F(PreviewZoom, ADecodeThatLandsTooLateIsDropped)
 TEST_F(PreviewZoom, ClosingTheWindowDuringADecodeIsClean)
 {
     auto window = StartWith({Jpeg("p.jpg", 2400, 1800)});
-    DecodeDoor door;
-    DetailDecoderOf(*window).SetDecoder(door.Decoder());
+    WorkDoor door;
+    DetailDecoderOf(*window).SetDecoder(DecoderBehind(door));
     PressKey(*window, Qt::Key_1);
     ASSERT_TRUE(door.WaitStarted());
     window->close();

@@ -1,3 +1,4 @@
+#include "DiaryFixtures.h"
 #include "ViewerFixture.h"
 
 #include "Paths.h"
@@ -24,23 +25,8 @@ protected:
         first = Jpeg("photo.jpg", 40, 30);
         second = Jpeg("photo.jpeg", 30, 40);
         WriteDiaryFile(dir.File("photo.doc"),
-                       ComposeDiary(std::chrono::year_month_day{std::chrono::year(2024), std::chrono::month(5),
-                                                                std::chrono::day(1)},
-                                    TWeather::Sun, Plain("first words"), "/"));
+                       ComposeDiary(Day(2024, 5, 1), TWeather::Sun, ::Body("first words"), "/"));
         List({first, second});
-    }
-    static RichDocument Plain(const std::string& text)
-    {
-        RichDocument document;
-        document.paragraphs.push_back(Paragraph{{TextRun{text, TextFormat{}}}});
-        return document;
-    }
-    static void TypeAtEnd(TciMain& window, const QString& text)
-    {
-        QTextEdit* edit = Editor(window);
-        edit->setFocus();
-        edit->moveCursor(QTextCursor::End);
-        QTest::keyClicks(edit, text);
     }
     std::string Body() const { return ParseDiary(ReadDiaryFile(dir.File("photo.doc")), "/").body.PlainText(); }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -74,6 +75,15 @@ inline void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifie
 {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : &window, key, modifiers);
+}
+
+// Text typed at the end of the entry, as a person clicks there and types.
+inline void TypeAtEnd(QWidget& window, const QString& text)
+{
+    QTextEdit* edit = Editor(window);
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, text);
 }
 
 // Waits until the window's walk of the scan folder has ended and what it
