@@ -5,22 +5,32 @@
 //
 // The window runs on the offscreen platform with its diary panel hidden and
 // a preview of exactly 1900 x 1000. Enter is pressed every 300 ms (a person
-// reading each picture briefly) through N pictures (default 20), Repeat on,
-// for the given number of laps (default 2); each step is timed from the key
-// event to the end of the preview's own paint, the one the event loop does
-// after the step (the picture control's paint event, timed once it has been
-// handled). Baseline and progressive sets, 6000 x 4000 at quality 90, are
-// generated once into a temporary folder, or into FOLDER and reused.
+// reading each picture briefly), then every 200 ms, through N pictures
+// (default 20), Repeat on, for the given number of laps (default 2); each
+// step is timed from the key event to the end of the preview's paint of the
+// picture itself, at full quality: a paint of a stand-in does not end it
+// (the picture control's paint event, timed once it has been handled). A
+// step whose picture has not been painted by the next key is late: it counts
+// as the time to that key, a figure lower than the truth, and the number of
+// late steps is printed. Baseline and progressive sets, 6000 x 4000 at
+// quality 90, are generated once into a temporary folder, or into FOLDER and
+// reused.
 //
-// Then key repeat: Enter every 30 ms, 100 times, faster than any decode.
-// Nothing may queue up: the newest step wins, memory stays at the shown
-// picture and its neighbours, and the window settles (last picture painted,
-// worker idle) within about one decode of the last key.
+// Then key repeat: Enter every 30 ms, 100 times, faster than any decode, on
+// both sets. Nothing may queue up: the newest step wins, memory stays at
+// the shown picture and its neighbours plus the decodes in flight, and the
+// window settles (last picture painted at full quality, workers idle) within
+// about one decode of the last key.
 //
-// The target: with preloading, the median step on baseline files is at most
-// 16 ms (one frame at 60 Hz). The exit status is 1 when it is missed.
+// The targets: with preloading, the median step at 300 ms is at most 16 ms
+// (one frame at 60 Hz) on baseline and on progressive files, and the peak
+// memory under key repeat at most 200 MiB. The exit status is 1 when one is
+// missed. Run it under `taskset -c 0` to see the program on one core (one
+// worker).
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
+#include "DecodeMemory.h"
+#include "PictureSession.h"
 #include "Preloader.h"
 #include "frmMain.h"
 
@@ -51,9 +61,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr QSize kPreview{1900, 1000};
-constexpr int kPaceMs = 300;
+constexpr int kPacesMs[] = {300, 200};
+constexpr int kTargetPaceMs = 300;
+constexpr double kTargetStepMs = 16.0;
 constexpr int kRepeatMs = 30;
 constexpr int kRepeatKeys = 100;
+constexpr double kTargetPeakMiB = 200.0;
 
 // Picture number k of a set: the photo turned sideways by k steps, so that
 // no two files are alike.
@@ -107,17 +120,29 @@ private:
 };
 
 // Times the picture control's paint: the event is handled here, so that the
-// time taken is the time its painting ended.
+// time taken is the time its painting ended. A paint of a stand-in does not
+// end a step.
 class PaintClock : public QObject {
 public:
-    PaintClock(QObject* image, const QElapsedTimer& clock) : FImage(image), FClock(clock)
+    PaintClock(QObject* image, const TPictureSession& session, const QElapsedTimer& clock)
+        : FImage(image), FSession(session), FClock(clock)
     {
         image->installEventFilter(this);
     }
-    // The next paint ends the step that begins now.
-    void Arm() { FArmedAt = FClock.nsecsElapsed(); }
+    // The next paint of a picture at full quality ends the step that begins
+    // now; one still waiting for it is late, and ends here.
+    void Arm()
+    {
+        const qint64 now = FClock.nsecsElapsed();
+        if (FArmedAt >= 0) {
+            StepsMs.push_back((now - FArmedAt) / 1e6);
+            ++Late;
+        }
+        FArmedAt = now;
+    }
     bool Armed() const { return FArmedAt >= 0; }
     std::vector<double> StepsMs;
+    int Late = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -125,7 +150,7 @@ protected:
         if (watched != FImage || event->type() != QEvent::Paint)
             return false;
         watched->event(event);
-        if (FArmedAt >= 0) {
+        if (FArmedAt >= 0 && !FSession.ShowsStandIn()) {
             StepsMs.push_back((FClock.nsecsElapsed() - FArmedAt) / 1e6);
             FArmedAt = -1;
         }
@@ -134,6 +159,7 @@ protected:
 
 private:
     QObject* FImage;
+    const TPictureSession& FSession;
     const QElapsedTimer& FClock;
     qint64 FArmedAt = -1;
 };
@@ -153,6 +179,9 @@ std::unique_ptr<TciMain> OpenWindow(const fs::path& home, const std::vector<std:
                                        "Repeat=1\r\nSaveIndex=0\r\n");
     auto window = std::make_unique<TciMain>((home / "tavrin").string());
     window->findChild<TPreloader*>(QStringLiteral("Preloader"))->SetEnabled(preload);
+    // What the windows before left for reuse goes, as the program lets it
+    // go after a pause.
+    ReleaseFreedMemory();
     window->show();
     window->resize(kPreview);
     QApplication::processEvents();
@@ -183,16 +212,22 @@ double Percentile(std::vector<double> values, double p)
 
 struct TPacedResult {
     std::vector<double> stepsMs;
+    int late = 0;
     int keys = 0;
     TPreloader::TCounts counts;
 };
 
+TPreloader& PreloaderOf(TciMain& window)
+{
+    return *window.findChild<TPreloader*>(QStringLiteral("Preloader"));
+}
+
 // Presses Enter every intervalMs, keys times, and times each step to its
-// paint; returns once the last step has painted.
+// paint; returns once the last step has painted at full quality.
 TPacedResult Step(TciMain& window, int keys, int intervalMs, const QElapsedTimer& clock, qint64* lastKeyNs)
 {
     QObject* image = window.findChild<QWidget*>(QStringLiteral("Image"));
-    PaintClock paints(image, clock);
+    PaintClock paints(image, window.Session(), clock);
     TPacedResult result;
     QTimer pace;
     pace.setTimerType(Qt::PreciseTimer);
@@ -206,8 +241,6 @@ TPacedResult Step(TciMain& window, int keys, int intervalMs, const QElapsedTimer
             }
             return;
         }
-        // A step that has not painted yet when the next key comes has its
-        // paint folded into the next one; it is not timed.
         paints.Arm();
         if (lastKeyNs)
             *lastKeyNs = clock.nsecsElapsed();
@@ -218,7 +251,8 @@ TPacedResult Step(TciMain& window, int keys, int intervalMs, const QElapsedTimer
     pace.start();
     loop.exec();
     result.stepsMs = paints.StepsMs;
-    result.counts = window.findChild<TPreloader*>(QStringLiteral("Preloader"))->Counts();
+    result.late = paints.Late;
+    result.counts = PreloaderOf(window).Counts();
     return result;
 }
 
@@ -226,6 +260,8 @@ TPacedResult Step(TciMain& window, int keys, int intervalMs, const QElapsedTimer
 
 int main(int argc, char** argv)
 {
+    // As the program does.
+    ReuseFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int pictures = 20, laps = 2;
@@ -260,51 +296,69 @@ int main(int argc, char** argv)
 
     QElapsedTimer clock;
     clock.start();
-    const int keys = pictures * laps;
-    std::printf("\nEnter every %d ms, %d steps, preview %d x %d: time from the key to the end of the preview's paint\n",
-                kPaceMs, keys, kPreview.width(), kPreview.height());
-    std::printf("%-12s %-8s %9s %9s %9s %7s  %s\n", "set", "preload", "median ms", "p95 ms", "max ms", "timed",
-                "steps: ready / waited / decoded here");
     int status = 0;
     int run = 0;
+    {
+        auto window = OpenWindow(folder / ("home" + std::to_string(run++)), baseline, true);
+        std::printf("\nDecoding ahead on %d worker thread(s)\n", PreloaderOf(*window).Workers());
+        window->close();
+    }
+    const int keys = pictures * laps;
+    for (const int pace : kPacesMs) {
+        std::printf("\nEnter every %d ms, %d steps, preview %d x %d: time from the key to the end of the paint of "
+                    "the picture at full quality\n",
+                    pace, keys, kPreview.width(), kPreview.height());
+        std::printf("%-12s %-8s %9s %9s %9s %5s  %s\n", "set", "preload", "median ms", "p95 ms", "max ms", "late",
+                    "steps: ready / waited / stand-in / decoded here; cancelled");
+        for (const auto& [name, set] : {std::pair{"baseline", &baseline}, std::pair{"progressive", &progressive}}) {
+            for (const bool preload : {false, true}) {
+                auto window = OpenWindow(folder / ("home" + std::to_string(run++)), *set, preload);
+                Settle(*window);
+                const TPacedResult r = Step(*window, keys, pace, clock, nullptr);
+                const double median = Percentile(r.stepsMs, 0.5);
+                std::printf("%-12s %-8s %9.1f %9.1f %9.1f %5d  %d / %d / %d / %d; %d\n", name, preload ? "on" : "off",
+                            median, Percentile(r.stepsMs, 0.95), Percentile(r.stepsMs, 1.0), r.late, r.counts.ready,
+                            r.counts.waited, r.counts.standIns, r.counts.decodedHere, r.counts.cancelled);
+                std::fflush(stdout);
+                if (preload && pace == kTargetPaceMs && !(median <= kTargetStepMs))
+                    status = 1;
+                window->close();
+            }
+        }
+    }
+    std::printf("target: median at %d ms at most %.0f ms on both sets with preloading\n", kTargetPaceMs,
+                kTargetStepMs);
+
+    std::printf("\nKey repeat: Enter every %d ms, %d times\n", kRepeatMs, kRepeatKeys);
+    std::printf("%-12s %-8s %8s %9s %8s %13s %11s %13s  %s\n", "set", "preload", "steps/s", "shown ms", "idle ms",
+                "peak RSS MiB", "RSS before", "decoded", "ahead / here / cancelled, most held, most in flight");
     for (const auto& [name, set] : {std::pair{"baseline", &baseline}, std::pair{"progressive", &progressive}}) {
         for (const bool preload : {false, true}) {
             auto window = OpenWindow(folder / ("home" + std::to_string(run++)), *set, preload);
             Settle(*window);
-            const TPacedResult r = Step(*window, keys, kPaceMs, clock, nullptr);
-            const double median = Percentile(r.stepsMs, 0.5);
-            std::printf("%-12s %-8s %9.1f %9.1f %9.1f %4zu/%-3d %d / %d / %d\n", name, preload ? "on" : "off", median,
-                        Percentile(r.stepsMs, 0.95), Percentile(r.stepsMs, 1.0), r.stepsMs.size(), r.keys,
-                        r.counts.ready, r.counts.waited, r.counts.decodedHere);
+            const long before = ResidentKiB();
+            PeakSampler sampler;
+            qint64 lastKey = 0;
+            const qint64 start = clock.nsecsElapsed();
+            const TPacedResult r = Step(*window, kRepeatKeys, kRepeatMs, clock, &lastKey);
+            const double stepsPerSecond = r.keys / ((lastKey - start) / 1e9);
+            // Settled: the last step painted at full quality (Step returns
+            // after it), then nothing left on the workers.
+            const double shownMs = (clock.nsecsElapsed() - lastKey) / 1e6;
+            PreloaderOf(*window).WaitIdle(60000);
+            const double idleMs = (clock.nsecsElapsed() - lastKey) / 1e6;
+            const long peak = sampler.Stop();
+            const TPreloader::TCounts counts = PreloaderOf(*window).Counts();
+            std::printf("%-12s %-8s %8.1f %9.1f %8.1f %13.1f %11.1f %5d / %d / %d, %d, %d\n", name,
+                        preload ? "on" : "off", stepsPerSecond, shownMs, idleMs, peak / 1024.0, before / 1024.0,
+                        counts.decodedAhead, counts.decodedHere, counts.cancelled, counts.peakHeld,
+                        counts.peakInFlight);
             std::fflush(stdout);
-            if (preload && std::string(name) == "baseline" && !(median <= 16.0))
+            if (preload && peak / 1024.0 > kTargetPeakMiB)
                 status = 1;
             window->close();
         }
     }
-
-    std::printf("\nKey repeat: Enter every %d ms, %d times, baseline set\n", kRepeatMs, kRepeatKeys);
-    std::printf("%-8s %9s %12s %13s %11s %11s  %s\n", "preload", "steps/s", "settle ms", "peak RSS MiB", "RSS before",
-                "decoded", "ahead / here, most held");
-    for (const bool preload : {false, true}) {
-        auto window = OpenWindow(folder / ("home" + std::to_string(run++)), baseline, preload);
-        Settle(*window);
-        const long before = ResidentKiB();
-        PeakSampler sampler;
-        qint64 lastKey = 0;
-        const qint64 start = clock.nsecsElapsed();
-        const TPacedResult r = Step(*window, kRepeatKeys, kRepeatMs, clock, &lastKey);
-        const double stepsPerSecond = r.keys / ((lastKey - start) / 1e9);
-        // Settled: the last step painted (Step returns after it) and nothing
-        // left on the worker.
-        window->findChild<TPreloader*>(QStringLiteral("Preloader"))->WaitIdle(60000);
-        const double settleMs = (clock.nsecsElapsed() - lastKey) / 1e6;
-        const long peak = sampler.Stop();
-        const TPreloader::TCounts counts = window->findChild<TPreloader*>(QStringLiteral("Preloader"))->Counts();
-        std::printf("%-8s %9.1f %12.1f %13.1f %11.1f %5d / %-5d %d\n", preload ? "on" : "off", stepsPerSecond, settleMs,
-                    peak / 1024.0, before / 1024.0, counts.decodedAhead, counts.decodedHere, counts.peakHeld);
-        std::fflush(stdout);
-        window->close();
-    }
+    std::printf("target: peak memory under key repeat at most %.0f MiB with preloading\n", kTargetPeakMiB);
     return status;
 }

@@ -47,6 +47,7 @@ void TPreviewZoom::Show(const std::optional<TShownPicture>& picture, bool again)
     }
     if (!picture) {
         FFile.reset();
+        FStandIn = false;
         FNatural = {};
         FImage->Clear();
         ShowCursor();
@@ -54,10 +55,11 @@ void TPreviewZoom::Show(const std::optional<TShownPicture>& picture, bool again)
         return;
     }
     // Zoomed, the picture held may be sharper than the one decoded for the
-    // new preview.
-    if (!keep || FImage->Picture().width() < picture->picture.width()) {
+    // new preview; never sharper than a stand-in's own picture.
+    if (!keep || FStandIn || FImage->Picture().width() < picture->picture.width()) {
         FFile = picture->file;
         FImage->SetPicture(picture->file, picture->picture);
+        FStandIn = picture->standIn;
     }
     FNatural = FFile->NaturalSize();
     Place();
@@ -188,6 +190,7 @@ void TPreviewZoom::Landed(const TDetailPicture& detail)
         return;
     FRequested = {};
     FImage->SetPicture(FFile, detail.picture);
+    FStandIn = false;
 }
 
 // The hand says the picture can be dragged; the wait cursor of a walk of

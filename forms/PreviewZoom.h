@@ -81,6 +81,9 @@ private:
     TDetailDecoder* FDecoder;
     // The picture on show, as the control holds it; null when none is.
     std::shared_ptr<const TPictureFile> FFile;
+    // The control shows a stand-in, which the picture itself replaces
+    // whatever the zoom.
+    bool FStandIn = false;
     QSize FNatural;
     TMode FMode = TMode::Fit;
     double FZoom = 1.0;  // while zoomed

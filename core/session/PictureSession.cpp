@@ -128,6 +128,7 @@ TPictureSession::TPictureSession(TProgramFolders folders, QObject* parent)
 {
     FPreloader = new TPreloader(this);
     FPreloader->setObjectName(QStringLiteral("Preloader"));
+    connect(FPreloader, &TPreloader::ShownDecoded, this, [this](const std::string& path) { ShownDecoded(path); });
     FView = std::make_unique<TView>(FFolders.listFolder);
     FEnvironment = std::make_unique<TEnvironment>(FFolders.settingsFile, FFolders.settingsScanFolder);
     FSlideShow = new TSlideShow(
@@ -246,9 +247,11 @@ void TPictureSession::Decode(TCurrentPicture& current)
         return;
     const std::string& path = current.picturePath;
     const TPreviewTarget target = Target();
-    // The pictures the next step may want are decoded while this one is
+    // The pictures the next steps may want are decoded while this one is
     // looked at.
-    FPreloader->Prepare(path, NeighbourPaths(*FView, FLastStep, FEnvironment->GetRepeat()), target);
+    TNeighbours next = NextPictures();
+    FPreloader->Prepare(path, std::move(next.decode), target, std::move(next.keep));
+    FStandInShown = false;
     if (!FileExists(path)) {
         current.missing = true;
         return;
@@ -256,9 +259,38 @@ void TPictureSession::Decode(TCurrentPicture& current)
     try {
         std::optional<TShownPicture> ahead = FReadAhead ? FReadAhead->TakePicture(path, target) : std::nullopt;
         current.picture = ahead ? std::move(*ahead) : FPreloader->Load(path, target);
+        FStandInShown = current.picture->standIn;
     } catch (...) {
         current.error = std::current_exception();
     }
+}
+
+// Two ahead while the steps keep going one way (a show always does), one
+// each way otherwise.
+TNeighbours TPictureSession::NextPictures() const
+{
+    const bool show = ShowRunning();
+    const TStep direction = show ? FEnvironment->GetSequenceType() : FLastStep;
+    return NeighbourPaths(*FView, direction, FEnvironment->GetRepeat(), show || FStepBefore == FLastStep);
+}
+
+void TPictureSession::StepTaken(TStep step)
+{
+    FStepBefore = std::exchange(FLastStep, step);
+}
+
+// The decode of the picture shown as a stand-in has landed: the picture
+// itself replaces it, or its error is told, provided it is still the
+// current picture, and never inside a question's event loop.
+void TPictureSession::ShownDecoded(const std::string& path)
+{
+    if (FFinished || !FStandInShown || !FView->IsValidIndex() || FView->GetCurrentPath() != path)
+        return;
+    if (FHoldLanding && FHoldLanding()) {
+        QTimer::singleShot(kHeldWalkRetryMs, this, [this, path] { ShownDecoded(path); });
+        return;
+    }
+    ShowPictureAgain();
 }
 
 void TPictureSession::ShowCurrent(bool step)
@@ -295,7 +327,7 @@ void TPictureSession::ShowPictureAgain()
 
 void TPictureSession::Step(TStep step)
 {
-    FLastStep = step;
+    StepTaken(step);
     FSlideShow->Step(step);
     ShowCurrent(true);
 }
@@ -306,7 +338,7 @@ void TPictureSession::GoToEnd(TStep toward)
 {
     if (FView->Count() < 1)
         return;
-    FLastStep = toward;
+    StepTaken(toward);
     FView->SetIndex(toward == TStep::Next ? FView->Count() - 1 : 0);
     ShowCurrent(true);
 }
@@ -316,7 +348,7 @@ bool TPictureSession::GoToNumber(int number)
     if (number < 1 || number > FView->Count())
         return false;
     const int index = number - 1;
-    FLastStep = index < FView->GetIndex() ? TStep::Previous : TStep::Next;
+    StepTaken(index < FView->GetIndex() ? TStep::Previous : TStep::Next);
     FView->SetIndex(index);
     ShowCurrent(true);
     return true;

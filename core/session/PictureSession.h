@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+struct TNeighbours;
 class TBackgroundScan;
 class TDiaryIndexKeeper;
 class TPreloader;
@@ -122,6 +123,9 @@ public:
     TDiaryIndexKeeper& Archive() { return *FArchive; }
     bool ShowRunning() const;
     bool ScanRunning() const;
+    // The picture on screen is a stand-in until its decode lands
+    // (PictureChanged then shows the picture itself).
+    bool ShowsStandIn() const { return FStandInShown; }
     // The index start-up applies: the stored one when the settings keep it.
     int StoredIndex() const;
 
@@ -205,6 +209,11 @@ private:
     TCurrentPicture Describe() const;
     void Decode(TCurrentPicture& current);
     TPreviewTarget Target() const;
+    // The neighbours worth decoding ahead, in the order they are likely to
+    // be needed.
+    TNeighbours NextPictures() const;
+    void StepTaken(TStep step);
+    void ShownDecoded(const std::string& path);
     void StartScan(const std::string& folder, TScanFollowUp followUp);
     void ScanLanded(const std::shared_ptr<TStringList>& found, unsigned walk);
     void ScanFinished(TStringList found);
@@ -230,8 +239,12 @@ private:
     unsigned FWalkNumber = 0;
     static constexpr int kHeldWalkRetryMs = 50;
     bool FArchiveProgressShown = false;
-    // The way the last step went: the neighbour that way is decoded first.
+    // The ways the last two steps went: the neighbours that way are decoded
+    // first, and two of them while the steps keep going one way.
     TStep FLastStep = TStep::Next;
+    std::optional<TStep> FStepBefore;
+    // The current picture is on screen as a stand-in (ShowsStandIn).
+    bool FStandInShown = false;
     // Read while the window is built; kept until the first show is over.
     std::unique_ptr<TStartupReadAhead> FReadAhead;
     bool FFirstWalk = false;  // the list was empty at start-up

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "JpegScanPruner.h"
+#include "Picture.h"
 #include "PictureLimits.h"
 
 #include <QSysInfo>
@@ -25,6 +26,10 @@ struct TErrorManager {
     std::jmp_buf Jump;
     char Message[JMSG_LENGTH_MAX];
     bool TooManyScans;
+    bool Cancelled;
+    // Asked at every progress report; null when the decode cannot be
+    // cancelled.
+    const std::stop_token* Cancel;
 };
 
 // One decompression and everything libjpeg's callbacks reach, all plain data:
@@ -50,13 +55,19 @@ static void ExitWithError(j_common_ptr info)
 // it holds and nothing is printed.
 static void IgnoreMessage(j_common_ptr) {}
 
-// A progressive file may repeat scans by the thousand, each a full pass over
-// the picture, and libjpeg only warns about it.
-static void LimitScans(j_common_ptr info)
+// libjpeg reports progress once for every row of blocks it reads or
+// writes. A progressive file may repeat scans by the thousand, each a full
+// pass over the picture, and libjpeg only warns about it; and a decode
+// nobody wants any more ends here.
+static void WatchProgress(j_common_ptr info)
 {
+    auto* error = reinterpret_cast<TErrorManager*>(info->err);
     if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) {
-        auto* error = reinterpret_cast<TErrorManager*>(info->err);
         error->TooManyScans = true;
+        std::longjmp(error->Jump, 1);
+    }
+    if (error->Cancel && error->Cancel->stop_requested()) {
+        error->Cancelled = true;
         std::longjmp(error->Jump, 1);
     }
 }
@@ -86,7 +97,7 @@ bool ReadHeader(TJpegJob& job, std::string_view jpeg, QSize display)
     job.Error.Pub.error_exit = ExitWithError;
     job.Error.Pub.output_message = IgnoreMessage;
     jpeg_create_decompress(&info);
-    job.Progress.progress_monitor = LimitScans;
+    job.Progress.progress_monitor = WatchProgress;
     info.progress = &job.Progress;
     // A backstop only: the working buffer is checked against the limit before
     // decoding starts, with a clearer message than libjpeg's.
@@ -166,6 +177,8 @@ bool DecodeRows(TJpegJob& job, uchar* bits, qsizetype bytesPerLine)
 
 [[noreturn]] void Fail(const TJpegJob& job, const std::string& path)
 {
+    if (job.Error.Cancelled)
+        throw EDecodeCancelled(path);
     if (job.Error.TooManyScans)
         throw EInvalidGraphic(path, "damaged JPEG picture: more than " + std::to_string(kMaxJpegScans) + " scans");
     throw EInvalidGraphic(path, job.Error.Message);
@@ -220,13 +233,14 @@ std::vector<int> DcOnlyComponents(const jpeg_decompress_struct& info)
 
 }  // namespace
 
-QSize ReadJpegSize(std::string_view jpeg, const std::string& path)
+TJpegHeader ReadJpegHeader(std::string_view jpeg, const std::string& path)
 {
     TJpegJob job{};
     TJobGuard guard(job);
     if (!ReadHeader(job, jpeg, QSize()))
         Fail(job, path);
-    return QSize(static_cast<int>(job.Info.image_width), static_cast<int>(job.Info.image_height));
+    return {QSize(static_cast<int>(job.Info.image_width), static_cast<int>(job.Info.image_height)),
+            job.Info.progressive_mode != FALSE};
 }
 
 int JpegScaleEighths(QSize natural, QSize display)
@@ -244,10 +258,11 @@ int JpegScaleEighths(QSize natural, QSize display)
     return 8;
 }
 
-QImage DecodeJpeg(std::string_view jpeg, QSize display, const std::string& path)
+QImage DecodeJpeg(std::string_view jpeg, QSize display, const std::string& path, const std::stop_token& cancel)
 {
     TJpegJob job{};
     TJobGuard guard(job);
+    job.Error.Cancel = &cancel;
     if (!ReadHeader(job, jpeg, display))
         Fail(job, path);
     CheckMemory(job.Info, path);

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,15 @@
 // comes back as EInvalidGraphic naming path; warnings (a truncated file, stray
 // bytes) do not, and the picture is shown with what the data hold.
 
-// The picture's natural size, from the header alone.
-QSize ReadJpegSize(std::string_view jpeg, const std::string& path);
+// What the header alone tells of a JPEG.
+struct TJpegHeader {
+    QSize size;  // natural, as stored
+    // Coded in several scans (progressive): its decode reads every
+    // coefficient of every block, whatever the scale, and takes several
+    // times as long as a baseline picture's.
+    bool progressive = false;
+};
+TJpegHeader ReadJpegHeader(std::string_view jpeg, const std::string& path);
 
 // The DCT scale, in eighths (1 to 8), that a picture of the natural size is
 // decoded at to be shown at display: the smallest whose output still covers
@@ -21,5 +29,6 @@ int JpegScaleEighths(QSize natural, QSize display);
 // JpegScaleEighths chooses: RGB32 for colour, Grayscale8 for grey pictures.
 // Refuses, before allocating, a picture whose output or whose libjpeg working
 // buffer would pass the limits in PictureLimits.h, and a progressive picture
-// with more scans than kMaxJpegScans.
-QImage DecodeJpeg(std::string_view jpeg, QSize display, const std::string& path);
+// with more scans than kMaxJpegScans. A stop requested through cancel ends
+// the decode within a row of blocks, with EDecodeCancelled.
+QImage DecodeJpeg(std::string_view jpeg, QSize display, const std::string& path, const std::stop_token& cancel = {});

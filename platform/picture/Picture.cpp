@@ -35,12 +35,13 @@ std::string ReadPictureBytes(const std::string& path)
 }  // namespace
 
 TPictureFile::TPictureFile(std::string path, TPictureFormat format, std::string bytes, QSize naturalSize,
-                           TExifOrientation orientation)
+                           TExifOrientation orientation, bool progressive)
     : FPath(std::move(path)),
       FFormat(format),
       FBytes(std::move(bytes)),
       FNaturalSize(naturalSize),
-      FOrientation(orientation)
+      FOrientation(orientation),
+      FProgressive(progressive)
 {
 }
 
@@ -62,21 +63,29 @@ TPictureFile TPictureFile::FromBytes(const std::string& path, std::string bytes,
         throw EInvalidGraphic(path, "unknown picture file extension \"" + ExtractFileExt(path) + "\"");
     if (bytes.empty())
         throw EInvalidGraphic(path, "the file is empty");
-    const QSize size = *format == TPictureFormat::Jpeg ? ReadJpegSize(bytes, path) : ReadBmpSize(bytes, path);
+    QSize size;
+    bool progressive = false;
+    if (*format == TPictureFormat::Jpeg) {
+        const TJpegHeader header = ReadJpegHeader(bytes, path);
+        size = header.size;
+        progressive = header.progressive;
+    } else {
+        size = ReadBmpSize(bytes, path);
+    }
     CheckClaimedSize(path, size.width(), size.height());
     const TExifOrientation orientation = *format == TPictureFormat::Jpeg && rule == TOrientationRule::FollowExif
                                              ? ReadExifOrientation(bytes)
                                              : TExifOrientation::Normal;
-    return TPictureFile(path, *format, std::move(bytes), OrientedSize(size, orientation), orientation);
+    return TPictureFile(path, *format, std::move(bytes), OrientedSize(size, orientation), orientation, progressive);
 }
 
-QImage TPictureFile::Decode(QSize displaySize) const
+QImage TPictureFile::Decode(QSize displaySize, const std::stop_token& cancel) const
 {
     if (FFormat != TPictureFormat::Jpeg)
         return DecodeBmp(FBytes, FPath);
     // The scale is chosen for the picture as stored, and only the reduced
     // picture is turned.
-    QImage stored = DecodeJpeg(FBytes, OrientedSize(displaySize, FOrientation), FPath);
+    QImage stored = DecodeJpeg(FBytes, OrientedSize(displaySize, FOrientation), FPath, cancel);
     return ApplyOrientation(std::move(stored), FOrientation);
 }
 

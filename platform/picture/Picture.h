@@ -7,7 +7,15 @@
 #include <QSize>
 
 #include <optional>
+#include <stop_token>
 #include <string>
+
+// A decode given up because its caller asked it to stop: nothing is wrong
+// with the picture, and nobody is told.
+class EDecodeCancelled : public Exception {
+public:
+    explicit EDecodeCancelled(const std::string& path) : Exception("Decoding " + path + " was cancelled") {}
+};
 
 // Whether a JPEG is turned upright as its EXIF orientation tag says (what
 // every current viewer does), or shown as stored, for people who turn their
@@ -47,6 +55,9 @@ public:
     // What Decode applies: Normal for bitmaps, for JPEGs without a usable tag
     // and under TOrientationRule::AsStored.
     TExifOrientation Orientation() const { return FOrientation; }
+    // A progressive JPEG: slow to decode at any scale but the smallest (see
+    // TJpegHeader).
+    bool Progressive() const { return FProgressive; }
 
     // The picture, upright, at least as large as displaySize (in the upright
     // picture's terms), as cheaply as the format allows: a JPEG is decoded at
@@ -56,8 +67,9 @@ public:
     // scaled smoothly into the displayed rectangle.
     // Throws EInvalidGraphic when the data are damaged beyond what the decoder
     // can show, or when the decoded picture would need more memory than the
-    // program allows.
-    QImage Decode(QSize displaySize = QSize()) const;
+    // program allows; EDecodeCancelled when a stop is requested through
+    // cancel (a JPEG stops within a row of blocks, a bitmap decodes whole).
+    QImage Decode(QSize displaySize = QSize(), const std::stop_token& cancel = {}) const;
 
     // Writes the picture to path, replacing the file atomically: a JPEG as the
     // bytes that were read, a BMP as a BMP of the decoded picture. Throws
@@ -66,13 +78,14 @@ public:
 
 private:
     TPictureFile(std::string path, TPictureFormat format, std::string bytes, QSize naturalSize,
-                 TExifOrientation orientation);
+                 TExifOrientation orientation, bool progressive);
 
     std::string FPath;
     TPictureFormat FFormat;
     std::string FBytes;
     QSize FNaturalSize;
     TExifOrientation FOrientation;
+    bool FProgressive;
 };
 
 // The format that the extension of path selects (PictureFormatOfName), or

@@ -4,6 +4,7 @@
 #include "WorkDoor.h"
 
 #include <QAction>
+#include <QImageWriter>
 #include <QLabel>
 #include <QTimer>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -23,11 +25,11 @@ using namespace std::chrono_literals;
 // real; the window's own decodes pass.
 TPreloader::TDecoder DecoderBehind(const WorkDoor& door)
 {
-    return [pass = door.Pass(), gui = std::this_thread::get_id()](const std::string& path,
-                                                                  const TPreviewTarget& target) {
+    return [pass = door.Pass(), gui = std::this_thread::get_id()](
+               const std::string& path, const TPreviewTarget& target, std::stop_token cancel) {
         if (std::this_thread::get_id() != gui)
-            pass(path);
-        return DecodeForDisplay(path, target);
+            pass(path, cancel);
+        return DecodeForDisplay(path, target, TDisplayFit::Exact, cancel);
     };
 }
 
@@ -44,6 +46,38 @@ protected:
         return window;
     }
     static TPreloader& PreloaderOf(TciMain& window) { return *Part<TPreloader>(window, "Preloader"); }
+    // A progressive JPEG, which is worth a stand-in in the preview.
+    std::string ProgressiveJpeg(const std::string& name, int width, int height)
+    {
+        const QImage picture(QString::fromStdString(Jpeg(name, width, height)));
+        QImageWriter writer(QString::fromStdString(dir.File(name)), "jpeg");
+        writer.setProgressiveScanWrite(true);
+        EXPECT_TRUE(writer.write(picture));
+        return dir.File(name);
+    }
+    // Six pictures, stepped through twice forwards with all decoded ahead,
+    // then the preview resized behind door: the shown picture is decoded
+    // again at once, the two ahead by the workers, which wait at the door.
+    std::unique_ptr<TciMain> TwoDecodesAtTheDoor(WorkDoor& door, std::vector<std::string>& paths)
+    {
+        for (int i = 0; i < 6; ++i)
+            paths.push_back(Jpeg("p" + std::to_string(i) + ".jpg", 1600, 1200));
+        auto window = StartWith(paths);
+        TPreloader& preloader = PreloaderOf(*window);
+        for (int step = 0; step < 2; ++step) {
+            EXPECT_TRUE(preloader.WaitIdle(5000));
+            PressKey(*window, Qt::Key_Return);
+        }
+        EXPECT_TRUE(preloader.WaitIdle(5000));
+        preloader.SetDecoder(DecoderBehind(door));
+        PreviewOf(*window, {500, 250});
+        EXPECT_TRUE(door.WaitStarted(paths[3]));
+        if (preloader.Workers() > 1)
+            EXPECT_TRUE(door.WaitStarted(paths[4]));
+        else
+            std::cout << "[   NOTE   ] one worker on this machine: one decode in flight, not two\n";
+        return window;
+    }
     // What the preview shows, as painted.
     static QImage Painted(TciMain& window)
     {
@@ -149,28 +183,83 @@ TEST_F(Preload, DeleteWhileTheNextPictureIsDecoding)
     EXPECT_EQ(boxes.Calls().size(), 1u);
 }
 
-// The window goes while its worker is in the middle of a decode: it waits
-// for that decode, writes its files as always, and leaves nothing running.
-TEST_F(Preload, ClosingDuringADecodeIsClean)
+// The window goes while its workers are in the middle of decodes: they are
+// cancelled, the files are written as always, and nothing runs on.
+TEST_F(Preload, ClosingDuringDecodesIsClean)
 {
-    auto window = StartWith({Jpeg("a.jpg", 1600, 1200), Jpeg("b.jpg", 1600, 1200), Jpeg("c.jpg", 1600, 1200)});
+    WorkDoor door;
+    std::vector<std::string> paths;
+    auto window = TwoDecodesAtTheDoor(door, paths);
+    std::remove(dir.File("ScanFiles.ini").c_str());
+    window->close();
+    window.reset();
+    EXPECT_TRUE(std::filesystem::exists(dir.File("ScanFiles.ini")));
+    EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// The preview changes size while the pictures ahead are being decoded for
+// the old one: those decodes are given up, and the pictures are decoded
+// for the new size, which the next step shows at once.
+TEST_F(Preload, AResizeDuringTheDecodesAheadDecodesForTheNewSize)
+{
+    WorkDoor door;
+    std::vector<std::string> paths;
+    auto window = TwoDecodesAtTheDoor(door, paths);
+    TPreloader& preloader = PreloaderOf(*window);
+    const int inFlight = std::min(preloader.Workers(), 2);
+    const TPreloader::TCounts before = preloader.Counts();
+    PreviewOf(*window, kPreview);
+    EXPECT_TRUE(WaitUntil([&] { return preloader.Counts().cancelled == before.cancelled + inFlight; }));
+    EXPECT_EQ(Painted(*window), Expected(paths[2]));
+    door.Open();
+    ASSERT_TRUE(preloader.WaitIdle(5000));
+    // The shown picture and the two ahead; the one behind was only kept.
+    EXPECT_EQ(preloader.HeldCount(), 3);
+    PressKey(*window, Qt::Key_Return);
+    EXPECT_EQ(preloader.Counts().ready, before.ready + 1);
+    EXPECT_EQ(Painted(*window), Expected(paths[3]));
+}
+
+// A progressive picture whose decode the step outruns shows its stand-in at
+// once with the whole status of the step; the picture itself replaces it
+// when its decode lands, but not while a question is open.
+TEST_F(Preload, AProgressivePictureShowsAStandInUntilItsDecodeLands)
+{
+    const std::string a = Jpeg("a.jpg", 800, 400), p = ProgressiveJpeg("p.jpg", 1600, 1200);
+    auto window = StartWith({a, p});
     TPreloader& preloader = PreloaderOf(*window);
     ASSERT_TRUE(preloader.WaitIdle(5000));
     WorkDoor door;
     preloader.SetDecoder(DecoderBehind(door));
-    PressKey(*window, Qt::Key_Return);
-    ASSERT_TRUE(door.WaitStarted(dir.File("c.jpg")));
-    std::remove(dir.File("ScanFiles.ini").c_str());
+    preloader.Drop();
 
-    std::thread opener([&door] {
-        std::this_thread::sleep_for(100ms);
+    PressKey(*window, Qt::Key_Return);
+    EXPECT_TRUE(window->Session().ShowsStandIn());
+    EXPECT_EQ(preloader.Counts().standIns, 1);
+    EXPECT_EQ(StatusText(*window, 0), QStringLiteral("2/2"));
+    EXPECT_EQ(StatusText(*window, 1), QStringLiteral(" p.jpg"));
+    EXPECT_EQ(StatusText(*window, 3), QStringLiteral("1600x1200"));
+    EXPECT_EQ(Picture(*window)->PictureFile()->Path(), p);
+    EXPECT_EQ(Picture(*window)->Picture().size(), QSize(400, 300));
+    ASSERT_TRUE(door.WaitStarted(p));
+
+    // Delete asks first; its question is answered No after the decode has
+    // landed behind it.
+    bool standInAtBox = false;
+    boxes.WhileOpen([&] {
         door.Open();
+        EXPECT_TRUE(preloader.WaitIdle(5000));
+        QTest::qWait(200);
+        standInAtBox = window->Session().ShowsStandIn();
     });
-    window->close();
-    window.reset();
-    opener.join();
-    EXPECT_TRUE(std::filesystem::exists(dir.File("ScanFiles.ini")));
-    EXPECT_TRUE(boxes.Calls().empty());
+    boxes.Queue(MessageBoxResult::No);
+    Command(*window, "btnDelete")->trigger();
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_TRUE(standInAtBox) << "the picture changed under an open question";
+    EXPECT_TRUE(WaitUntil([&] { return !window->Session().ShowsStandIn(); }));
+    EXPECT_EQ(Painted(*window), Expected(p));
+    EXPECT_EQ(StatusText(*window, 0), QStringLiteral("2/2"));
+    EXPECT_EQ(boxes.Calls().size(), 1u);
 }
 
 // The worker meets the broken picture first and says nothing; the box comes

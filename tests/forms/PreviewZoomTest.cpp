@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 TDetailDecoder::TDecoder DecoderBehind(const WorkDoor& door)
 {
     return [pass = door.Pass()](const TPictureFile& file, QSize pixels) {
-        pass("detail");
+        pass("detail", {});
         return file.Decode(pixels);
     };
 }

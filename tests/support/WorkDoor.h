@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,15 @@ public:
     WorkDoor(const WorkDoor&) = delete;
     WorkDoor& operator=(const WorkDoor&) = delete;
 
-    // What the work calls on its thread; it may outlive the door.
-    std::function<void(const std::string&)> Pass() const
+    // What the work calls on its thread; it may outlive the door. Work that
+    // is cancelled (a stop requested through cancel) leaves it as well.
+    std::function<void(const std::string&, std::stop_token cancel)> Pass() const
     {
-        return [state = FState](const std::string& name) {
+        return [state = FState](const std::string& name, std::stop_token cancel) {
             std::unique_lock lock(state->mutex);
             state->arrived.push_back(name);
             state->changed.notify_all();
-            state->changed.wait(lock, [&] { return state->open; });
+            state->changed.wait(lock, cancel, [&] { return state->open; });
         };
     }
     // Until work named name (any work, when name is empty) reached the door;
@@ -52,7 +54,7 @@ public:
 private:
     struct State {
         std::mutex mutex;
-        std::condition_variable changed;
+        std::condition_variable_any changed;
         std::vector<std::string> arrived;
         bool open = false;
     };

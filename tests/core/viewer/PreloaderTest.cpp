@@ -4,6 +4,8 @@
 #include "caView.h"
 
 #include <QImage>
+#include <QImageWriter>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -29,12 +31,13 @@ using namespace std::chrono_literals;
 // the preloader's copy of the decoder, so it outlives whichever goes last.
 struct Watch {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable_any changed;
     std::vector<std::string> ahead;  // decoded on the worker
     std::vector<std::string> here;   // decoded on the test's thread
     std::vector<std::string> started;
     bool held = false;
     bool finished = false;
+    int cancelled = 0;
     std::chrono::milliseconds delay{0};
     std::thread::id caller = std::this_thread::get_id();
 
@@ -71,7 +74,7 @@ struct Watch {
 
 TPreloader::TDecoder Watched(const std::shared_ptr<Watch>& watch)
 {
-    return [watch](const std::string& path, const TPreviewTarget& target) {
+    return [watch](const std::string& path, const TPreviewTarget& target, std::stop_token cancel) {
         const bool worker = std::this_thread::get_id() != watch->caller;
         {
             std::unique_lock lock(watch->mutex);
@@ -79,12 +82,19 @@ TPreloader::TDecoder Watched(const std::shared_ptr<Watch>& watch)
             if (worker) {
                 watch->started.push_back(path);
                 watch->changed.notify_all();
-                watch->changed.wait(lock, [&] { return !watch->held; });
+                watch->changed.wait(lock, cancel, [&] { return !watch->held; });
             }
         }
         if (worker)
             std::this_thread::sleep_for(watch->delay);
-        TShownPicture shown = DecodeForDisplay(path, target);
+        TShownPicture shown;
+        try {
+            shown = DecodeForDisplay(path, target, TDisplayFit::Exact, cancel);
+        } catch (const EDecodeCancelled&) {
+            const std::lock_guard lock(watch->mutex);
+            ++watch->cancelled;
+            throw;
+        }
         {
             const std::lock_guard lock(watch->mutex);
             if (worker)
@@ -109,7 +119,21 @@ protected:
         EXPECT_TRUE(image.save(QString::fromStdString(path), "JPG"));
         return path;
     }
-    std::unique_ptr<TPreloader> Make() { return std::make_unique<TPreloader>(nullptr, Watched(watch)); }
+    // One worker unless told: the order of its decodes is known.
+    std::unique_ptr<TPreloader> Make(int workers = 1)
+    {
+        return std::make_unique<TPreloader>(nullptr, Watched(watch), workers);
+    }
+    // A progressive JPEG, whose decode for target is worth a stand-in.
+    std::string ProgressiveJpeg(const std::string& name, int width, int height, int shade = 128)
+    {
+        const std::string baseline = Jpeg(name + ".tmp.jpg", width, height, shade);
+        QImageWriter writer(QString::fromStdString(dir.File(name)), "jpeg");
+        writer.setProgressiveScanWrite(true);
+        EXPECT_TRUE(writer.write(QImage(QString::fromStdString(baseline))));
+        std::remove(baseline.c_str());
+        return dir.File(name);
+    }
 
     TempDir dir;
     std::shared_ptr<Watch> watch = std::make_shared<Watch>();
@@ -263,6 +287,7 @@ TEST_F(Preloader, TheNewestRequestWinsAndNothingPilesUp)
     watch->Open();
     ASSERT_TRUE(preloader->WaitIdle(5000));
     EXPECT_EQ(watch->Ahead(), (std::vector<std::string>{paths[1], paths[9], paths[7]}));
+    EXPECT_EQ(preloader->Counts().cancelled, 1);
     EXPECT_EQ(preloader->HeldCount(), 2);
     EXPECT_LE(preloader->Counts().peakHeld, TPreloader::kMaxHeld);
 }
@@ -311,43 +336,161 @@ TEST_F(Preloader, ABrokenNeighbourFailsOnlyForTheStepThatReachesIt)
     EXPECT_EQ(watch->Here(), std::vector<std::string>{broken});
 }
 
-// The decode cannot be interrupted: destruction waits for it and joins the
-// worker, so nothing runs on after the preloader is gone.
-TEST_F(Preloader, DestructionWhileADecodeRunsWaitsForIt)
+// Destruction cancels the decode in flight and joins the worker, so that
+// nothing runs on after the preloader is gone.
+TEST_F(Preloader, DestructionCancelsTheDecodeInFlight)
 {
     const std::string a = Jpeg("a.jpg", 200, 100), b = Jpeg("b.jpg", 1600, 1200);
     auto preloader = Make();
-    watch->delay = 200ms;
+    watch->Hold();
     preloader->Prepare(a, {b}, target);
     ASSERT_TRUE(watch->WaitStarted(b));
     preloader.reset();
     const std::lock_guard lock(watch->mutex);
-    EXPECT_TRUE(watch->finished);
+    EXPECT_EQ(watch->cancelled, 1);
+    EXPECT_FALSE(watch->finished);
 }
 
-// Stepping through a list as the window does: never more than the shown
-// picture and two neighbours held, and each step after the first finds its
-// picture ready.
-TEST_F(Preloader, HoldsAtMostTheShownPictureAndTwoNeighbours)
+// Stepping through a list as the window does, two ahead: never more than
+// the shown picture and its three neighbours held, and each step after the
+// first finds its picture ready.
+TEST_F(Preloader, HoldsAtMostTheShownPictureAndItsNeighbours)
 {
     TView view(dir.Path() + "/");
     for (int i = 0; i < 8; ++i)
         view.Add(Jpeg("p" + std::to_string(i) + ".jpg", 400, 200, i * 30));
     view.SetIndex(0);
-    auto preloader = Make();
+    auto preloader = Make(2);
     for (int step = 0; step < 12; ++step) {
         const std::string shown = view.Strings(view.GetIndex());
-        preloader->Prepare(shown, NeighbourPaths(view, step < 6 ? TStep::Next : TStep::Previous, true), target);
+        const TStep direction = step < 6 ? TStep::Next : TStep::Previous;
+        const TNeighbours next = NeighbourPaths(view, direction, true, true);
+        preloader->Prepare(shown, next.decode, target, next.keep);
         preloader->Load(shown, target);
         ASSERT_TRUE(preloader->WaitIdle(5000));
         EXPECT_LE(preloader->HeldCount(), TPreloader::kMaxHeld);
-        if (step < 6)
+        if (direction == TStep::Next)
             view.Next(true);
         else
             view.Previous(true);
     }
     EXPECT_EQ(preloader->Counts().peakHeld, TPreloader::kMaxHeld);
     EXPECT_EQ(watch->Here().size(), 1u);
+}
+
+// Two workers decode the two pictures ahead side by side; a step to either
+// finds it ready.
+TEST_F(Preloader, TwoWorkersDecodeTwoPicturesAtOnce)
+{
+    const std::string a = Jpeg("a.jpg", 200, 100), b = Jpeg("b.jpg", 800, 400), c = Jpeg("c.jpg", 600, 400);
+    auto preloader = Make(2);
+    ASSERT_EQ(preloader->Workers(), 2);
+    watch->Hold();
+    preloader->Prepare(a, {b, c}, target);
+    ASSERT_TRUE(watch->WaitStarted(b));
+    ASSERT_TRUE(watch->WaitStarted(c)) << "the second worker did not start while the first was busy";
+    EXPECT_EQ(preloader->Counts().peakInFlight, 2);
+    watch->Open();
+    ASSERT_TRUE(preloader->WaitIdle(5000));
+    preloader->Prepare(c, {b, a}, target);
+    EXPECT_EQ(preloader->Load(c, target).picture, DecodeForDisplay(c, target).picture);
+    EXPECT_EQ(preloader->Counts().ready, 1);
+    EXPECT_TRUE(watch->Here().empty());
+}
+
+// A decode in flight that the newest request no longer wants, or only
+// wants to keep if it were there (the picture behind while the steps go
+// on), gives up at once rather than keep a worker (and its memory) for
+// nothing; what it leaves is neither kept nor marked as failed.
+TEST_F(Preloader, ADecodeNoLongerWantedIsCancelled)
+{
+    const std::string a = Jpeg("a.jpg", 200, 100), b = Jpeg("b.jpg", 1600, 1200), c = Jpeg("c.jpg", 300, 100);
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "only kept" : "not wanted");
+        watch = std::make_shared<Watch>();
+        auto preloader = Make();
+        watch->Hold();
+        preloader->Prepare(a, {b}, target);
+        ASSERT_TRUE(watch->WaitStarted(b));
+        preloader->Prepare(c, {}, target, kept ? std::vector<std::string>{b} : std::vector<std::string>{});
+        ASSERT_TRUE(preloader->WaitIdle(5000)) << "the worker still decodes what nobody wants";
+        EXPECT_EQ(preloader->Counts().cancelled, 1);
+        {
+            const std::lock_guard lock(watch->mutex);
+            EXPECT_EQ(watch->cancelled, 1);
+        }
+        EXPECT_EQ(preloader->HeldCount(), 0);
+        EXPECT_EQ(watch->Ahead(), std::vector<std::string>{b}) << "a picture only kept was decoded";
+        // Wanted again, it is decoded again.
+        watch->Open();
+        preloader->Prepare(a, {b}, target);
+        ASSERT_TRUE(preloader->WaitIdle(5000));
+        EXPECT_EQ(watch->Ahead(), (std::vector<std::string>{b, b}));
+        EXPECT_EQ(preloader->HeldCount(), 1);
+    }
+}
+
+// A progressive picture a step reaches before its decode has ended shows
+// its stand-in at once, made on the caller's thread; the decode goes on,
+// says when it has landed, and the next Load hands over the picture itself.
+// A picture nobody was decoding yet gets a stand-in the same way, and a
+// worker decodes it first, even if a neighbour has to give its worker up.
+TEST_F(Preloader, AProgressivePictureNotReadyShowsAStandInUntilItsDecodeLands)
+{
+    const std::string a = Jpeg("a.jpg", 200, 100);
+    const std::string b = ProgressiveJpeg("b.jpg", 1600, 1200), c = ProgressiveJpeg("c.jpg", 1200, 1600, 40);
+    enum class Before { DecodingIt, Idle, DecodingANeighbour };
+    const struct {
+        const char* name;
+        Before before;
+    } cases[] = {
+        {"being decoded ahead", Before::DecodingIt},
+        {"not decoded yet, the worker idle", Before::Idle},
+        {"not decoded yet, the worker busy with a neighbour", Before::DecodingANeighbour},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        watch = std::make_shared<Watch>();
+        auto preloader = Make();
+        QSignalSpy landed(preloader.get(), &TPreloader::ShownDecoded);
+        watch->Hold();
+        if (k.before != Before::Idle) {
+            preloader->Prepare(a, {b}, target);
+            ASSERT_TRUE(watch->WaitStarted(b));
+        }
+        const std::string path = k.before == Before::DecodingIt ? b : c;
+        preloader->Prepare(path, k.before == Before::Idle ? std::vector<std::string>{} : std::vector<std::string>{a, b},
+                           target);
+        const TShownPicture standIn = preloader->Load(path, target);
+        EXPECT_TRUE(standIn.standIn);
+        EXPECT_EQ(standIn.file->Path(), path);
+        EXPECT_EQ(standIn.picture.size(), DisplayPixels(standIn.file->NaturalSize(), target));
+        EXPECT_EQ(preloader->Counts().standIns, 1);
+        EXPECT_TRUE(watch->Here().empty()) << "the caller decoded the picture itself";
+        ASSERT_TRUE(watch->WaitStarted(path)) << "nobody decodes the picture shown";
+        EXPECT_EQ(preloader->Counts().cancelled, k.before == Before::DecodingANeighbour ? 1 : 0);
+        EXPECT_TRUE(landed.isEmpty());
+
+        watch->Open();
+        ASSERT_TRUE(landed.wait(5000));
+        EXPECT_EQ(landed.first().first().value<std::string>(), path);
+        const TShownPicture shown = preloader->Load(path, target);
+        EXPECT_FALSE(shown.standIn);
+        EXPECT_EQ(shown.picture, DecodeForDisplay(path, target).picture);
+    }
+}
+
+// Shown at an eighth of its size or less, a progressive picture decodes as
+// fast as its stand-in would: it is decoded, not stood in for.
+TEST_F(Preloader, AProgressivePictureShownSmallNeedsNoStandIn)
+{
+    const std::string b = ProgressiveJpeg("b.jpg", 4800, 2400);
+    auto preloader = Make();
+    preloader->Prepare(b, {}, target);
+    const TShownPicture shown = preloader->Load(b, target);
+    EXPECT_FALSE(shown.standIn);
+    EXPECT_EQ(preloader->Counts().standIns, 0);
+    EXPECT_EQ(watch->Here(), std::vector<std::string>{b});
 }
 
 TEST(NeighbourPaths, FollowTheStepsOfTheList)
@@ -357,24 +500,43 @@ TEST(NeighbourPaths, FollowTheStepsOfTheList)
         int index;
         bool repeat;
         TStep direction;
-        std::vector<int> expected;
+        bool travelling;
+        std::vector<int> decode;
+        std::vector<int> keep;
     } cases[] = {
-        {5, 2, false, TStep::Next, {3, 1}}, {5, 2, false, TStep::Previous, {1, 3}},
-        {5, 4, false, TStep::Next, {3}},    {5, 0, false, TStep::Previous, {1}},
-        {5, 4, true, TStep::Next, {0, 3}},  {5, 0, true, TStep::Previous, {4, 1}},
-        {2, 0, true, TStep::Next, {1}},     {1, 0, true, TStep::Next, {}},
-        {0, -1, true, TStep::Next, {}},
+        {5, 2, false, TStep::Next, false, {3, 1}, {}},
+        {5, 2, false, TStep::Previous, false, {1, 3}, {}},
+        {5, 4, false, TStep::Next, false, {3}, {}},
+        {5, 0, false, TStep::Previous, false, {1}, {}},
+        {5, 4, true, TStep::Next, false, {0, 3}, {}},
+        {5, 0, true, TStep::Previous, false, {4, 1}, {}},
+        {2, 0, true, TStep::Next, false, {1}, {}},
+        {1, 0, true, TStep::Next, false, {}, {}},
+        {0, -1, true, TStep::Next, false, {}, {}},
+        {6, 2, false, TStep::Next, true, {3, 4}, {1}},
+        {6, 2, false, TStep::Previous, true, {1, 0}, {3}},
+        {6, 4, false, TStep::Next, true, {5}, {3}},
+        {6, 5, true, TStep::Next, true, {0, 1}, {4}},
+        {6, 0, true, TStep::Previous, true, {5, 4}, {1}},
+        {3, 0, true, TStep::Next, true, {1, 2}, {}},
+        {2, 1, true, TStep::Next, true, {0}, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.count) + " pictures at " + std::to_string(c.index));
+        SCOPED_TRACE(std::to_string(c.count) + " pictures at " + std::to_string(c.index) +
+                     (c.travelling ? ", travelling" : ""));
         TView view("/app/");
         for (int i = 0; i < c.count; ++i)
             view.Add("/pictures/p" + std::to_string(i) + ".jpg");
         view.SetIndex(c.index);
-        std::vector<std::string> expected;
-        for (int i : c.expected)
-            expected.push_back("/pictures/p" + std::to_string(i) + ".jpg");
-        EXPECT_EQ(NeighbourPaths(view, c.direction, c.repeat), expected);
+        const auto paths = [](const std::vector<int>& indexes) {
+            std::vector<std::string> result;
+            for (int i : indexes)
+                result.push_back("/pictures/p" + std::to_string(i) + ".jpg");
+            return result;
+        };
+        const TNeighbours neighbours = NeighbourPaths(view, c.direction, c.repeat, c.travelling);
+        EXPECT_EQ(neighbours.decode, paths(c.decode));
+        EXPECT_EQ(neighbours.keep, paths(c.keep));
     }
 }
 

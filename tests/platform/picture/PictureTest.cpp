@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -386,6 +387,26 @@ TEST(PictureFile, StopsAtTheScanLimit)
     for (const QSize display : {QSize(), QSize(8, 6)}) {
         EXPECT_EQ(LoadError(tolerable, display), "");
         EXPECT_EQ(LoadError(bomb, display), "damaged JPEG picture: more than 100 scans");
+    }
+}
+
+// A decode nobody wants any more ends at its next row of blocks, baseline
+// or progressive, at any scale, and says so rather than fail; the header
+// tells which kind of file it is.
+TEST(PictureFile, ADecodeStopsWhenCancelled)
+{
+    TempDir dir;
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const std::string path =
+            dir.Write("picture.jpg", EncodeJpeg(PhotoLike(640, 480), {.Progressive = progressive}));
+        const TPictureFile file = TPictureFile::Open(path);
+        EXPECT_EQ(file.Progressive(), progressive);
+        std::stop_source cancel;
+        cancel.request_stop();
+        for (const QSize display : {QSize(), QSize(160, 120), QSize(1, 1)})
+            EXPECT_THROW(file.Decode(display, cancel.get_token()), EDecodeCancelled);
+        EXPECT_EQ(file.Decode(QSize(160, 120), std::stop_source().get_token()).size(), QSize(160, 120));
     }
 }
 
