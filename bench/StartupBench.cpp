@@ -123,13 +123,16 @@ Setup Prepare(const fs::path& work, int lines, int index)
     return setup;
 }
 
-void WriteSettings(const fs::path& path, const fs::path& scanFolder, int index, QSize window)
+// As the program leaves them at its end: the index of the picture shown and
+// its path.
+void WriteSettings(const fs::path& path, const Setup& setup, int index, QSize window)
 {
     std::ofstream ini(path, std::ios::trunc);
     ini << "[Form]\r\nTop=0\r\nLeft=0\r\nHeight=" << window.height() << "\r\nWidth=" << window.width()
         << "\r\nPreviewHeight=" << window.height() << "\r\nDocVisible=0\r\n"
-        << "[View]\r\nScanPath=" << scanFolder.string() << "\r\nSlideDelay=3000\r\nSeguenceType=1\r\n"
-        << "SaveIndex=1\r\nPicIndex=" << index << "\r\nRepeat=0\r\nAutoRotate=1\r\n"
+        << "[View]\r\nScanPath=" << setup.scanFolder.string() << "\r\nSlideDelay=3000\r\nSeguenceType=1\r\n"
+        << "SaveIndex=1\r\nPicIndex=" << index << "\r\nPicPath=" << setup.picture.string()
+        << "\r\nRepeat=0\r\nAutoRotate=1\r\n"
         << "[File Filter]\r\nJPG=1\r\nBMP=0\r\n";
 }
 
@@ -217,7 +220,7 @@ std::vector<std::string> Install(const fs::path& executable, const Setup& setup,
 {
     const fs::path target = setup.programFolder / name;
     fs::copy_file(executable, target, fs::copy_options::overwrite_existing);
-    WriteSettings(setup.programFolder / (name + ".ini"), setup.scanFolder, index, window);
+    WriteSettings(setup.programFolder / (name + ".ini"), setup, index, window);
     return {target.string()};
 }
 

@@ -189,13 +189,16 @@ TPreviewTarget TPictureSession::Target() const
 
 // The list file and the entry the stored index names, fitted into the
 // preview the stored geometry gives: the whole window when the diary panel
-// is hidden, else the stored preview height. Decode checks the guess.
+// is hidden, else the stored preview height. The entry's path, when the
+// settings keep it, lets its decode start before the list is read. Decode
+// checks both guesses.
 void TPictureSession::ReadAhead(qreal pixelRatio)
 {
     const QSize preview(FEnvironment->GetWidth(),
                         FEnvironment->GetDocVisible() ? FEnvironment->GetPreviewHeight() : FEnvironment->GetHeight());
-    FReadAhead = std::make_unique<TStartupReadAhead>(
-        FView->ListPath(), StoredIndex(), OrientationRuleFor(FEnvironment->GetAutoRotate()), preview, pixelRatio);
+    FReadAhead = std::make_unique<TStartupReadAhead>(FView->ListPath(), StoredIndex(), FEnvironment->GetPicPath(),
+                                                     OrientationRuleFor(FEnvironment->GetAutoRotate()), preview,
+                                                     pixelRatio);
 }
 
 void TPictureSession::LoadList()
@@ -303,17 +306,21 @@ void TPictureSession::ShowCurrent(bool step)
     current.step = step;
     Decode(current);
     emit CurrentChanged(current);
-    TellSharedDiary();
+    // Asked once: the answer Describe had holds while the picture is still
+    // the current one.
+    const bool still = FView->IsValidIndex() && FView->GetCurrentPath() == current.picturePath;
+    TellSharedDiary(still ? std::optional<std::string>(current.diaryOwner) : std::nullopt);
 }
 
 // Said after the window has shown the picture and its entry, which clear
 // the message panel, and again after a walk's last word: the person reads
-// it before typing into an entry another picture has too.
-void TPictureSession::TellSharedDiary()
+// it before typing into an entry another picture has too. known: the
+// current picture's owner, when the caller has it.
+void TPictureSession::TellSharedDiary(const std::optional<std::string>& known)
 {
     if (!FView->IsValidIndex())
         return;
-    const std::string owner = FSharedDiaries.OwnerOf(*FView, FView->GetIndex());
+    const std::string owner = known ? *known : FSharedDiaries.OwnerOf(*FView, FView->GetIndex());
     if (!owner.empty())
         emit StatusMessage(SharedDiaryNote(FView->GetCurrentDocPath(), owner));
 }
@@ -563,8 +570,10 @@ void TPictureSession::ArchiveRefreshed(bool completed)
 void TPictureSession::Close(const TWindowPlace& place)
 {
     SetShow(false);
-    if (FEnvironment->GetSaveIndex())
+    if (FEnvironment->GetSaveIndex()) {
         FEnvironment->SetPicIndex(FView->GetIndex());
+        FEnvironment->SetPicPath(FView->GetCurrentPath());
+    }
     FEnvironment->SetTop(place.area.top());
     FEnvironment->SetLeft(place.area.left());
     FEnvironment->SetHeight(place.area.height());

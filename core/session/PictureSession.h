@@ -205,7 +205,7 @@ private:
     void ShowCurrent(bool step = false);
     // The note about a current picture that shares its diary file, for the
     // message panel; nothing when it does not.
-    void TellSharedDiary();
+    void TellSharedDiary(const std::optional<std::string>& known = std::nullopt);
     TCurrentPicture Describe() const;
     void Decode(TCurrentPicture& current);
     TPreviewTarget Target() const;

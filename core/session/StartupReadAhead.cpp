@@ -4,11 +4,12 @@
 
 #include <utility>
 
-TStartupReadAhead::TStartupReadAhead(std::string listPath, int index, TOrientationRule rule, QSize preview,
-                                     qreal pixelRatio)
+TStartupReadAhead::TStartupReadAhead(std::string listPath, int index, std::string storedPath, TOrientationRule rule,
+                                     QSize preview, qreal pixelRatio)
     : FGuess{preview, pixelRatio, rule}
 {
-    FPictureRun.Start([this](std::stop_token, TRun) { ReadPicture(); });
+    FPictureRun.Start(
+        [this, storedPath = std::move(storedPath)](std::stop_token, TRun) { ReadPicture(storedPath); });
     FListRun.Start([this, listPath = std::move(listPath), index](std::stop_token, TRun) { ReadList(listPath, index); });
 }
 
@@ -29,15 +30,27 @@ void TStartupReadAhead::ReadList(const std::string& listPath, int index)
     tell(std::nullopt);
 }
 
-void TStartupReadAhead::ReadPicture()
+void TStartupReadAhead::ReadPicture(const std::string& storedPath)
 {
+    // Nothing read ahead when anything goes wrong: the window reads the
+    // picture itself and meets whatever went wrong there.
+    if (!storedPath.empty()) {
+        try {
+            FPicture = DecodeForDisplay(storedPath, FGuess, TDisplayFit::Covering);
+        } catch (...) {
+            FPicture.reset();
+        }
+    }
+    // The list decides: its entry, and no picture when it has none.
     try {
-        const std::optional<std::string> path = FEntryRead.get();
-        if (path)
-            FPicture = DecodeForDisplay(*path, FGuess, TDisplayFit::Covering);
+        const std::optional<std::string> entry = FEntryRead.get();
+        if (!entry || !FPicture || FPicture->file->Path() != *entry) {
+            FPicture.reset();
+            if (entry)
+                FPicture = DecodeForDisplay(*entry, FGuess, TDisplayFit::Covering);
+        }
     } catch (...) {
-        // Nothing read ahead: the window reads the picture itself and meets
-        // whatever went wrong there.
+        FPicture.reset();
     }
 }
 

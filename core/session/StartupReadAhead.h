@@ -15,12 +15,12 @@ class TView;
 // What start-up shows, read on worker threads while the window builds its
 // controls: the picture list from its file, and the picture the stored entry
 // names, decoded for the preview the stored geometry gives. The list file is
-// read once; the picture's decode starts as soon as its entry has been read,
-// beside the reading of the rest of the list, so that start-up pays for the
-// list, the picture and the window side by side rather than one after the
-// other. The main window makes one as it is created, hands the list to its
-// view as it is first shown, takes the picture as it shows its first, and
-// then lets it go.
+// read once. The picture's decode starts at once when the settings keep the
+// entry's path, else as soon as the entry has been read, beside the reading
+// of the rest of the list; so start-up pays for the list, the picture and
+// the window side by side rather than one after the other. The main window
+// makes one as it is created, hands the list to its view as it is first
+// shown, takes the picture as it shows its first, and then lets it go.
 //
 // The list's run keeps whatever reading the list throws, for the moment the
 // list is handed over, when loading it on the window's thread would have
@@ -31,9 +31,13 @@ class TView;
 class TStartupReadAhead {
 public:
     // listPath, index: the list file start-up loads and the index it applies;
-    // rule: how the picture is turned; preview, pixelRatio: the preview area
-    // start-up is expected to show it in, and its device pixel ratio.
-    TStartupReadAhead(std::string listPath, int index, TOrientationRule rule, QSize preview, qreal pixelRatio);
+    // storedPath: the picture the settings say the index names (empty when
+    // they keep none), decoded at once; the list's own entry wins when the
+    // two differ, and is decoded then. rule: how the picture is turned;
+    // preview, pixelRatio: the preview area start-up is expected to show it
+    // in, and its device pixel ratio.
+    TStartupReadAhead(std::string listPath, int index, std::string storedPath, TOrientationRule rule, QSize preview,
+                      qreal pixelRatio);
     // Waits for both runs: a read or a decode that has begun runs to its end.
     ~TStartupReadAhead() = default;
     TStartupReadAhead(const TStartupReadAhead&) = delete;
@@ -56,7 +60,7 @@ public:
 
 private:
     void ReadList(const std::string& listPath, int index);
-    void ReadPicture();
+    void ReadPicture(const std::string& storedPath);
 
     const TPreviewTarget FGuess;
     // The stored entry, told by the list's run exactly once, nothing when

@@ -52,6 +52,7 @@ void TEnvironment::Load()
     SequenceType = DirectionFromFile(ini.ReadInteger(kView, "SeguenceType", kForwards));
     SaveIndex = ini.ReadBool(kView, "SaveIndex", true);
     PicIndex = SaveIndex ? ini.ReadInteger(kView, "PicIndex", -1) : -1;
+    FPicPath = SaveIndex ? ini.ReadString(kView, "PicPath", "") : "";
     Repeat = ini.ReadBool(kView, "Repeat", false);
     FAutoRotate = ini.ReadBool(kView, "AutoRotate", true);
 
@@ -72,10 +73,17 @@ void TEnvironment::Save()
     ini.WriteString(kView, "ScanPath", ScanPath);
     ini.WriteInteger(kView, "SlideDelay", SlideDelay);
     ini.WriteInteger(kView, "SeguenceType", DirectionToFile(SequenceType));
-    if (!SaveIndex)
+    if (!SaveIndex) {
         PicIndex = -1;
+        FPicPath.clear();
+    }
+    // A file name may hold a line break, which would end the value early
+    // and start a line of its own in the file.
+    if (FPicPath.find_first_of("\r\n") != std::string::npos)
+        FPicPath.clear();
     ini.WriteBool(kView, "SaveIndex", SaveIndex);
     ini.WriteInteger(kView, "PicIndex", PicIndex);
+    ini.WriteString(kView, "PicPath", FPicPath);
     ini.WriteBool(kView, "Repeat", Repeat);
     ini.WriteBool(kView, "AutoRotate", FAutoRotate);
 

@@ -42,6 +42,12 @@ public:
     void SetDocVisible(bool v) { DocVisible = v; }
     int32_t GetPicIndex() const { return PicIndex; }
     void SetPicIndex(int32_t v) { PicIndex = v; }
+    // The picture PicIndex named when it was stored, kept beside it so that
+    // start-up can decode that picture before the list is read. PicIndex
+    // decides when the list names another picture there; empty when none is
+    // kept (SaveIndex off, or a path no line of the file can hold).
+    const std::string& GetPicPath() const { return FPicPath; }
+    void SetPicPath(std::string v) { FPicPath = std::move(v); }
     int32_t GetSlideDelay() const { return SlideDelay; }
     void SetSlideDelay(int32_t v) { SlideDelay = v; }
     // The slide show's direction.
@@ -69,6 +75,7 @@ private:
     int32_t PreviewHeight = 0;
     bool DocVisible = false;
     int32_t PicIndex = 0;
+    std::string FPicPath;
     int32_t SlideDelay = 0;
     TStep SequenceType = TStep::Next;
     bool SaveIndex = false;

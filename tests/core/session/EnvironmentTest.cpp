@@ -40,7 +40,7 @@ TEST(Environment, FirstRunTakesDefaultsAndWritesEveryKey)
               "[View]\r\nScanPath=" +
                   dir.Path() +
                   "\r\nSlideDelay=3000\r\nSeguenceType=1\r\nSaveIndex=1\r\n"
-                  "PicIndex=-1\r\nRepeat=0\r\nAutoRotate=1\r\n"
+                  "PicIndex=-1\r\nPicPath=\r\nRepeat=0\r\nAutoRotate=1\r\n"
                   "[File Filter]\r\nJPG=1\r\nBMP=0\r\n");
 }
 
@@ -124,6 +124,39 @@ TEST(Environment, SaveWritesMinusOneWithoutSaveIndexAndKeepsOtherLines)
     EXPECT_EQ(ReadFileBytes(dir.File("tavrin.ini")).rfind("; mine\n", 0), 0u);
 }
 
+// The stored picture's path goes and comes with its index: kept while
+// SaveIndex is on, never one that would break its line in the file.
+TEST(Environment, ThePicturePathIsKeptBesideItsIndex)
+{
+    const struct {
+        const char* name;
+        bool saveIndex;
+        std::string path;
+        std::string kept;
+    } cases[] = {
+        {"kept", true, "/pictures/2024/IMG 0001.jpg", "/pictures/2024/IMG 0001.jpg"},
+        {"not without SaveIndex", false, "/pictures/a.jpg", ""},
+        {"not with a line break in it", true, "/pictures/a\nSaveIndex=0\n.jpg", ""},
+        {"not with a carriage return in it", true, "/pictures/a\r.jpg", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            TEnvironment env(dir.File("tavrin"));
+            env.SetSaveIndex(c.saveIndex);
+            env.SetPicIndex(7);
+            env.SetPicPath(c.path);
+            env.Save();
+        }
+        dir.Write("tavrin.ini", ReadFileBytes(dir.File("tavrin.ini")) + "[View]\r\nSaveIndex=1\r\n");
+        const TEnvironment again(dir.File("tavrin"));
+        EXPECT_EQ(again.GetPicPath(), c.kept);
+        EXPECT_EQ(again.GetSaveIndex(), c.saveIndex);
+        EXPECT_EQ(again.GetPicIndex(), c.saveIndex ? 7 : -1);
+    }
+}
+
 // A file from before the key existed gains it at the end of its [View]
 // section, and a turned-off rotation survives the next run.
 TEST(Environment, AutoRotateJoinsAnOlderFileAndRoundTrips)
@@ -138,7 +171,8 @@ TEST(Environment, AutoRotateJoinsAnOlderFileAndRoundTrips)
     }
     const std::string saved = ReadFileBytes(dir.File("tavrin.ini"));
     EXPECT_EQ(saved.rfind("[View]\r\nSlideDelay=20\r\nRepeat=1\r\n", 0), 0u) << saved;
-    EXPECT_NE(saved.find("PicIndex=-1\r\nAutoRotate=0\r\n\r\n[File Filter]\r\nJPG=1\r\nBMP=1\r\n"), std::string::npos)
+    EXPECT_NE(saved.find("PicIndex=-1\r\nPicPath=\r\nAutoRotate=0\r\n\r\n[File Filter]\r\nJPG=1\r\nBMP=1\r\n"),
+              std::string::npos)
         << saved;
     TEnvironment again(dir.File("tavrin"));
     EXPECT_FALSE(again.GetAutoRotate());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,53 @@ TEST(SharedDiaries, FollowsTheListItIsAskedAbout)
     list.Add("/p/b.jfif");
     EXPECT_EQ(shared.OwnerOf(list, 2), "/p/b.jpg");
     EXPECT_EQ(SharedDiaryNote("/p/b.doc", "/p/b.jpg"), "b.doc is also the diary of b.jpg");
+}
+
+// A list a walk made (each folder's pictures together) is looked at folder
+// by folder, any other list as a whole, and the first question about a
+// list by a look at the entries before it; all find what comparing every
+// entry with every earlier one finds.
+TEST(SharedDiaries, FolderByFolderOrWholeTheAnswersAreTheSame)
+{
+    const std::vector<std::string> folders = {"/p/", "/p.q/", "/p/q/", "", "/r/2024-01-01 a.b/"};
+    const std::vector<std::string> names = {"photo", "photo.x", "PHOTO", "a", "a.jpg", "", "a/"};
+    const std::vector<std::string> extensions = {".jpg", ".jpeg", ".JPG", ".bmp", ""};
+    std::mt19937 random(20261218);
+    const auto pick = [&random](const std::vector<std::string>& from) {
+        return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+    };
+    const auto stem = [](const std::string& entry) {
+        const size_t slash = entry.rfind('/'), dot = entry.rfind('.');
+        return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? entry : entry.substr(0, dot);
+    };
+    for (int round = 0; round < 200; ++round) {
+        const bool walked = round % 2 == 0;
+        std::vector<std::string> entries;
+        std::vector<std::string> order = folders;
+        std::shuffle(order.begin(), order.end(), random);
+        for (const std::string& folder : order)
+            for (int n = std::uniform_int_distribution<int>(0, 12)(random); n > 0; --n)
+                entries.push_back(folder + pick(names) + pick(extensions));
+        if (!walked)
+            std::shuffle(entries.begin(), entries.end(), random);
+        TStringList list;
+        for (const std::string& entry : entries)
+            list.Add(entry);
+        TSharedDiaries shared;
+        for (int i = 0; i < list.Count(); ++i) {
+            std::string owner;
+            for (int j = 0; j < i && owner.empty(); ++j)
+                if (stem(entries[j]) == stem(entries[i])) {
+                    // The first entry with the stem keeps the file; the
+                    // same picture listed again shares nothing.
+                    if (entries[j] != entries[i])
+                        owner = entries[j];
+                    break;
+                }
+            ASSERT_EQ(TSharedDiaries().OwnerOf(list, i), owner) << "first question, entry " << i;
+            ASSERT_EQ(shared.OwnerOf(list, i), owner) << (walked ? "walked" : "shuffled") << " list, entry " << i;
+        }
+    }
 }
 
 }  // namespace

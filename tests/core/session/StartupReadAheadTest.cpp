@@ -59,7 +59,7 @@ TEST_F(StartupReadAhead, HandsOverTheStoredEntryDecodedAsTheWindowWould)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TStartupReadAhead ahead(ListPath(), 1, follow, QSize(300, 300), c.guessedRatio);
+        TStartupReadAhead ahead(ListPath(), 1, "", follow, QSize(300, 300), c.guessedRatio);
         std::optional<TShownPicture> shown = ahead.TakePicture(paths[1], c.shown);
         ASSERT_TRUE(shown);
         ASSERT_TRUE(shown->file);
@@ -100,17 +100,49 @@ TEST_F(StartupReadAhead, NothingButThePictureAskedFor)
         unlink(ListPath().c_str());
         if (c.list)
             List(*c.list);
-        TStartupReadAhead ahead(ListPath(), c.index, c.made, QSize(300, 300), 1.0);
+        TStartupReadAhead ahead(ListPath(), c.index, "", c.made, QSize(300, 300), 1.0);
         EXPECT_EQ(ahead.TakePicture(c.path, {{300, 300}, 1.0, c.asked}).has_value(), c.handed);
     }
     // A list file that is a pipe is refused, not waited on: no picture, and
     // the list's error when the list is handed over.
     unlink(ListPath().c_str());
     ASSERT_EQ(mkfifo(ListPath().c_str(), 0644), 0);
-    TStartupReadAhead ahead(ListPath(), 0, follow, QSize(300, 300), 1.0);
+    TStartupReadAhead ahead(ListPath(), 0, "", follow, QSize(300, 300), 1.0);
     EXPECT_FALSE(ahead.TakePicture(paths[0], {{300, 300}, 1.0, follow}));
     TView view(dir.Path() + "/");
     EXPECT_THROW(ahead.HandListTo(view), Exception);
+}
+
+// The path the settings keep for the stored index is decoded without
+// waiting for the list; the list's own entry decides what is handed over.
+TEST_F(StartupReadAhead, TheStoredPathIsReadAtOnceAndTheListDecides)
+{
+    const std::string broken = dir.Write("broken.jpg", "no picture");
+    const struct {
+        const char* name;
+        std::string stored;
+        bool list;
+    } cases[] = {
+        {"the entry itself", paths[1], true},
+        {"another picture: the list names another there now", paths[2], true},
+        {"a picture that is gone", dir.File("gone.jpg"), true},
+        {"a broken picture", broken, true},
+        {"no list file", paths[1], false},
+    };
+    const std::string three = ReadFileBytes(ListPath());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(ListPath().c_str());
+        if (c.list)
+            List(three);
+        TStartupReadAhead ahead(ListPath(), 1, c.stored, follow, QSize(300, 300), 1.0);
+        const std::optional<TShownPicture> shown = ahead.TakePicture(paths[1], {{300, 300}, 1.0, follow});
+        ASSERT_EQ(shown.has_value(), c.list);
+        if (shown) {
+            EXPECT_EQ(shown->file->Path(), paths[1]);
+            EXPECT_EQ(shown->picture, TPictureFile::Open(paths[1]).Decode({300, 225}));
+        }
+    }
 }
 
 // What a view holds, and what loading its list threw.
@@ -169,7 +201,7 @@ TEST(StartupReadAheadList, HandsOverWhatLoadListGives)
 
         const Outcome direct = Load(folder, [](TView& view) { view.LoadList(); });
         std::optional<TStartupReadAhead> ahead;
-        ASSERT_NO_THROW(ahead.emplace(folder + "ScanFiles.ini", 2, follow, QSize(300, 300), 1.0));
+        ASSERT_NO_THROW(ahead.emplace(folder + "ScanFiles.ini", 2, "", follow, QSize(300, 300), 1.0));
         const Outcome handed = Load(folder, [&ahead](TView& view) { ahead->HandListTo(view); });
         EXPECT_EQ(handed, direct);
         EXPECT_EQ(handed.error.has_value(), c.fails);
@@ -190,9 +222,9 @@ TEST_F(StartupReadAhead, ALongListGivesBothAndIsLetGoUntakenWhileReading)
         text += "/pictures/2024/a rather long folder name/picture number " + std::to_string(i) + ".jpg\r\n";
     List(text);
     for (int i = 0; i < 3; ++i)
-        TStartupReadAhead ahead(ListPath(), 1, follow, QSize(300, 300), 1.0);
+        TStartupReadAhead ahead(ListPath(), 1, "", follow, QSize(300, 300), 1.0);
 
-    TStartupReadAhead ahead(ListPath(), 1, follow, QSize(300, 300), 1.0);
+    TStartupReadAhead ahead(ListPath(), 1, "", follow, QSize(300, 300), 1.0);
     const std::optional<TShownPicture> shown = ahead.TakePicture(paths[2], {{300, 300}, 1.0, follow});
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->file->Path(), paths[2]);
@@ -203,7 +235,7 @@ TEST_F(StartupReadAhead, ALongListGivesBothAndIsLetGoUntakenWhileReading)
     EXPECT_EQ(view.Strings(200001), "/pictures/2024/a rather long folder name/picture number 199999.jpg");
 
     // Either may be asked for first.
-    TStartupReadAhead listFirst(ListPath(), 0, follow, QSize(300, 300), 1.0);
+    TStartupReadAhead listFirst(ListPath(), 0, "", follow, QSize(300, 300), 1.0);
     TView other(dir.Path() + "/");
     listFirst.HandListTo(other);
     EXPECT_EQ(other.Count(), 200002);
