@@ -293,7 +293,12 @@ void TPictureSession::ShownDecoded(const std::string& path)
         QTimer::singleShot(kHeldWalkRetryMs, this, [this, path] { ShownDecoded(path); });
         return;
     }
-    ShowPictureAgain();
+    TCurrentPicture current = Describe();
+    Decode(current);
+    // As a failing step does: a running show stops before the box opens.
+    if (current.error)
+        SetShow(false);
+    emit PictureChanged(current);
 }
 
 void TPictureSession::ShowCurrent(bool step)

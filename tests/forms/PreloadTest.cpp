@@ -262,6 +262,37 @@ TEST_F(Preload, AProgressivePictureShowsAStandInUntilItsDecodeLands)
     EXPECT_EQ(boxes.Calls().size(), 1u);
 }
 
+// A progressive picture whose stand-in shows but whose decode fails: the
+// error comes when the decode lands, and a running show stops before the
+// box opens.
+TEST_F(Preload, AStandInWhosePictureFailsReportsTheErrorWhenItLands)
+{
+    const std::string a = Jpeg("a.jpg", 800, 400), p = ProgressiveJpeg("p.jpg", 1600, 1200);
+    auto window = StartWith({a, p, Jpeg("c.jpg", 200, 100)});
+    TPreloader& preloader = PreloaderOf(*window);
+    ASSERT_TRUE(preloader.WaitIdle(5000));
+    preloader.SetDecoder([p](const std::string& path, const TPreviewTarget& target, std::stop_token cancel) {
+        if (path == p)
+            throw EInvalidGraphic(p, "damaged further on");
+        return DecodeForDisplay(path, target, TDisplayFit::Exact, cancel);
+    });
+    preloader.Drop();
+
+    Command(*window, "tbnSlideShow")->trigger();
+    bool runningAtBox = true;
+    boxes.WhileOpen([&] { runningAtBox = Command(*window, "tbnSlideShow")->isChecked(); });
+    QMetaObject::invokeMethod(Part<QTimer>(*window, "tmrSlide"), "timeout");
+    EXPECT_EQ(StatusText(*window, 1), QStringLiteral(" p.jpg"));
+    EXPECT_TRUE(window->Session().ShowsStandIn());
+    EXPECT_TRUE(boxes.Calls().empty());
+    ASSERT_TRUE(WaitUntil([&] { return !boxes.Calls().empty(); }, 5000));
+    EXPECT_EQ(boxes.Calls()[0].text.toStdString(), "Cannot load " + p + ": damaged further on.");
+    EXPECT_FALSE(runningAtBox);
+    EXPECT_FALSE(window->Session().ShowsStandIn());
+    EXPECT_FALSE(Picture(*window)->HasPicture());
+    EXPECT_EQ(StatusText(*window, 1), QStringLiteral(" p.jpg"));
+}
+
 // The worker meets the broken picture first and says nothing; the box comes
 // with the step that reaches it, and a running show stops before it opens.
 TEST_F(Preload, TheErrorOfABrokenPictureComesWithTheStepThatReachesIt)
