@@ -1,5 +1,4 @@
 #include "CommandLine.h"
-#include "DecodeMemory.h"
 #include "ErrorGuard.h"
 #include "Icons.h"
 #include "Paths.h"
@@ -33,8 +32,6 @@ std::vector<std::string> Arguments(int argc, char** argv)
 // in the window: errors have been shown to the user by then.
 int main(int argc, char** argv)
 {
-    // Before any thread runs: pictures are decoded one after another.
-    ReuseFreedMemory();
     const TCommandLine early = ParseCommandLine(Arguments(argc, argv));
     if (early.help) {
         std::fputs(UsageText().c_str(), stdout);

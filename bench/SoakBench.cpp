@@ -7,7 +7,6 @@
 // after start-up. Build with -DTAVRIN_SANITIZE=ON to have LeakSanitizer check
 // the exit.
 #include "BenchSupport.h"
-#include "DecodeMemory.h"
 #include "MessageBox.h"
 #include "frmMain.h"
 
@@ -84,8 +83,6 @@ struct Minute {
 
 int main(int argc, char** argv)
 {
-    // As the program does.
-    ReuseFreedMemory();
     const double minutes = argc > 1 ? std::atof(argv[1]) : 10.0;
     if (!(minutes > 0)) {
         std::fprintf(stderr, "usage: %s [MINUTES]\n", argv[0]);

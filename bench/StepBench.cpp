@@ -29,7 +29,7 @@
 // worker).
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
-#include "DecodeMemory.h"
+#include "JpegDecoder.h"
 #include "PictureSession.h"
 #include "Preloader.h"
 #include "frmMain.h"
@@ -181,7 +181,7 @@ std::unique_ptr<TciMain> OpenWindow(const fs::path& home, const std::vector<std:
     window->findChild<TPreloader*>(QStringLiteral("Preloader"))->SetEnabled(preload);
     // What the windows before left for reuse goes, as the program lets it
     // go after a pause.
-    ReleaseFreedMemory();
+    ReleaseJpegMemory();
     window->show();
     window->resize(kPreview);
     QApplication::processEvents();
@@ -260,8 +260,6 @@ TPacedResult Step(TciMain& window, int keys, int intervalMs, const QElapsedTimer
 
 int main(int argc, char** argv)
 {
-    // As the program does.
-    ReuseFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int pictures = 20, laps = 2;

@@ -1,6 +1,6 @@
 #include "Preloader.h"
 
-#include "DecodeMemory.h"
+#include "JpegDecoder.h"
 #include "caView.h"
 
 #include <QScopeGuard>
@@ -72,7 +72,7 @@ TPreloader::TPreloader(QObject* parent, TDecoder decoder, int workers) : QObject
     FIdle.setInterval(kReleaseAfterIdleMs);
     connect(&FIdle, &QTimer::timeout, this, [this] {
         if (WaitIdle(0))
-            ReleaseFreedMemory();
+            ReleaseJpegMemory();
         else
             FIdle.start();
     });

@@ -55,7 +55,7 @@ TNeighbours NeighbourPaths(const TView& view, TStep direction, bool repeat, bool
 // Only the newest request counts: what it no longer wants is let go, and a
 // decode in flight it no longer wants is cancelled. At most kMaxHeld
 // pictures are held (the shown one, two ahead and one behind), plus the
-// decodes in flight. The memory decodes leave for reuse (ReuseFreedMemory)
+// decodes in flight. The memory decodes leave for reuse (ReleaseJpegMemory)
 // goes back to the system once nothing has been decoded for a while.
 // Destruction cancels the decodes in flight and joins the threads.
 class TPreloader : public QObject {

@@ -10,7 +10,11 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -231,7 +235,114 @@ std::vector<int> DcOnlyComponents(const jpeg_decompress_struct& info)
     return ids;
 }
 
+// The pool behind jpeg_get_large and jpeg_free_large. Each block carries
+// its size in a header of its own: libjpeg hands back to jpeg_free_large a
+// size slightly smaller than it asked for. Blocks smaller than kPooledFrom
+// are left to malloc, which keeps such blocks by itself.
+constexpr std::size_t kPooledFrom = std::size_t{1} << 20;
+constexpr std::size_t kBlockHeader = 64;  // keeps malloc's alignment
+
+// Room for the blocks of a few decodes at once, made in advance: a block is
+// kept without allocating, inside libjpeg's call.
+constexpr std::size_t kMaxKeptBlocks = 64;
+
+struct TBlockPool {
+    TBlockPool() { Free.reserve(kMaxKeptBlocks); }
+    std::mutex Mutex;
+    std::vector<std::pair<unsigned char*, std::size_t>> Free;  // start, size with header
+    TJpegMemoryCounts Counts;
+};
+
+// Made once and never destroyed: a decode may still return its blocks while
+// the program ends.
+TBlockPool& Pool()
+{
+    static TBlockPool* const pool = new TBlockPool;
+    return *pool;
+}
+
+void* GetBlock(std::size_t size)
+{
+    const std::size_t total = size + kBlockHeader;
+    unsigned char* block = nullptr;
+    if (size >= kPooledFrom) {
+        TBlockPool& pool = Pool();
+        const std::lock_guard lock(pool.Mutex);
+        // The smallest kept block that holds it without wasting more than
+        // its own size.
+        auto best = pool.Free.end();
+        for (auto it = pool.Free.begin(); it != pool.Free.end(); ++it)
+            if (it->second >= total && it->second <= 2 * total && (best == pool.Free.end() || it->second < best->second))
+                best = it;
+        if (best != pool.Free.end()) {
+            block = best->first;
+            pool.Counts.kept -= best->second;
+            pool.Free.erase(best);
+            ++pool.Counts.reused;
+            return block + kBlockHeader;
+        }
+        ++pool.Counts.fresh;
+    }
+    block = static_cast<unsigned char*>(std::malloc(total));
+    if (!block)
+        return nullptr;
+    std::memcpy(block, &total, sizeof total);
+    return block + kBlockHeader;
+}
+
+void FreeBlock(void* object)
+{
+    if (!object)
+        return;
+    unsigned char* block = static_cast<unsigned char*>(object) - kBlockHeader;
+    std::size_t total = 0;
+    std::memcpy(&total, block, sizeof total);
+    if (total - kBlockHeader >= kPooledFrom) {
+        TBlockPool& pool = Pool();
+        const std::lock_guard lock(pool.Mutex);
+        if (pool.Counts.kept + total <= kMaxKeptJpegBytes && pool.Free.size() < kMaxKeptBlocks) {
+            pool.Free.emplace_back(block, total);
+            pool.Counts.kept += total;
+            return;
+        }
+    }
+    std::free(block);
+}
+
 }  // namespace
+
+// libjpeg's large allocations: its own versions are plain malloc and free.
+// libjpeg returns null from jpeg_get_large as out of memory.
+extern "C" void* jpeg_get_large(j_common_ptr, std::size_t sizeofobject)
+{
+    return GetBlock(sizeofobject);
+}
+
+extern "C" void jpeg_free_large(j_common_ptr, void* object, std::size_t)
+{
+    FreeBlock(object);
+}
+
+void ReleaseJpegMemory()
+{
+    TBlockPool& pool = Pool();
+    std::vector<std::pair<unsigned char*, std::size_t>> blocks;
+    blocks.reserve(kMaxKeptBlocks);
+    {
+        const std::lock_guard lock(pool.Mutex);
+        blocks.swap(pool.Free);
+        pool.Counts.kept = 0;
+    }
+    for (const auto& [block, size] : blocks)
+        std::free(block);
+}
+
+TJpegMemoryCounts JpegMemoryCounts()
+{
+    TBlockPool& pool = Pool();
+    const std::lock_guard lock(pool.Mutex);
+    return pool.Counts;
+}
 
 TJpegHeader ReadJpegHeader(std::string_view jpeg, const std::string& path)
 {

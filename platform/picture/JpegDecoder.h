@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <cstddef>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -32,3 +33,25 @@ int JpegScaleEighths(QSize natural, QSize display);
 // with more scans than kMaxJpegScans. A stop requested through cancel ends
 // the decode within a row of blocks, with EDecodeCancelled.
 QImage DecodeJpeg(std::string_view jpeg, QSize display, const std::string& path, const std::stop_token& cancel = {});
+
+// libjpeg's large blocks (the whole-picture coefficient buffer of a
+// progressive JPEG: about 70 MB at 24 megapixels) come from a pool that
+// keeps them when they are freed, up to kMaxKeptJpegBytes, for the next
+// decode on any thread: a fresh block's pages cost the kernel as much to
+// fault in and clear as the decode itself. The program provides libjpeg's
+// jpeg_get_large and jpeg_free_large for this, in place of the library's
+// plain malloc and free.
+inline constexpr std::size_t kMaxKeptJpegBytes = std::size_t{256} << 20;
+
+// Frees every block the pool keeps: for a program that has had nothing to
+// decode for a while.
+void ReleaseJpegMemory();
+
+// What the pool did so far, for tests and benchmarks.
+struct TJpegMemoryCounts {
+    long long fresh = 0;   // large blocks allocated anew
+    long long reused = 0;  // large blocks served from the pool
+    std::size_t kept = 0;  // bytes the pool keeps now
+};
+TJpegMemoryCounts JpegMemoryCounts();
+

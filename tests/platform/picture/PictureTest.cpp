@@ -410,6 +410,29 @@ TEST(PictureFile, ADecodeStopsWhenCancelled)
     }
 }
 
+// The coefficient buffer of a progressive decode is not handed back to the
+// system at its end but serves the next decode, until it is released.
+TEST(PictureFile, AProgressiveDecodeReusesTheBuffersOfTheOneBefore)
+{
+    TempDir dir;
+    const TPictureFile file =
+        TPictureFile::Open(dir.Write("p.jpg", EncodeJpeg(PhotoLike(1600, 1200), {.Progressive = true})));
+    ReleaseJpegMemory();
+    const TJpegMemoryCounts before = JpegMemoryCounts();
+    EXPECT_EQ(before.kept, 0u);
+    const QImage first = file.Decode({400, 300});
+    const TJpegMemoryCounts once = JpegMemoryCounts();
+    EXPECT_GE(once.fresh - before.fresh, 1);
+    EXPECT_GT(once.kept, 0u);
+    EXPECT_EQ(file.Decode({400, 300}), first);
+    const TJpegMemoryCounts twice = JpegMemoryCounts();
+    EXPECT_EQ(twice.fresh, once.fresh);
+    EXPECT_EQ(twice.reused - once.reused, once.fresh - before.fresh);
+    EXPECT_LE(twice.kept, kMaxKeptJpegBytes);
+    ReleaseJpegMemory();
+    EXPECT_EQ(JpegMemoryCounts().kept, 0u);
+}
+
 TEST(PictureFile, ReadsBmpThroughQt)
 {
     TempDir dir;
