@@ -216,14 +216,19 @@ std::optional<TShownPicture> TPreloader::StandInHere(std::unique_lock<std::mutex
         FRequest->serial = ++FSerial;
         // The picture on screen goes first: with every worker busy, the
         // neighbour least likely to be needed gives its worker up.
-        if (FInFlight.size() >= FWorkers.size()) {
+        const auto live = [this](const TJob& job) {
+            return job.generation == FGeneration && !job.cancel.stop_requested();
+        };
+        if (static_cast<size_t>(std::count_if(FInFlight.begin(), FInFlight.end(), live)) >= FWorkers.size()) {
             const auto rank = [this](const TJob& job) {
                 const auto& order = FRequest->neighbours;
                 return std::find(order.begin(), order.end(), job.path) - order.begin();
             };
-            std::max_element(FInFlight.begin(), FInFlight.end(), [&](const TJob& x, const TJob& y) {
-                return rank(x) < rank(y);
-            })->cancel.request_stop();
+            TJob* last = nullptr;
+            for (TJob& job : FInFlight)
+                if (live(job) && (!last || rank(job) > rank(*last)))
+                    last = &job;
+            last->cancel.request_stop();
         }
         FWake.notify_all();
     }
