@@ -2,34 +2,12 @@
 
 #include "AtomicFile.h"
 #include "Exception.h"
-
-#include <sys/mman.h>
+#include "LargeBlock.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
-
-// The new pages of a large block come in one call instead of one fault at a
-// time as the block is filled, and as huge pages where the block covers whole
-// ones: a list of a million paths is some 90 MB, and filling that many fresh
-// 4 KiB pages costs a fault and a TLB miss each, several times the copying
-// itself on a virtual machine. A block too small for a huge page keeps small
-// ones; where the system gives none, both calls simply do nothing.
-void TStringList::Prefault(void* block, size_t from, size_t to)
-{
-    const size_t page = 4096;
-    auto begin = (reinterpret_cast<uintptr_t>(block) + from + page - 1) / page * page;
-    auto end = (reinterpret_cast<uintptr_t>(block) + to) / page * page;
-    if (end <= begin + 16 * page)
-        return;
-    const size_t huge = 2 << 20;
-    const auto hugeBegin = (begin + huge - 1) / huge * huge;
-    const auto hugeEnd = end / huge * huge;
-    if (hugeEnd > hugeBegin)
-        madvise(reinterpret_cast<void*>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE);
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-}
 
 void TStringList::CheckIndex(int index) const
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "LargeBlock.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -145,7 +147,7 @@ private:
                     throw std::bad_alloc();
                 FData = static_cast<T*>(data);
                 if (capacity > FCapacity)
-                    Prefault(FData, FCapacity * sizeof(T), capacity * sizeof(T));
+                    PrefaultLargeBlock(FData, FCapacity * sizeof(T), capacity * sizeof(T));
             }
             FCapacity = capacity;
         }
@@ -155,7 +157,6 @@ private:
         size_t FCapacity = 0;
     };
 
-    static void Prefault(void* block, size_t from, size_t to);
     void CheckIndex(int index) const;
     size_t Start(size_t i) const { return i == 0 ? 0 : FEnds.Data()[i - 1]; }
     class TSplitter;

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "JpegScanPruner.h"
+#include "LargeBlock.h"
 #include "Picture.h"
 #include "PictureLimits.h"
 
@@ -286,6 +287,8 @@ void* GetBlock(std::size_t size)
     block = static_cast<unsigned char*>(std::malloc(total));
     if (!block)
         return nullptr;
+    if (size >= kPooledFrom)
+        PrefaultLargeBlock(block, 0, total);
     std::memcpy(block, &total, sizeof total);
     return block + kBlockHeader;
 }
@@ -405,6 +408,7 @@ QImage DecodeJpeg(std::string_view jpeg, QSize display, const std::string& path,
                    OutputFormat(job.Info));
     if (picture.isNull())
         throw EInvalidGraphic(path, "not enough memory to decode the picture");
+    PrefaultLargeBlock(picture.bits(), 0, static_cast<std::size_t>(picture.sizeInBytes()));
     if (!DecodeRows(job, picture.bits(), picture.bytesPerLine()))
         Fail(job, path);
     return picture;
