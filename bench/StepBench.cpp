@@ -17,7 +17,8 @@
 // reused.
 //
 // Then key repeat: Enter every 30 ms, 100 times, faster than any decode, on
-// both sets. Nothing may queue up: the newest step wins, memory stays at
+// both sets, each run a process of its own (the program runs itself with
+// --repeat SET on|off). Nothing may queue up: the newest step wins, memory stays at
 // the shown picture and its neighbours plus the decodes in flight, and the
 // window settles (last picture painted at full quality, workers idle) within
 // about one decode of the last key.
@@ -38,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QProcess>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -256,6 +258,34 @@ TPacedResult Step(TciMain& window, int keys, int intervalMs, const QElapsedTimer
     return result;
 }
 
+// Key repeat over set in a window of its own; prints one row of the table
+// and returns 1 when the peak memory passes the target.
+int RepeatKeys(const fs::path& folder, const std::vector<std::string>& set, const std::string& name, bool preload)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto window = OpenWindow(folder / ("repeat-" + name + (preload ? "-on" : "-off")), set, preload);
+    Settle(*window);
+    const long before = ResidentKiB();
+    PeakSampler sampler;
+    qint64 lastKey = 0;
+    const qint64 start = clock.nsecsElapsed();
+    const TPacedResult r = Step(*window, kRepeatKeys, kRepeatMs, clock, &lastKey);
+    const double stepsPerSecond = r.keys / ((lastKey - start) / 1e9);
+    // Settled: the last step painted at full quality (Step returns after
+    // it), then nothing left on the workers.
+    const double shownMs = (clock.nsecsElapsed() - lastKey) / 1e6;
+    PreloaderOf(*window).WaitIdle(60000);
+    const double idleMs = (clock.nsecsElapsed() - lastKey) / 1e6;
+    const long peak = sampler.Stop();
+    const TPreloader::TCounts counts = PreloaderOf(*window).Counts();
+    std::printf("%-12s %-8s %8.1f %9.1f %8.1f %13.1f %11.1f %5d / %d / %d, %d, %d\n", name.c_str(),
+                preload ? "on" : "off", stepsPerSecond, shownMs, idleMs, peak / 1024.0, before / 1024.0,
+                counts.decodedAhead, counts.decodedHere, counts.cancelled, counts.peakHeld, counts.peakInFlight);
+    window->close();
+    return preload && peak / 1024.0 > kTargetPeakMiB ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -263,7 +293,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int pictures = 20, laps = 2;
-    std::string keep;
+    std::string keep, repeatSet, repeatPreload;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--pictures" && i + 1 < argc)
@@ -272,7 +302,10 @@ int main(int argc, char** argv)
             laps = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--keep" && i + 1 < argc)
             keep = argv[++i];
-        else {
+        else if (arg == "--repeat" && i + 2 < argc) {
+            repeatSet = argv[++i];
+            repeatPreload = argv[++i];
+        } else {
             std::fprintf(stderr, "usage: bench_step [--pictures N] [--laps N] [--keep FOLDER]\n");
             return 2;
         }
@@ -280,6 +313,12 @@ int main(int argc, char** argv)
     QTemporaryDir temp;
     const fs::path folder = keep.empty() ? fs::path(temp.path().toStdString()) : fs::path(keep);
 
+    if (!repeatSet.empty()) {
+        // A key-repeat run of its own, from the parent below: the set's
+        // files are there already.
+        const std::vector<std::string> set = MakeSet({}, folder / repeatSet, pictures, repeatSet == "progressive");
+        return RepeatKeys(folder, set, repeatSet, repeatPreload == "on");
+    }
     std::printf("Generating %d baseline and %d progressive pictures, %d x %d, quality %d, in %s ...\n", pictures,
                 pictures, kPhotoWidth, kPhotoHeight, kPhotoQuality, folder.c_str());
     std::fflush(stdout);
@@ -327,34 +366,25 @@ int main(int argc, char** argv)
     std::printf("target: median at %d ms at most %.0f ms on both sets with preloading\n", kTargetPaceMs,
                 kTargetStepMs);
 
-    std::printf("\nKey repeat: Enter every %d ms, %d times\n", kRepeatMs, kRepeatKeys);
+    // Each in a process of its own, so that its memory is its own and not
+    // what the windows before left in the heap.
+    std::printf("\nKey repeat: Enter every %d ms, %d times, each run a process of its own\n", kRepeatMs, kRepeatKeys);
     std::printf("%-12s %-8s %8s %9s %8s %13s %11s %13s  %s\n", "set", "preload", "steps/s", "shown ms", "idle ms",
                 "peak RSS MiB", "RSS before", "decoded", "ahead / here / cancelled, most held, most in flight");
-    for (const auto& [name, set] : {std::pair{"baseline", &baseline}, std::pair{"progressive", &progressive}}) {
-        for (const bool preload : {false, true}) {
-            auto window = OpenWindow(folder / ("home" + std::to_string(run++)), *set, preload);
-            Settle(*window);
-            const long before = ResidentKiB();
-            PeakSampler sampler;
-            qint64 lastKey = 0;
-            const qint64 start = clock.nsecsElapsed();
-            const TPacedResult r = Step(*window, kRepeatKeys, kRepeatMs, clock, &lastKey);
-            const double stepsPerSecond = r.keys / ((lastKey - start) / 1e9);
-            // Settled: the last step painted at full quality (Step returns
-            // after it), then nothing left on the workers.
-            const double shownMs = (clock.nsecsElapsed() - lastKey) / 1e6;
-            PreloaderOf(*window).WaitIdle(60000);
-            const double idleMs = (clock.nsecsElapsed() - lastKey) / 1e6;
-            const long peak = sampler.Stop();
-            const TPreloader::TCounts counts = PreloaderOf(*window).Counts();
-            std::printf("%-12s %-8s %8.1f %9.1f %8.1f %13.1f %11.1f %5d / %d / %d, %d, %d\n", name,
-                        preload ? "on" : "off", stepsPerSecond, shownMs, idleMs, peak / 1024.0, before / 1024.0,
-                        counts.decodedAhead, counts.decodedHere, counts.cancelled, counts.peakHeld,
-                        counts.peakInFlight);
+    std::fflush(stdout);
+    for (const char* name : {"baseline", "progressive"}) {
+        for (const char* preload : {"off", "on"}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--keep"), QString::fromStdString(folder.string()), QStringLiteral("--pictures"),
+                         QString::number(pictures), QStringLiteral("--repeat"), QString::fromLatin1(name),
+                         QString::fromLatin1(preload)});
+            child.waitForFinished(-1);
+            std::fputs(child.readAllStandardOutput().constData(), stdout);
             std::fflush(stdout);
-            if (preload && peak / 1024.0 > kTargetPeakMiB)
+            if (child.exitCode() != 0)
                 status = 1;
-            window->close();
         }
     }
     std::printf("target: peak memory under key repeat at most %.0f MiB with preloading\n", kTargetPeakMiB);

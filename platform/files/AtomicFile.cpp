@@ -1,7 +1,6 @@
 #include "AtomicFile.h"
 
 #include "Exception.h"
-#include "LargeBlock.h"
 #include "Paths.h"
 
 #include <dirent.h>
@@ -185,10 +184,8 @@ std::string ReadWholeFile(const std::string& path, unsigned long long maxSize)
     ReadWholeFile(
         path,
         [&content](std::string_view piece, size_t size) {
-            if (content.empty()) {
+            if (content.empty())
                 content.reserve(size);
-                PrefaultLargeBlock(content.data(), 0, content.capacity());
-            }
             content.append(piece);
         },
         maxSize);

@@ -8,6 +8,8 @@
 
 #include <QSysInfo>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -239,10 +241,11 @@ std::vector<int> DcOnlyComponents(const jpeg_decompress_struct& info)
 // The pool behind jpeg_get_large and jpeg_free_large. Each block carries
 // its size in a header of its own: libjpeg hands back to jpeg_free_large a
 // size slightly smaller than it asked for. Blocks smaller than kPooledFrom
-// are left to malloc, which keeps such blocks by itself.
+// are left to malloc, which keeps such blocks by itself; larger ones are
+// mappings of their own, faulted in at once (as huge pages where the system
+// gives them) and unmapped when the pool lets them go.
 constexpr std::size_t kPooledFrom = std::size_t{1} << 20;
 constexpr std::size_t kBlockHeader = 64;  // keeps malloc's alignment
-
 // Room for the blocks of a few decodes at once, made in advance: a block is
 // kept without allocating, inside libjpeg's call.
 constexpr std::size_t kMaxKeptBlocks = 64;
@@ -264,9 +267,17 @@ TBlockPool& Pool()
 
 void* GetBlock(std::size_t size)
 {
-    const std::size_t total = size + kBlockHeader;
-    unsigned char* block = nullptr;
-    if (size >= kPooledFrom) {
+    if (size < kPooledFrom) {
+        auto* block = static_cast<unsigned char*>(std::malloc(size + kBlockHeader));
+        if (!block)
+            return nullptr;
+        const std::size_t total = size + kBlockHeader;
+        std::memcpy(block, &total, sizeof total);
+        return block + kBlockHeader;
+    }
+    const std::size_t page = 4096;
+    const std::size_t total = (size + kBlockHeader + page - 1) / page * page;
+    {
         TBlockPool& pool = Pool();
         const std::lock_guard lock(pool.Mutex);
         // The smallest kept block that holds it without wasting more than
@@ -276,7 +287,7 @@ void* GetBlock(std::size_t size)
             if (it->second >= total && it->second <= 2 * total && (best == pool.Free.end() || it->second < best->second))
                 best = it;
         if (best != pool.Free.end()) {
-            block = best->first;
+            unsigned char* block = best->first;
             pool.Counts.kept -= best->second;
             pool.Free.erase(best);
             ++pool.Counts.reused;
@@ -284,11 +295,11 @@ void* GetBlock(std::size_t size)
         }
         ++pool.Counts.fresh;
     }
-    block = static_cast<unsigned char*>(std::malloc(total));
-    if (!block)
+    void* mapped = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
         return nullptr;
-    if (size >= kPooledFrom)
-        PrefaultLargeBlock(block, 0, total);
+    PrefaultLargeBlock(mapped, 0, total);
+    auto* block = static_cast<unsigned char*>(mapped);
     std::memcpy(block, &total, sizeof total);
     return block + kBlockHeader;
 }
@@ -300,7 +311,11 @@ void FreeBlock(void* object)
     unsigned char* block = static_cast<unsigned char*>(object) - kBlockHeader;
     std::size_t total = 0;
     std::memcpy(&total, block, sizeof total);
-    if (total - kBlockHeader >= kPooledFrom) {
+    if (total < kPooledFrom + kBlockHeader) {
+        std::free(block);
+        return;
+    }
+    {
         TBlockPool& pool = Pool();
         const std::lock_guard lock(pool.Mutex);
         if (pool.Counts.kept + total <= kMaxKeptJpegBytes && pool.Free.size() < kMaxKeptBlocks) {
@@ -309,7 +324,7 @@ void FreeBlock(void* object)
             return;
         }
     }
-    std::free(block);
+    munmap(block, total);
 }
 
 }  // namespace
@@ -337,7 +352,7 @@ void ReleaseJpegMemory()
         pool.Counts.kept = 0;
     }
     for (const auto& [block, size] : blocks)
-        std::free(block);
+        munmap(block, size);
 }
 
 TJpegMemoryCounts JpegMemoryCounts()
@@ -408,7 +423,6 @@ QImage DecodeJpeg(std::string_view jpeg, QSize display, const std::string& path,
                    OutputFormat(job.Info));
     if (picture.isNull())
         throw EInvalidGraphic(path, "not enough memory to decode the picture");
-    PrefaultLargeBlock(picture.bits(), 0, static_cast<std::size_t>(picture.sizeInBytes()));
     if (!DecodeRows(job, picture.bits(), picture.bytesPerLine()))
         Fail(job, path);
     return picture;
