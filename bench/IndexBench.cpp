@@ -26,7 +26,6 @@
 #include "DiaryIndex.h"
 #include "DiaryMaker.h"
 #include "Paths.h"
-#include "Utf8.h"
 #include "caDiaryFile.h"
 
 #include <QCoreApplication>
@@ -57,7 +56,7 @@ void WarmCache(const std::vector<std::string>& pictures)
 
 // The archive's two full-text indexes over a table of texts, as TDiaryIndex
 // makes them, fed straight from memory.
-void FeedFts5(const std::string& path, const std::vector<std::pair<QString, bool>>& texts)
+void FeedFts5(const std::string& path, const std::vector<std::pair<QByteArray, bool>>& texts)
 {
     for (const char* suffix : {"", "-wal", "-shm"})
         fs::remove(path + suffix);
@@ -65,20 +64,23 @@ void FeedFts5(const std::string& path, const std::vector<std::pair<QString, bool
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "floor");
         db.setDatabaseName(QString::fromStdString(path));
         db.open();
+        if (!TDiaryIndex::AddTokenizers("floor"))
+            std::printf("the floor's connection lacks the index's tokenizers\n");
         QSqlQuery q(db);
         q.exec("PRAGMA journal_mode = WAL");
         q.exec("PRAGMA synchronous = NORMAL");
+        q.exec("PRAGMA cache_size = -32768");
         q.exec("CREATE TABLE texts(id INTEGER PRIMARY KEY, body TEXT NOT NULL, grams INTEGER NOT NULL)");
         q.exec("CREATE VIRTUAL TABLE words USING fts5(body, content='texts', content_rowid='id',"
-               " tokenize='unicode61 remove_diacritics 2', columnsize=0)");
+               " tokenize='tavrin_words', columnsize=0)");
         q.exec("CREATE VIRTUAL TABLE grams USING fts5(body, content='texts', content_rowid='id',"
-               " tokenize='trigram', columnsize=0)");
+               " tokenize='tavrin_pairs', columnsize=0)");
         q.exec("CREATE TRIGGER texts_insert AFTER INSERT ON texts BEGIN"
                " INSERT INTO words(rowid, body) VALUES(new.id, new.body);"
-               " INSERT INTO grams(rowid, body) SELECT new.id, new.body || '  ' WHERE new.grams; END");
+               " INSERT INTO grams(rowid, body) SELECT new.id, new.body WHERE new.grams; END");
         db.transaction();
         QSqlQuery insert(db);
-        insert.prepare("INSERT INTO texts(body, grams) VALUES(?, ?)");
+        insert.prepare("INSERT INTO texts(body, grams) VALUES(CAST(? AS TEXT), ?)");
         for (const auto& [text, spaceless] : texts) {
             insert.bindValue(0, text);
             insert.bindValue(1, spaceless ? 1 : 0);
@@ -148,13 +150,10 @@ int main(int argc, char** argv)
         std::printf("  database %.1f MB\n", Megabytes(smallDb));
         // What SQLite's FTS5 alone costs for the same texts: both indexes of
         // the archive, fed from memory, no files, one transaction.
-        std::vector<std::pair<QString, bool>> texts;
+        std::vector<std::pair<QByteArray, bool>> texts;
         for (const std::string& picture : small) {
             const std::string body = ParseDiary(ReadDiaryFile(ChangeFileExt(picture, ".doc")), "/").body.PlainText();
-            bool spaceless = false;
-            for (std::size_t at = 0; at < body.size() && !spaceless;)
-                spaceless = IsSpacelessScript(NextCodePoint(body, at));
-            texts.emplace_back(QString::fromStdString(body), spaceless);
+            texts.emplace_back(QByteArray::fromStdString(body), HasSpacelessScript(body));
         }
         std::vector<Timing> floors;
         for (int run = 0; run < 3; ++run)

@@ -6,7 +6,6 @@
 #include "FileStamp.h"
 #include "Files.h"
 #include "RtfReader.h"
-#include "Utf8.h"
 #include "caDiaryFile.h"
 
 #include <algorithm>
@@ -27,20 +26,6 @@ constexpr std::int64_t kHeaderPrefix = 64 << 10;
 // a cancelled refresh keeps what it read.
 constexpr auto kCommitInterval = std::chrono::seconds(2);
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
-
-bool HasSpacelessScript(std::string_view text)
-{
-    // Every such script lies at U+0E00 or above: three bytes or more in UTF-8.
-    for (std::size_t pos = 0; pos < text.size();) {
-        if (static_cast<unsigned char>(text[pos]) < 0xE0) {
-            ++pos;
-            continue;
-        }
-        if (IsSpacelessScript(NextCodePoint(text, pos)))
-            return true;
-    }
-    return false;
-}
 
 // FNV-1a: stable from build to build, unlike std::hash, since the hashes
 // are stored.

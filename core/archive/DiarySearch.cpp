@@ -62,7 +62,7 @@ char32_t FoldWordChar(char32_t cp)
     return latin[cp];
 }
 
-// Substrings of the trigram index ignore case; LIKE ignores the case of ASCII
+// Substrings of the pair index ignore case; LIKE ignores the case of ASCII
 // letters only.
 char32_t FoldSubstringChar(char32_t cp)
 {
@@ -263,18 +263,79 @@ bool IsSpacelessScript(char32_t cp)
            || (cp >= 0x20000 && cp <= 0x3FFFF);  // CJK extensions B and later
 }
 
-std::vector<SearchTerm> ParseSearchText(std::string_view typed, bool* shortened)
+bool HasSpacelessScript(std::string_view text)
+{
+    // Every such script lies at U+0E00 or above: three bytes or more in UTF-8.
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (static_cast<unsigned char>(text[pos]) < 0xE0) {
+            ++pos;
+            continue;
+        }
+        if (IsSpacelessScript(NextCodePoint(text, pos)))
+            return true;
+    }
+    return false;
+}
+
+bool IsTermBreak(char32_t cp)
 {
     // A NUL ends an FTS5 string early, and other control characters are
     // word breaks to the tokenizers: they part terms like white space.
-    const auto isBreak = [](char32_t cp) { return QChar::isSpace(cp) || QChar::category(cp) == QChar::Other_Control; };
+    if (cp < 0x80)
+        return cp <= 0x20 || cp == 0x7F;
+    return QChar::isSpace(cp) || QChar::category(cp) == QChar::Other_Control;
+}
+
+int ForEachPair(std::string_view text, bool query, void* context, PairSink sink)
+{
+    struct Char {
+        char32_t folded;
+        int start;
+        int end;
+    };
+    std::vector<Char> run;
+    std::string token;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        run.clear();
+        bool spaceless = false;
+        while (pos < text.size()) {
+            const std::size_t start = pos;
+            const char32_t cp = NextCodePoint(text, pos);
+            if (IsTermBreak(cp))
+                break;
+            spaceless = spaceless || IsSpacelessScript(cp);
+            run.push_back(Char{FoldSubstringChar(cp), static_cast<int>(start), static_cast<int>(pos)});
+        }
+        // A query is a Substring term: its run is paired whatever it holds.
+        if (run.empty() || (!spaceless && !query))
+            continue;
+        for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+            token.clear();
+            AppendUtf8(token, run[i].folded);
+            AppendUtf8(token, run[i + 1].folded);
+            if (const int result = sink(context, token, run[i].start, run[i + 1].end))
+                return result;
+        }
+        if (!query || run.size() == 1) {
+            token.clear();
+            AppendUtf8(token, run.back().folded);
+            if (const int result = sink(context, token, run.back().start, run.back().end))
+                return result;
+        }
+    }
+    return 0;
+}
+
+std::vector<SearchTerm> ParseSearchText(std::string_view typed, bool* shortened)
+{
     std::vector<SearchTerm> terms;
     bool cut = false;
     std::size_t pos = 0;
     while (pos < typed.size()) {
         std::size_t start = pos;
         char32_t cp = NextCodePoint(typed, pos);
-        if (isBreak(cp))
+        if (IsTermBreak(cp))
             continue;
         if (static_cast<int>(terms.size()) == kMaxSearchTerms) {
             cut = true;
@@ -285,7 +346,7 @@ std::vector<SearchTerm> ParseSearchText(std::string_view typed, bool* shortened)
         while (pos < typed.size()) {
             std::size_t next = pos;
             cp = NextCodePoint(typed, next);
-            if (isBreak(cp))
+            if (IsTermBreak(cp))
                 break;
             pos = next;
             if (length < kMaxTermLength) {

@@ -764,7 +764,8 @@ TEST(DiaryIndexStore, LockedDatabaseIsLeftAloneAndTheIndexStillWorks)
     {
         TDiaryIndex first(path, "/");
     }
-    // Another process's exclusive lock, as a rollback-journal connection holds it.
+    // Another process's exclusive lock, as a rollback-journal connection holds
+    // it. Without the index's tokenizers it can change the plain tables only.
     const QString name = QStringLiteral("locker");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -774,7 +775,7 @@ TEST(DiaryIndexStore, LockedDatabaseIsLeftAloneAndTheIndexStillWorks)
         ASSERT_TRUE(query.exec("PRAGMA journal_mode = DELETE"));
         ASSERT_TRUE(query.exec("PRAGMA locking_mode = EXCLUSIVE"));
         ASSERT_TRUE(query.exec("BEGIN EXCLUSIVE"));
-        ASSERT_TRUE(query.exec("DELETE FROM entries"));
+        ASSERT_TRUE(query.exec("UPDATE entries SET weather = 2"));
 
         const std::string picture = WriteEntry(dir, "a.jpg", Day(2001, 1, 1), TWeather::Sun, "words");
         TDiaryIndex index(path, "/");
