@@ -55,7 +55,7 @@ void WarmCache(const std::vector<std::string>& pictures)
 }
 
 // The archive's two full-text indexes over a table of texts, as TDiaryIndex
-// makes them, fed straight from memory.
+// makes them, fed straight from memory in one transaction.
 void FeedFts5(const std::string& path, const std::vector<std::pair<QByteArray, bool>>& texts)
 {
     for (const char* suffix : {"", "-wal", "-shm"})
@@ -75,16 +75,26 @@ void FeedFts5(const std::string& path, const std::vector<std::pair<QByteArray, b
                " tokenize='tavrin_words', columnsize=0)");
         q.exec("CREATE VIRTUAL TABLE grams USING fts5(body, content='texts', content_rowid='id',"
                " tokenize='tavrin_pairs', columnsize=0)");
-        q.exec("CREATE TRIGGER texts_insert AFTER INSERT ON texts BEGIN"
-               " INSERT INTO words(rowid, body) VALUES(new.id, new.body);"
-               " INSERT INTO grams(rowid, body) SELECT new.id, new.body WHERE new.grams; END");
         db.transaction();
         QSqlQuery insert(db);
         insert.prepare("INSERT INTO texts(body, grams) VALUES(CAST(? AS TEXT), ?)");
+        QSqlQuery words(db);
+        words.prepare("INSERT INTO words(rowid, body) VALUES(?, CAST(? AS TEXT))");
+        QSqlQuery grams(db);
+        grams.prepare("INSERT INTO grams(rowid, body) VALUES(?, CAST(? AS TEXT))");
         for (const auto& [text, spaceless] : texts) {
             insert.bindValue(0, text);
             insert.bindValue(1, spaceless ? 1 : 0);
             insert.exec();
+            const QVariant id = insert.lastInsertId();
+            words.bindValue(0, id);
+            words.bindValue(1, text);
+            words.exec();
+            if (spaceless) {
+                grams.bindValue(0, id);
+                grams.bindValue(1, text);
+                grams.exec();
+            }
         }
         db.commit();
         db.close();

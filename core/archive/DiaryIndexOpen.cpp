@@ -21,7 +21,7 @@ namespace {
 constexpr int kApplicationId = 0x54764478;
 // Raised whenever the tables change; a database of another version is
 // rebuilt.
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 // What user_version holds: the schema's version and the version of the
 // Unicode tables the pair tokenizer folds and parts text by. A row must be
@@ -64,17 +64,8 @@ const char* const kSchema[] = {
     " tokenize='tavrin_words', columnsize=0)",
     "CREATE VIRTUAL TABLE grams USING fts5(body, content='texts', content_rowid='id',"
     " tokenize='tavrin_pairs', columnsize=0)",
-    "CREATE TRIGGER texts_insert AFTER INSERT ON texts BEGIN"
-    " INSERT INTO words(rowid, body) VALUES(new.id, new.body);"
-    " INSERT INTO grams(rowid, body) SELECT new.id, new.body WHERE new.grams;"
-    " END",
-    "CREATE TRIGGER texts_delete AFTER DELETE ON texts BEGIN"
-    " INSERT INTO words(words, rowid, body) VALUES('delete', old.id, old.body);"
-    " INSERT INTO grams(grams, rowid, body) SELECT 'delete', old.id, old.body WHERE old.grams;"
-    " END",
-    "CREATE TRIGGER entries_delete AFTER DELETE ON entries BEGIN"
-    " DELETE FROM texts WHERE id = old.id;"
-    " END",
+    // No triggers: the writer keeps texts and both indexes in step with
+    // entries itself (see RowWriter).
 };
 
 // Pages read through a mapping instead of a read call each, and a cache that

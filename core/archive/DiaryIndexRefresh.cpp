@@ -6,6 +6,7 @@
 #include "FileStamp.h"
 #include "Files.h"
 #include "RtfReader.h"
+#include "Utf8.h"
 #include "caDiaryFile.h"
 
 #include <algorithm>
@@ -99,21 +100,67 @@ IndexedFile ReadIndexedFile(const std::string& path, TFileStamp stamp, const std
     return file;
 }
 
-// Writes rows of the entries and texts tables with statements prepared once.
+// The text as UTF-8 bytes for a TEXT column, bound without a detour through
+// UTF-16; a malformed sequence becomes U+FFFD, as Qt's own conversion makes it.
+QByteArray TextBytes(const std::string& text)
+{
+    return IsValidUtf8(text) ? Bytes(text) : Text(text).toUtf8();
+}
+
+// Writes and removes rows of the entries and texts tables and keeps both
+// full-text indexes in step, with statements prepared once. The indexes are
+// fed here, one row a statement, rather than by triggers: a statement that
+// fires a trigger opens a savepoint, and at every savepoint FTS5 writes out
+// the terms it holds as a segment of their own, so a build that triggers fed
+// wrote a segment per entry and spent most of its time merging them.
 class RowWriter {
 public:
     explicit RowWriter(const QSqlDatabase& db)
-        : FDelete(Prepare(db, "DELETE FROM entries WHERE docPath = ?")),
+        : FFind(Prepare(db, "SELECT id FROM entries WHERE docPath = ?")),
+          FFindText(Prepare(db, "SELECT CAST(body AS BLOB), grams FROM texts WHERE id = ?")),
+          FDelete(Prepare(db, "DELETE FROM entries WHERE id = ?")),
+          FDeleteText(Prepare(db, "DELETE FROM texts WHERE id = ?")),
+          FDeleteWords(Prepare(db, "INSERT INTO words(words, rowid, body) VALUES('delete', ?, CAST(? AS TEXT))")),
+          FDeleteGrams(Prepare(db, "INSERT INTO grams(grams, rowid, body) VALUES('delete', ?, CAST(? AS TEXT))")),
           FInsert(Prepare(db, "INSERT INTO entries(docPath, picturePath, date, monthDay, weather, size, mtime, text,"
                               " stamp, pictureHash) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
-          FInsertText(Prepare(db, "INSERT INTO texts(id, body, grams) VALUES(?, ?, ?)"))
+          FInsertText(Prepare(db, "INSERT INTO texts(id, body, grams) VALUES(?, CAST(? AS TEXT), ?)")),
+          FInsertWords(Prepare(db, "INSERT INTO words(rowid, body) VALUES(?, CAST(? AS TEXT))")),
+          FInsertGrams(Prepare(db, "INSERT INTO grams(rowid, body) VALUES(?, CAST(? AS TEXT))"))
     {
     }
 
     // Returns whether there was a row.
     bool Forget(const std::string& docPath)
     {
-        FDelete.bindValue(0, Bytes(docPath));
+        FFind.bindValue(0, Bytes(docPath));
+        Exec(FFind);
+        if (!FFind.next())
+            return false;
+        const qlonglong id = FFind.value(0).toLongLong();
+        FFind.finish();
+        return Remove(id);
+    }
+
+    // Removes the row id from the tables and the indexes; returns whether
+    // there was one.
+    bool Remove(qlonglong id)
+    {
+        // An external-content index forgets a text only when handed the
+        // very text it took in.
+        FFindText.bindValue(0, id);
+        Exec(FFindText);
+        if (FFindText.next()) {
+            const QByteArray body = FFindText.value(0).toByteArray();
+            const bool grams = FFindText.value(1).toInt() != 0;
+            FFindText.finish();
+            Feed(FDeleteWords, id, body);
+            if (grams)
+                Feed(FDeleteGrams, id, body);
+            FDeleteText.bindValue(0, id);
+            Exec(FDeleteText);
+        }
+        FDelete.bindValue(0, id);
         Exec(FDelete);
         return FDelete.numRowsAffected() > 0;
     }
@@ -141,17 +188,36 @@ public:
         FInsert.bindValue(9, HashOf(picturePath));
         Exec(FInsert);
         const qlonglong id = FInsert.lastInsertId().toLongLong();
+        const QByteArray body = TextBytes(file.body);
+        const bool grams = HasSpacelessScript(file.body);
         FInsertText.bindValue(0, id);
-        FInsertText.bindValue(1, Text(file.body));
-        FInsertText.bindValue(2, HasSpacelessScript(file.body) ? 1 : 0);
+        FInsertText.bindValue(1, body);
+        FInsertText.bindValue(2, grams ? 1 : 0);
         Exec(FInsertText);
+        Feed(FInsertWords, id, body);
+        if (grams)
+            Feed(FInsertGrams, id, body);
         return id;
     }
 
 private:
+    static void Feed(QSqlQuery& statement, qlonglong id, const QByteArray& body)
+    {
+        statement.bindValue(0, id);
+        statement.bindValue(1, body);
+        Exec(statement);
+    }
+
+    QSqlQuery FFind;
+    QSqlQuery FFindText;
     QSqlQuery FDelete;
+    QSqlQuery FDeleteText;
+    QSqlQuery FDeleteWords;
+    QSqlQuery FDeleteGrams;
     QSqlQuery FInsert;
     QSqlQuery FInsertText;
+    QSqlQuery FInsertWords;
+    QSqlQuery FInsertGrams;
 };
 
 std::string Plural(int count, const char* one, const char* many)
@@ -361,12 +427,8 @@ RefreshSummary TDiaryIndex::RefreshOnce(const std::vector<std::string>& pictureP
     // ones belongs to files that are gone. A cancelled refresh keeps them,
     // since some may belong to changed files it did not read.
     if (!summary.cancelled) {
-        QSqlQuery remove = Prepare(db, "DELETE FROM entries WHERE id = ?");
-        for (const qlonglong id : unmet) {
-            remove.bindValue(0, id);
-            Exec(remove);
-            summary.removed += remove.numRowsAffected() > 0 ? 1 : 0;
-        }
+        for (const qlonglong id : unmet)
+            summary.removed += writer.Remove(id) ? 1 : 0;
     }
     transaction.Commit();
     if (progress && !summary.cancelled)
@@ -414,9 +476,11 @@ std::string TDiaryIndex::Forget(const std::string& docPath)
         return FNote.empty() ? "The archive index is not available." : FNote;
     try {
         const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
+        Transaction transaction(db);
         RowWriter writer(db);
         FKnownValid = false;
         writer.Forget(docPath);
+        transaction.Commit();
         return {};
     } catch (const SqlFailure& failure) {
         FKnownValid = false;
