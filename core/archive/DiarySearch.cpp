@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 
 namespace {
@@ -82,34 +81,57 @@ char32_t FoldFor(TermKind kind, char32_t cp)
 struct Token {
     std::size_t start = 0;
     std::size_t end = 0;
-    std::u32string folded;
 };
 
-// Reads the next word at or after pos, up to end; false when there is none.
+// Reads the code point at pos and moves past it; ASCII, most of any text,
+// without a call.
+char32_t ReadChar(std::string_view text, std::size_t& pos)
+{
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+        ++pos;
+        return byte;
+    }
+    return NextCodePoint(text, pos);
+}
+
+// Finds the next word at or after pos, up to end; false when there is none.
+// Only its bounds: snippets are made for hundreds of results a keystroke,
+// and a word is folded only as far as a comparison needs.
 bool NextToken(std::string_view text, std::size_t& pos, std::size_t end, Token& token)
 {
     while (pos < end) {
         const std::size_t start = pos;
-        const char32_t cp = NextCodePoint(text, pos);
-        if (!IsWordChar(cp))
+        if (!IsWordChar(ReadChar(text, pos)))
             continue;
         token.start = start;
-        token.folded.clear();
-        if (const char32_t folded = FoldWordChar(cp))
-            token.folded += folded;
         token.end = pos;
         while (pos < end) {
             std::size_t next = pos;
-            const char32_t more = NextCodePoint(text, next);
-            if (!IsWordChar(more))
+            if (!IsWordChar(ReadChar(text, next)))
                 break;
-            if (const char32_t folded = FoldWordChar(more))
-                token.folded += folded;
             pos = token.end = next;
         }
         return true;
     }
     return false;
+}
+
+// Whether the token is word once folded; the first character that differs
+// ends the comparison.
+bool FoldsTo(std::string_view text, const Token& token, std::u32string_view word)
+{
+    std::size_t at = token.start;
+    std::size_t matched = 0;
+    while (at < token.end) {
+        const char32_t folded = FoldWordChar(ReadChar(text, at));
+        if (folded == 0)
+            continue;
+        if (matched == word.size() || folded != word[matched])
+            return false;
+        ++matched;
+    }
+    return matched == word.size();
 }
 
 std::vector<std::u32string> Words(std::string_view text)
@@ -118,8 +140,13 @@ std::vector<std::u32string> Words(std::string_view text)
     std::size_t pos = 0;
     Token token;
     while (NextToken(text, pos, text.size(), token)) {
-        if (!token.folded.empty())
-            words.push_back(token.folded);
+        std::u32string folded;
+        for (std::size_t at = token.start; at < token.end;) {
+            if (const char32_t c = FoldWordChar(ReadChar(text, at)))
+                folded += c;
+        }
+        if (!folded.empty())
+            words.push_back(std::move(folded));
     }
     return words;
 }
@@ -134,26 +161,37 @@ void ForEachMatch(std::string_view text, std::size_t begin, std::size_t end, con
         const std::size_t count = term.words.size();
         if (count == 0)
             return;
-        std::deque<Token> window;
+        // The matches under way: where each began and how many of the term's
+        // words it has met. Matches do not overlap; one that ends drops
+        // those under way.
+        std::vector<std::pair<std::size_t, std::size_t>> begun;
         std::size_t pos = begin;
         Token token;
         while (NextToken(text, pos, end, token)) {
-            if (token.folded.empty())
+            // A word of combining marks alone folds to nothing: no token.
+            if (FoldsTo(text, token, {}))
                 continue;
-            window.push_back(token);
-            if (window.size() > count)
-                window.pop_front();
-            if (window.size() < count)
-                continue;
-            bool same = true;
-            for (std::size_t i = 0; i < count && same; ++i)
-                same = window[i].folded == term.words[i];
-            if (same) {
-                const TextSpan span{static_cast<int>(window.front().start),
-                                    static_cast<int>(window.back().end - window.front().start)};
-                if (!sink(context, span))
+            std::optional<std::size_t> matched;
+            std::size_t kept = 0;
+            for (const auto& [start, met] : begun) {
+                if (!FoldsTo(text, token, term.words[met]))
+                    continue;
+                if (met + 1 == count)
+                    matched = start;
+                else
+                    begun[kept++] = {start, met + 1};
+            }
+            begun.resize(kept);
+            if (!matched && FoldsTo(text, token, term.words[0])) {
+                if (count == 1)
+                    matched = token.start;
+                else
+                    begun.emplace_back(token.start, 1);
+            }
+            if (matched) {
+                if (!sink(context, TextSpan{static_cast<int>(*matched), static_cast<int>(token.end - *matched)}))
                     return;
-                window.clear();
+                begun.clear();
             }
         }
         return;

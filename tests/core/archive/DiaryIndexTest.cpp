@@ -393,6 +393,31 @@ TEST(DiarySearch, SnippetOfALongLineIsCutAroundTheFirstMatch)
     EXPECT_EQ(Marked(tabs), std::vector<std::string>{"café"});
 }
 
+// A term of several words marks each run of them in order, after false
+// starts and across words that fold to nothing.
+TEST(DiarySearch, PhraseMarksEveryRunOfItsWords)
+{
+    struct Case {
+        const char* body;
+        const char* typed;
+        std::vector<std::string> marked;
+    };
+    const std::vector<Case> cases{
+        {"the the the cat sat", "the-the-cat", {"the the cat"}},
+        {"un café café au lait", "cafe-au-lait", {"café au lait"}},
+        {"a b a b a b c", "a-b-c", {"a b c"}},
+        {"x y x y", "x-y", {"x y", "x y"}},
+        {"x \u0301 y", "x-y", {"x \u0301 y"}},
+        {"Ab\u0301c abc", "abc", {"Ab\u0301c", "abc"}},
+        {"y x y x", "x-y-x", {"x y x"}},
+        {"x y z", "y-x", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in " + c.body);
+        EXPECT_EQ(Marked(MakeSnippet(c.body, ParseSearchText(c.typed))), c.marked);
+    }
+}
+
 TEST(DiarySearch, MarksConvertToUtf16Positions)
 {
     const std::string text = "\U0001F600 été 今天";
