@@ -14,7 +14,8 @@
 //    start-up, when the rows' stamps are read from the database).
 // 3. Queries over an index of 100,000 such entries: a Latin word, a
 //    three-character Chinese phrase (target: median at most 20 ms each), a
-//    two-character Chinese query, a very common word and the empty query.
+//    two- and a one-character Chinese query, a very common word and the
+//    empty query.
 //
 // The diary files are made once in WORK_FOLDER (default: a folder in the
 // temporary folder) and kept for the next run. Each figure is the median of
@@ -230,6 +231,7 @@ int main(int argc, char** argv)
             {"Latin word, no accents typed", "", true},
             {"three Chinese characters", chinese.substr(30, 9), true},
             {"two Chinese characters", chinese.substr(30, 6), false},
+            {"one Chinese character", chinese.substr(30, 3), false},
             {"very common Latin word", maker.Word(1), false},
             {"no text (every entry, first lines)", "", false},
         };
