@@ -122,8 +122,8 @@ public:
           FDeleteText(Prepare(db, "DELETE FROM texts WHERE id = ?")),
           FDeleteWords(Prepare(db, "INSERT INTO words(words, rowid, body) VALUES('delete', ?, CAST(? AS TEXT))")),
           FDeleteGrams(Prepare(db, "INSERT INTO grams(grams, rowid, body) VALUES('delete', ?, CAST(? AS TEXT))")),
-          FInsert(Prepare(db, "INSERT INTO entries(docPath, picturePath, date, monthDay, weather, size, mtime, text,"
-                              " stamp, pictureHash) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+          FInsert(Prepare(db, "INSERT INTO entries(id, docPath, picturePath, date, monthDay, weather, size, mtime,"
+                              " text, stamp, pictureHash) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
           FInsertText(Prepare(db, "INSERT INTO texts(id, body, grams) VALUES(?, CAST(? AS TEXT), ?)")),
           FInsertWords(Prepare(db, "INSERT INTO words(rowid, body) VALUES(?, CAST(? AS TEXT))")),
           FInsertGrams(Prepare(db, "INSERT INTO grams(rowid, body) VALUES(?, CAST(? AS TEXT))"))
@@ -133,13 +133,8 @@ public:
     // Returns whether there was a row.
     bool Forget(const std::string& docPath)
     {
-        FFind.bindValue(0, Bytes(docPath));
-        Exec(FFind);
-        if (!FFind.next())
-            return false;
-        const qlonglong id = FFind.value(0).toLongLong();
-        FFind.finish();
-        return Remove(id);
+        const std::optional<qlonglong> id = IdOf(docPath);
+        return id && Remove(*id);
     }
 
     // Removes the row id from the tables and the indexes; returns whether
@@ -170,22 +165,28 @@ public:
     qlonglong Put(const std::string& docPath, const std::string& picturePath, const IndexedFile& file,
                   bool known = true)
     {
-        if (known)
-            Forget(docPath);
+        // A changed file keeps its row's id. The rows of a refresh then reach
+        // FTS5 in the order of their ids, as the list gave them out, instead
+        // of a new largest id after each smaller one deleted, at which it
+        // would write out the terms it holds every time.
+        std::optional<qlonglong> old;
+        if (known && (old = IdOf(docPath)))
+            Remove(*old);
         const QVariant noInt = QVariant(QMetaType::fromType<int>());
-        FInsert.bindValue(0, Bytes(docPath));
-        FInsert.bindValue(1, Bytes(picturePath));
-        FInsert.bindValue(2, file.date ? QVariant(DateKey(*file.date)) : noInt);
-        FInsert.bindValue(3, file.date ? QVariant(DateKey(*file.date) % 10000) : noInt);
-        FInsert.bindValue(4, file.weather ? QVariant(StoredWeather(*file.weather)) : noInt);
+        FInsert.bindValue(0, old ? QVariant(*old) : QVariant(QMetaType::fromType<qlonglong>()));
+        FInsert.bindValue(1, Bytes(docPath));
+        FInsert.bindValue(2, Bytes(picturePath));
+        FInsert.bindValue(3, file.date ? QVariant(DateKey(*file.date)) : noInt);
+        FInsert.bindValue(4, file.date ? QVariant(DateKey(*file.date) % 10000) : noInt);
+        FInsert.bindValue(5, file.weather ? QVariant(StoredWeather(*file.weather)) : noInt);
         // An unreadable file gets a size no file has, so that the next
         // refresh tries it again.
         const std::int64_t size = file.text == EntryText::Unreadable ? -1 : file.stamp.size;
-        FInsert.bindValue(5, QVariant(static_cast<qlonglong>(size)));
-        FInsert.bindValue(6, QVariant(static_cast<qlonglong>(file.stamp.modifiedNs)));
-        FInsert.bindValue(7, static_cast<int>(file.text));
-        FInsert.bindValue(8, StampKey(docPath, size, file.stamp.modifiedNs));
-        FInsert.bindValue(9, HashOf(picturePath));
+        FInsert.bindValue(6, QVariant(static_cast<qlonglong>(size)));
+        FInsert.bindValue(7, QVariant(static_cast<qlonglong>(file.stamp.modifiedNs)));
+        FInsert.bindValue(8, static_cast<int>(file.text));
+        FInsert.bindValue(9, StampKey(docPath, size, file.stamp.modifiedNs));
+        FInsert.bindValue(10, HashOf(picturePath));
         Exec(FInsert);
         const qlonglong id = FInsert.lastInsertId().toLongLong();
         const QByteArray body = TextBytes(file.body);
@@ -201,6 +202,17 @@ public:
     }
 
 private:
+    std::optional<qlonglong> IdOf(const std::string& docPath)
+    {
+        FFind.bindValue(0, Bytes(docPath));
+        Exec(FFind);
+        if (!FFind.next())
+            return std::nullopt;
+        const qlonglong id = FFind.value(0).toLongLong();
+        FFind.finish();
+        return id;
+    }
+
     static void Feed(QSqlQuery& statement, qlonglong id, const QByteArray& body)
     {
         statement.bindValue(0, id);
@@ -391,6 +403,7 @@ RefreshSummary TDiaryIndex::RefreshOnce(const std::vector<std::string>& pictureP
     }
 
     RowWriter writer(db);
+    std::unordered_set<qlonglong> written;  // rows put, some under unmet ids
     const int total = static_cast<int>(toRead.size());
     auto lastCommit = std::chrono::steady_clock::now();
     auto lastProgress = lastCommit;
@@ -408,7 +421,9 @@ RefreshSummary TDiaryIndex::RefreshOnce(const std::vector<std::string>& pictureP
                 ++summary.removed;
             continue;
         }
-        writer.Put(change.docPath, picturePaths[change.picture], file, !emptyIndex);
+        const qlonglong id = writer.Put(change.docPath, picturePaths[change.picture], file, !emptyIndex);
+        if (!unmet.empty())
+            written.insert(id);
         ++summary.read;
         if (file.text == EntryText::Unreadable)
             ++summary.unreadable;
@@ -423,12 +438,19 @@ RefreshSummary TDiaryIndex::RefreshOnce(const std::vector<std::string>& pictureP
             lastProgress = now;
         }
     }
-    // Rows of changed files were replaced above; what is left of the unmet
-    // ones belongs to files that are gone. A cancelled refresh keeps them,
-    // since some may belong to changed files it did not read.
+    // Rows of changed files were replaced above, under the ids they had or
+    // ids set free; what is left of the unmet ones belongs to files that are
+    // gone. A cancelled refresh keeps them, since some may belong to changed
+    // files it did not read.
     if (!summary.cancelled) {
-        for (const qlonglong id : unmet)
-            summary.removed += writer.Remove(id) ? 1 : 0;
+        // In rowid order: FTS5 writes out the terms it holds whenever a
+        // rowid comes below the one before, which in hash order is at
+        // nearly every row.
+        std::sort(unmet.begin(), unmet.end());
+        for (const qlonglong id : unmet) {
+            if (!written.contains(id))
+                summary.removed += writer.Remove(id) ? 1 : 0;
+        }
     }
     transaction.Commit();
     if (progress && !summary.cancelled)

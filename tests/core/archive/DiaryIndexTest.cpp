@@ -745,6 +745,30 @@ TEST_F(DiaryIndexTest, FileThatDisappearsWhileIndexedLeavesNoRow)
     EXPECT_EQ(Docs(Find(index, "")), std::vector<std::string>{"a.doc"});
 }
 
+// A changed file that vanishes before it is read frees the id of its row;
+// a new file read after it may take that id, and keeps its row.
+TEST_F(DiaryIndexTest, NewFileUnderTheIdOfAVanishedOneKeepsItsRow)
+{
+    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), TWeather::Sun, "first");
+    const std::string b = WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), TWeather::Sun, "second");
+    TDiaryIndex index(DatabasePath(), "/");
+    ASSERT_EQ(index.Refresh({a, b}).read, 2);
+    WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), TWeather::Sun, "second, changed");
+    Touch(DocOf(b), 10);
+    const std::string c = WriteEntry(FDir, "c.jpg", Day(2001, 1, 3), TWeather::Sun, "third");
+    // As above: the second poll comes after the stat loop, before b's read.
+    int polls = 0;
+    const RefreshSummary summary = index.Refresh({a, b, c}, {}, [&] {
+        if (++polls == 2)
+            unlink(DocOf(b).c_str());
+        return false;
+    });
+    EXPECT_EQ(summary.read, 1);
+    EXPECT_EQ(summary.removed, 1);
+    EXPECT_EQ(Docs(Find(index, "")), (std::vector<std::string>{"a.doc", "c.doc"}));
+    EXPECT_EQ(Docs(Find(index, "third")), std::vector<std::string>{"c.doc"});
+}
+
 TEST_F(DiaryIndexTest, CancelKeepsWhatWasReadAndTheNextRefreshGoesOn)
 {
     std::vector<std::string> pictures;
