@@ -83,11 +83,10 @@ int WordsTokenize(Fts5Tokenizer* handle, void* context, int flags, const char* t
         });
 }
 
-// Pairs need no settings: one shared, stateless instance.
-int PairsCreate(void*, const char**, int, Fts5Tokenizer** out)
+// Pairs need no settings: the handle, SQLite's own interface, is never read.
+int PairsCreate(void* api, const char**, int, Fts5Tokenizer** out)
 {
-    static int instance = 0;
-    *out = reinterpret_cast<Fts5Tokenizer*>(&instance);
+    *out = static_cast<Fts5Tokenizer*>(api);
     return SQLITE_OK;
 }
 
@@ -150,5 +149,5 @@ bool DiaryIndexInternal::AddTokenizers(const QSqlDatabase& db)
     fts5_tokenizer words{WordsCreate, WordsDelete, WordsTokenize};
     fts5_tokenizer pairs{PairsCreate, PairsDelete, PairsTokenize};
     return api->xCreateTokenizer(api, "tavrin_words", api, &words, nullptr) == SQLITE_OK &&
-           api->xCreateTokenizer(api, "tavrin_pairs", nullptr, &pairs, nullptr) == SQLITE_OK;
+           api->xCreateTokenizer(api, "tavrin_pairs", api, &pairs, nullptr) == SQLITE_OK;
 }

@@ -326,39 +326,46 @@ bool IsTermBreak(char32_t cp)
 
 int ForEachPair(std::string_view text, bool query, void* context, PairSink sink)
 {
-    struct Char {
-        char32_t folded;
-        int start;
-        int end;
-    };
-    std::vector<Char> run;
     std::string token;
+    const auto give = [&](char32_t first, const char32_t* second, std::size_t start, std::size_t end) {
+        token.clear();
+        AppendUtf8(token, first);
+        if (second)
+            AppendUtf8(token, *second);
+        return sink(context, token, static_cast<int>(start), static_cast<int>(end));
+    };
     std::size_t pos = 0;
     while (pos < text.size()) {
-        run.clear();
+        // Where the run ends and whether it is to be paired; then its pairs,
+        // read a second time rather than kept, since a run may be megabytes.
+        const std::size_t runStart = pos;
+        std::size_t runEnd = pos;
         bool spaceless = false;
         while (pos < text.size()) {
-            const std::size_t start = pos;
             const char32_t cp = NextCodePoint(text, pos);
             if (IsTermBreak(cp))
                 break;
             spaceless = spaceless || IsSpacelessScript(cp);
-            run.push_back(Char{FoldSubstringChar(cp), static_cast<int>(start), static_cast<int>(pos)});
+            runEnd = pos;
         }
         // A query is a Substring term: its run is paired whatever it holds.
-        if (run.empty() || (!spaceless && !query))
+        if (runEnd == runStart || (!spaceless && !query))
             continue;
-        for (std::size_t i = 0; i + 1 < run.size(); ++i) {
-            token.clear();
-            AppendUtf8(token, run[i].folded);
-            AppendUtf8(token, run[i + 1].folded);
-            if (const int result = sink(context, token, run[i].start, run[i + 1].end))
+        std::size_t at = runStart;
+        std::size_t lastStart = at;
+        char32_t last = FoldSubstringChar(NextCodePoint(text, at));
+        bool alone = true;
+        while (at < runEnd) {
+            const std::size_t start = at;
+            const char32_t next = FoldSubstringChar(NextCodePoint(text, at));
+            if (const int result = give(last, &next, lastStart, at))
                 return result;
+            last = next;
+            lastStart = start;
+            alone = false;
         }
-        if (!query || run.size() == 1) {
-            token.clear();
-            AppendUtf8(token, run.back().folded);
-            if (const int result = sink(context, token, run.back().start, run.back().end))
+        if (!query || alone) {
+            if (const int result = give(last, nullptr, lastStart, runEnd))
                 return result;
         }
     }
