@@ -188,10 +188,10 @@ int main(int argc, char** argv)
         std::printf("%-26s %-14s keystroke to shown: median %7.2f ms  p95 %7.2f ms (cpu median %7.2f)\n", c.what,
                     quoted.c_str(), window.median, window.p95, window.cpuMedian);
         std::printf("%-26s %-14s the index query:    median %7.2f ms  p95 %7.2f ms (cpu median %7.2f)"
-                    "   window/index %.2f\n",
+                    "   window/index %.2f x\n",
                     "", "", index.median, index.p95, index.cpuMedian, window.median / index.median);
-        std::printf("%-26s %-14s %zu%s entries listed; target median 20 ms %s\n", "", "", rows, truncated ? "+" : "",
-                    met ? "met" : "MISSED");
+        std::printf("%-26s %-14s %zu%s entries listed; target: median <= 20 ms %s\n", "", "", rows,
+                    truncated ? "+" : "", met ? "met" : "MISSED");
     }
     return allMet ? 0 : 1;
 }

@@ -78,9 +78,11 @@ constexpr std::array<TWeather, 3> kWeathers{TWeather::Sun, TWeather::Overcast, T
 
 }  // namespace
 
-// The answer of the index as rows of the result list. The texts are made
-// once per answer, so scrolling and painting only read them; the marks of
-// the snippet are kept as UTF-16 ranges for the delegate that paints them.
+// The answer of the index as rows of the result list. A row's texts are made
+// when the row is first asked for and kept for the answer's life: a search
+// lists up to 500 rows and the window shows a few dozen of them, so a
+// keystroke pays for the rows it shows. The marks of the snippet are kept as
+// UTF-16 ranges for the delegate that paints them.
 class TFindResultModel : public QAbstractTableModel {
 public:
     enum Column { ColDate, ColPicture, ColWeather, ColEntry, ColCount };
@@ -100,43 +102,16 @@ public:
         beginResetModel();
         FRows.clear();
         FRows.reserve(entries.size());
-        const QString dateFormat = ListDateFormat();
-        const QLocale locale;
         for (FoundEntry& entry : entries) {
-            Row row;
-            if (entry.date)
-                row.date = locale.toString(ToQDate(*entry.date), dateFormat);
-            row.picture = QStringFromPath(FileNamePart(entry.picturePath));
-            row.draft = FHasDraft && FHasDraft(entry.docPath);
-            if (row.draft)
-                row.picture += QStringLiteral(" (draft)");
-            row.weather = WeatherText(entry.weather);
-            switch (entry.text) {
-            case EntryText::Read:
-                row.text = QString::fromStdString(entry.snippet.text);
-                row.marks = Utf16Spans(entry.snippet.text, entry.snippet.marks);
-                break;
-            case EntryText::TooLarge:
-                row.text = QStringLiteral("(entry too large to search)");
-                row.remark = true;
-                break;
-            case EntryText::Binary:
-                row.text = QStringLiteral("(not a text entry)");
-                row.remark = true;
-                break;
-            case EntryText::Unreadable:
-                row.text = QStringLiteral("(entry could not be read)");
-                row.remark = true;
-                break;
-            }
+            Row& row = FRows.emplace_back();
             row.entry = std::move(entry);
-            FRows.push_back(std::move(row));
         }
+        FDateFormat = ListDateFormat();
         endResetModel();
     }
 
     const FoundEntry& Entry(int row) const { return FRows[static_cast<std::size_t>(row)].entry; }
-    const std::vector<TextSpan>& Marks(int row) const { return FRows[static_cast<std::size_t>(row)].marks; }
+    const std::vector<TextSpan>& Marks(int row) const { return Shown(row).marks; }
     int Count() const { return static_cast<int>(FRows.size()); }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Count(); }
@@ -146,7 +121,7 @@ public:
     {
         if (!index.isValid() || index.row() >= Count())
             return {};
-        const Row& row = FRows[static_cast<std::size_t>(index.row())];
+        const Row& row = Shown(index.row());
         switch (role) {
         case Qt::DisplayRole:
             switch (index.column()) {
@@ -193,6 +168,7 @@ public:
 private:
     struct Row {
         FoundEntry entry;
+        bool made = false;  // the texts below are made
         QString date;
         QString picture;
         QString weather;
@@ -201,7 +177,44 @@ private:
         bool remark = false;          // text says why there is no snippet
         bool draft = false;           // the entry has changes not yet saved
     };
-    std::vector<Row> FRows;
+
+    const Row& Shown(int index) const
+    {
+        Row& row = FRows[static_cast<std::size_t>(index)];
+        if (row.made)
+            return row;
+        row.made = true;
+        const FoundEntry& entry = row.entry;
+        if (entry.date)
+            row.date = QLocale().toString(ToQDate(*entry.date), FDateFormat);
+        row.picture = QStringFromPath(FileNamePart(entry.picturePath));
+        row.draft = FHasDraft && FHasDraft(entry.docPath);
+        if (row.draft)
+            row.picture += QStringLiteral(" (draft)");
+        row.weather = WeatherText(entry.weather);
+        switch (entry.text) {
+        case EntryText::Read:
+            row.text = QString::fromStdString(entry.snippet.text);
+            row.marks = Utf16Spans(entry.snippet.text, entry.snippet.marks);
+            break;
+        case EntryText::TooLarge:
+            row.text = QStringLiteral("(entry too large to search)");
+            row.remark = true;
+            break;
+        case EntryText::Binary:
+            row.text = QStringLiteral("(not a text entry)");
+            row.remark = true;
+            break;
+        case EntryText::Unreadable:
+            row.text = QStringLiteral("(entry could not be read)");
+            row.remark = true;
+            break;
+        }
+        return row;
+    }
+
+    mutable std::vector<Row> FRows;
+    QString FDateFormat;
     std::function<bool(const std::string&)> FHasDraft;
     std::array<QIcon, 3> FWeatherIcons;
 };

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-qpa-plugins qt6-svg-dev libqt6sql6-sqlite
+  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-qpa-plugins qt6-svg-dev libqt6sql6-sqlite libsqlite3-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libgtest-dev
   fonts-dejavu-core

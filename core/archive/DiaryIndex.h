@@ -73,10 +73,11 @@ using RefreshCancelled = std::function<bool()>;
 
 // The archive index over one database connection: a cache of every diary
 // file's header and plain text, kept in SQLite with two FTS5 indexes (whole
-// words with case and accents folded, and trigrams for substrings of
-// Chinese and Japanese text). The diary files stay the only store of the
-// user's words; nothing here writes to them, and the database may be thrown
-// away and rebuilt at any time.
+// words with case and accents folded, and pairs of characters for
+// substrings of Chinese, Japanese and other text written without spaces).
+// The diary files stay the only store of the user's words; nothing here
+// writes to them, and the database may be thrown away and rebuilt at any
+// time.
 //
 // Opening never fails: a missing, corrupt or foreign database is rebuilt,
 // and a path where no database can live (a folder, a read-only folder), a
@@ -138,6 +139,11 @@ public:
 
     // Rows in the index, for tests and figures.
     int Count();
+
+    // Gives a connection opened elsewhere the tokenizers the index's
+    // full-text tables are made with (the benchmarks feed such tables
+    // directly); false when they cannot be added.
+    static bool AddTokenizers(const QString& connectionName);
 
     // From now on, databases opened at a path fail to grow beyond pages
     // pages, as on a full disk; 0 lifts the limit. Databases kept for the run

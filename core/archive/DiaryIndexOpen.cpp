@@ -19,8 +19,18 @@ namespace {
 
 // "TvDx": tells our databases from any other SQLite file at the same path.
 constexpr int kApplicationId = 0x54764478;
-// Raised whenever the tables change; a database of another version is rebuilt.
-constexpr int kSchemaVersion = 2;
+// Raised whenever the tables change; a database of another version is
+// rebuilt.
+constexpr int kSchemaVersion = 4;
+
+// What user_version holds: the schema's version and the version of the
+// Unicode tables the pair tokenizer folds and parts text by. A row must be
+// deleted with the very tokens it was indexed with, so a database indexed
+// under other tables is rebuilt too.
+int StoredVersion()
+{
+    return kSchemaVersion * 256 + static_cast<int>(QChar::currentUnicodeVersion());
+}
 
 const char* const kSchema[] = {
     // One row per diary file. date is yyyymmdd and monthDay mmdd of the
@@ -46,27 +56,16 @@ const char* const kSchema[] = {
     "CREATE INDEX entries_stamp ON entries(stamp, pictureHash)",
     // The plain text apart from the small columns, so that filtering and
     // ordering read compact pages. grams marks texts with characters of a
-    // spaceless script: only they enter the trigram index.
+    // spaceless script: only they enter the pair index.
     "CREATE TABLE texts(id INTEGER PRIMARY KEY, body TEXT NOT NULL, grams INTEGER NOT NULL)",
+    // Both full-text indexes read their text from texts, where it is kept
+    // once; positions stay, since every term is a phrase.
     "CREATE VIRTUAL TABLE words USING fts5(body, content='texts', content_rowid='id',"
-    " tokenize='unicode61 remove_diacritics 2', columnsize=0)",
+    " tokenize='tavrin_words', columnsize=0)",
     "CREATE VIRTUAL TABLE grams USING fts5(body, content='texts', content_rowid='id',"
-    " tokenize='trigram', columnsize=0)",
-    // Each character of the text begins a trigram, thanks to two blanks
-    // after the text: substrings of one and two characters are then the
-    // trigrams that begin with them, listed by grams_instances.
-    "CREATE VIRTUAL TABLE grams_instances USING fts5vocab(grams, 'instance')",
-    "CREATE TRIGGER texts_insert AFTER INSERT ON texts BEGIN"
-    " INSERT INTO words(rowid, body) VALUES(new.id, new.body);"
-    " INSERT INTO grams(rowid, body) SELECT new.id, new.body || '  ' WHERE new.grams;"
-    " END",
-    "CREATE TRIGGER texts_delete AFTER DELETE ON texts BEGIN"
-    " INSERT INTO words(words, rowid, body) VALUES('delete', old.id, old.body);"
-    " INSERT INTO grams(grams, rowid, body) SELECT 'delete', old.id, old.body || '  ' WHERE old.grams;"
-    " END",
-    "CREATE TRIGGER entries_delete AFTER DELETE ON entries BEGIN"
-    " DELETE FROM texts WHERE id = old.id;"
-    " END",
+    " tokenize='tavrin_pairs', columnsize=0)",
+    // No triggers: the writer keeps texts and both indexes in step with
+    // entries itself (see RowWriter).
 };
 
 // Pages read through a mapping instead of a read call each, and a cache that
@@ -220,7 +219,7 @@ bool TDiaryIndex::OpenConnection(const QString& databaseName)
     }
     db.setDatabaseName(databaseName);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
-    FOpen = db.open();
+    FOpen = db.open() && DiaryIndexInternal::AddTokenizers(db);
     return FOpen;
 }
 
@@ -259,9 +258,9 @@ std::string TDiaryIndex::SchemaProblem(bool& empty)
         }
         if (applicationId != kApplicationId)
             return "belongs to another program";
-        if (userVersion != kSchemaVersion)
+        if (userVersion != StoredVersion())
             return "is of another version";
-        for (const char* table : {"entries", "texts", "words", "grams", "grams_instances"})
+        for (const char* table : {"entries", "texts", "words", "grams"})
             Exec(db, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1String(table)));
         return {};
     } catch (const SqlFailure& failure) {
@@ -286,7 +285,7 @@ void TDiaryIndex::CreateSchema()
     for (const char* statement : kSchema)
         Exec(db, QString::fromLatin1(statement));
     Exec(db, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
-    Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(StoredVersion()));
     transaction.Commit();
 }
 
@@ -403,6 +402,11 @@ void TDiaryIndex::LimitPages()
 {
     if (const int pages = gPageLimit)
         Exec(QSqlDatabase::database(FConnection, false), QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+}
+
+bool TDiaryIndex::AddTokenizers(const QString& connectionName)
+{
+    return DiaryIndexInternal::AddTokenizers(QSqlDatabase::database(connectionName, false));
 }
 
 void TDiaryIndex::SimulateFullDiskAt(int pages)

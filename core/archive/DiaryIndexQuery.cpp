@@ -38,26 +38,21 @@ FindResult TDiaryIndex::Find(const FindQuery& query)
     const std::vector<SearchTerm> terms = ParseSearchText(query.text, &shortened);
     std::string words;
     std::string grams;
+    bool prefix = false;
     QString where;
     std::vector<QVariant> values;
-    std::vector<QVariant> later;
     for (const SearchTerm& term : terms) {
         if (term.kind == TermKind::Words) {
             words += (words.empty() ? "" : " ") + Fts5String(term.text);
-        } else if (term.kind == TermKind::Substring && term.folded.size() >= 3) {
-            grams += (grams.empty() ? "" : " ") + Fts5String(term.text);
         } else if (term.kind == TermKind::Substring) {
-            // Texts holding a trigram that begins with the one or two characters.
-            where += QStringLiteral(" AND id IN (SELECT doc FROM grams_instances WHERE term >= ? AND term <= ?)");
-            const QString folded = QString::fromUcs4(term.folded.data(), static_cast<qsizetype>(term.folded.size()));
-            later.emplace_back(folded);
-            later.emplace_back(folded + QString::fromUcs4(U"\U0010FFFF", 1));
+            // The phrase of the term's pairs; one character begins a token.
+            grams += (grams.empty() ? "" : " ") + Fts5String(term.text) + (term.folded.size() == 1 ? "*" : "");
+            prefix = prefix || term.folded.size() == 1;
         } else {
             where += QStringLiteral(" AND id IN (SELECT id FROM texts WHERE body LIKE ? ESCAPE '\\')");
-            later.emplace_back(Text(LikeSubstringPattern(term.text)));
+            values.emplace_back(Text(LikeSubstringPattern(term.text)));
         }
     }
-    values = std::move(later);  // bound in the order of the clauses above
     if (!words.empty()) {
         where += QStringLiteral(" AND id IN (SELECT rowid FROM words WHERE words MATCH ?)");
         values.emplace_back(Text(words));
@@ -81,9 +76,11 @@ FindResult TDiaryIndex::Find(const FindQuery& query)
     // Two ways to the first rows in date order: look up every matching row
     // and sort them, or walk the date index and keep the rows that match.
     // The first wins for rare words, the second for common ones; the number
-    // of texts the full-text part finds tells which.
+    // of texts the full-text part finds tells which. A one-character term
+    // is a prefix that may stand for hundreds of pairs: such a search looks
+    // them up once only, and sorts.
     QString from = QStringLiteral("entries");
-    if (!words.empty() || !grams.empty()) {
+    if (!words.empty() || (!grams.empty() && !prefix)) {
         try {
             const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
             QSqlQuery count =

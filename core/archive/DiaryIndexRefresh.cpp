@@ -28,20 +28,6 @@ constexpr std::int64_t kHeaderPrefix = 64 << 10;
 constexpr auto kCommitInterval = std::chrono::seconds(2);
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
-bool HasSpacelessScript(std::string_view text)
-{
-    // Every such script lies at U+0E00 or above: three bytes or more in UTF-8.
-    for (std::size_t pos = 0; pos < text.size();) {
-        if (static_cast<unsigned char>(text[pos]) < 0xE0) {
-            ++pos;
-            continue;
-        }
-        if (IsSpacelessScript(NextCodePoint(text, pos)))
-            return true;
-    }
-    return false;
-}
-
 // FNV-1a: stable from build to build, unlike std::hash, since the hashes
 // are stored.
 std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 0xcbf29ce484222325ull)
@@ -114,21 +100,62 @@ IndexedFile ReadIndexedFile(const std::string& path, TFileStamp stamp, const std
     return file;
 }
 
-// Writes rows of the entries and texts tables with statements prepared once.
+// The text as UTF-8 bytes for a TEXT column, bound without a detour through
+// UTF-16; a malformed sequence becomes U+FFFD, as Qt's own conversion makes it.
+QByteArray TextBytes(const std::string& text)
+{
+    return IsValidUtf8(text) ? Bytes(text) : Text(text).toUtf8();
+}
+
+// Writes and removes rows of the entries and texts tables and keeps both
+// full-text indexes in step, with statements prepared once. The indexes are
+// fed here, one row a statement, rather than by triggers: a statement that
+// fires a trigger opens a savepoint, and at every savepoint FTS5 writes out
+// the terms it holds as a segment of their own, so a build that triggers fed
+// wrote a segment per entry and spent most of its time merging them.
 class RowWriter {
 public:
     explicit RowWriter(const QSqlDatabase& db)
-        : FDelete(Prepare(db, "DELETE FROM entries WHERE docPath = ?")),
-          FInsert(Prepare(db, "INSERT INTO entries(docPath, picturePath, date, monthDay, weather, size, mtime, text,"
-                              " stamp, pictureHash) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
-          FInsertText(Prepare(db, "INSERT INTO texts(id, body, grams) VALUES(?, ?, ?)"))
+        : FFind(Prepare(db, "SELECT id FROM entries WHERE docPath = ?")),
+          FFindText(Prepare(db, "SELECT CAST(body AS BLOB), grams FROM texts WHERE id = ?")),
+          FDelete(Prepare(db, "DELETE FROM entries WHERE id = ?")),
+          FDeleteText(Prepare(db, "DELETE FROM texts WHERE id = ?")),
+          FDeleteWords(Prepare(db, "INSERT INTO words(words, rowid, body) VALUES('delete', ?, CAST(? AS TEXT))")),
+          FDeleteGrams(Prepare(db, "INSERT INTO grams(grams, rowid, body) VALUES('delete', ?, CAST(? AS TEXT))")),
+          FInsert(Prepare(db, "INSERT INTO entries(id, docPath, picturePath, date, monthDay, weather, size, mtime,"
+                              " text, stamp, pictureHash) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+          FInsertText(Prepare(db, "INSERT INTO texts(id, body, grams) VALUES(?, CAST(? AS TEXT), ?)")),
+          FInsertWords(Prepare(db, "INSERT INTO words(rowid, body) VALUES(?, CAST(? AS TEXT))")),
+          FInsertGrams(Prepare(db, "INSERT INTO grams(rowid, body) VALUES(?, CAST(? AS TEXT))"))
     {
     }
 
     // Returns whether there was a row.
     bool Forget(const std::string& docPath)
     {
-        FDelete.bindValue(0, Bytes(docPath));
+        const std::optional<qlonglong> id = IdOf(docPath);
+        return id && Remove(*id);
+    }
+
+    // Removes the row id from the tables and the indexes; returns whether
+    // there was one.
+    bool Remove(qlonglong id)
+    {
+        // An external-content index forgets a text only when handed the
+        // very text it took in.
+        FFindText.bindValue(0, id);
+        Exec(FFindText);
+        if (FFindText.next()) {
+            const QByteArray body = FFindText.value(0).toByteArray();
+            const bool grams = FFindText.value(1).toInt() != 0;
+            FFindText.finish();
+            Feed(FDeleteWords, id, body);
+            if (grams)
+                Feed(FDeleteGrams, id, body);
+            FDeleteText.bindValue(0, id);
+            Exec(FDeleteText);
+        }
+        FDelete.bindValue(0, id);
         Exec(FDelete);
         return FDelete.numRowsAffected() > 0;
     }
@@ -138,35 +165,71 @@ public:
     qlonglong Put(const std::string& docPath, const std::string& picturePath, const IndexedFile& file,
                   bool known = true)
     {
-        if (known)
-            Forget(docPath);
+        // A changed file keeps its row's id. The rows of a refresh then reach
+        // FTS5 in the order of their ids, as the list gave them out, instead
+        // of a new largest id after each smaller one deleted, at which it
+        // would write out the terms it holds every time.
+        std::optional<qlonglong> old;
+        if (known && (old = IdOf(docPath)))
+            Remove(*old);
         const QVariant noInt = QVariant(QMetaType::fromType<int>());
-        FInsert.bindValue(0, Bytes(docPath));
-        FInsert.bindValue(1, Bytes(picturePath));
-        FInsert.bindValue(2, file.date ? QVariant(DateKey(*file.date)) : noInt);
-        FInsert.bindValue(3, file.date ? QVariant(DateKey(*file.date) % 10000) : noInt);
-        FInsert.bindValue(4, file.weather ? QVariant(StoredWeather(*file.weather)) : noInt);
+        FInsert.bindValue(0, old ? QVariant(*old) : QVariant(QMetaType::fromType<qlonglong>()));
+        FInsert.bindValue(1, Bytes(docPath));
+        FInsert.bindValue(2, Bytes(picturePath));
+        FInsert.bindValue(3, file.date ? QVariant(DateKey(*file.date)) : noInt);
+        FInsert.bindValue(4, file.date ? QVariant(DateKey(*file.date) % 10000) : noInt);
+        FInsert.bindValue(5, file.weather ? QVariant(StoredWeather(*file.weather)) : noInt);
         // An unreadable file gets a size no file has, so that the next
         // refresh tries it again.
         const std::int64_t size = file.text == EntryText::Unreadable ? -1 : file.stamp.size;
-        FInsert.bindValue(5, QVariant(static_cast<qlonglong>(size)));
-        FInsert.bindValue(6, QVariant(static_cast<qlonglong>(file.stamp.modifiedNs)));
-        FInsert.bindValue(7, static_cast<int>(file.text));
-        FInsert.bindValue(8, StampKey(docPath, size, file.stamp.modifiedNs));
-        FInsert.bindValue(9, HashOf(picturePath));
+        FInsert.bindValue(6, QVariant(static_cast<qlonglong>(size)));
+        FInsert.bindValue(7, QVariant(static_cast<qlonglong>(file.stamp.modifiedNs)));
+        FInsert.bindValue(8, static_cast<int>(file.text));
+        FInsert.bindValue(9, StampKey(docPath, size, file.stamp.modifiedNs));
+        FInsert.bindValue(10, HashOf(picturePath));
         Exec(FInsert);
         const qlonglong id = FInsert.lastInsertId().toLongLong();
+        const QByteArray body = TextBytes(file.body);
+        const bool grams = HasSpacelessScript(file.body);
         FInsertText.bindValue(0, id);
-        FInsertText.bindValue(1, Text(file.body));
-        FInsertText.bindValue(2, HasSpacelessScript(file.body) ? 1 : 0);
+        FInsertText.bindValue(1, body);
+        FInsertText.bindValue(2, grams ? 1 : 0);
         Exec(FInsertText);
+        Feed(FInsertWords, id, body);
+        if (grams)
+            Feed(FInsertGrams, id, body);
         return id;
     }
 
 private:
+    std::optional<qlonglong> IdOf(const std::string& docPath)
+    {
+        FFind.bindValue(0, Bytes(docPath));
+        Exec(FFind);
+        if (!FFind.next())
+            return std::nullopt;
+        const qlonglong id = FFind.value(0).toLongLong();
+        FFind.finish();
+        return id;
+    }
+
+    static void Feed(QSqlQuery& statement, qlonglong id, const QByteArray& body)
+    {
+        statement.bindValue(0, id);
+        statement.bindValue(1, body);
+        Exec(statement);
+    }
+
+    QSqlQuery FFind;
+    QSqlQuery FFindText;
     QSqlQuery FDelete;
+    QSqlQuery FDeleteText;
+    QSqlQuery FDeleteWords;
+    QSqlQuery FDeleteGrams;
     QSqlQuery FInsert;
     QSqlQuery FInsertText;
+    QSqlQuery FInsertWords;
+    QSqlQuery FInsertGrams;
 };
 
 std::string Plural(int count, const char* one, const char* many)
@@ -340,6 +403,7 @@ RefreshSummary TDiaryIndex::RefreshOnce(const std::vector<std::string>& pictureP
     }
 
     RowWriter writer(db);
+    std::unordered_set<qlonglong> written;  // rows put, some under unmet ids
     const int total = static_cast<int>(toRead.size());
     auto lastCommit = std::chrono::steady_clock::now();
     auto lastProgress = lastCommit;
@@ -357,7 +421,9 @@ RefreshSummary TDiaryIndex::RefreshOnce(const std::vector<std::string>& pictureP
                 ++summary.removed;
             continue;
         }
-        writer.Put(change.docPath, picturePaths[change.picture], file, !emptyIndex);
+        const qlonglong id = writer.Put(change.docPath, picturePaths[change.picture], file, !emptyIndex);
+        if (!unmet.empty())
+            written.insert(id);
         ++summary.read;
         if (file.text == EntryText::Unreadable)
             ++summary.unreadable;
@@ -372,15 +438,18 @@ RefreshSummary TDiaryIndex::RefreshOnce(const std::vector<std::string>& pictureP
             lastProgress = now;
         }
     }
-    // Rows of changed files were replaced above; what is left of the unmet
-    // ones belongs to files that are gone. A cancelled refresh keeps them,
-    // since some may belong to changed files it did not read.
+    // Rows of changed files were replaced above, under the ids they had or
+    // ids set free; what is left of the unmet ones belongs to files that are
+    // gone. A cancelled refresh keeps them, since some may belong to changed
+    // files it did not read.
     if (!summary.cancelled) {
-        QSqlQuery remove = Prepare(db, "DELETE FROM entries WHERE id = ?");
+        // In rowid order: FTS5 writes out the terms it holds whenever a
+        // rowid comes below the one before, which in hash order is at
+        // nearly every row.
+        std::sort(unmet.begin(), unmet.end());
         for (const qlonglong id : unmet) {
-            remove.bindValue(0, id);
-            Exec(remove);
-            summary.removed += remove.numRowsAffected() > 0 ? 1 : 0;
+            if (!written.contains(id))
+                summary.removed += writer.Remove(id) ? 1 : 0;
         }
     }
     transaction.Commit();
@@ -429,9 +498,11 @@ std::string TDiaryIndex::Forget(const std::string& docPath)
         return FNote.empty() ? "The archive index is not available." : FNote;
     try {
         const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
+        Transaction transaction(db);
         RowWriter writer(db);
         FKnownValid = false;
         writer.Forget(docPath);
+        transaction.Commit();
         return {};
     } catch (const SqlFailure& failure) {
         FKnownValid = false;

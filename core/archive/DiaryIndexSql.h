@@ -1,5 +1,5 @@
 #pragma once
-// What the three files of the archive index share: SQLite's result codes,
+// What the files of the archive index share: SQLite's result codes,
 // the failure a statement throws, the few statement helpers, and how paths
 // and dates are stored. Not for use outside TDiaryIndex.
 #include <QByteArray>
@@ -137,6 +137,11 @@ private:
     QSqlDatabase FDb;
     bool FOpen = true;
 };
+
+// Adds the index's own full-text tokenizers to an open connection, before
+// anything reads or changes the full-text tables; false when they cannot be
+// added.
+bool AddTokenizers(const QSqlDatabase& db);
 
 // Deletes the database at path and SQLite's companions of it, only our own
 // files and only when no other process holds them; false when one does.

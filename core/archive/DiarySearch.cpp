@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 
 namespace {
@@ -62,7 +61,7 @@ char32_t FoldWordChar(char32_t cp)
     return latin[cp];
 }
 
-// Substrings of the trigram index ignore case; LIKE ignores the case of ASCII
+// Substrings of the pair index ignore case; LIKE ignores the case of ASCII
 // letters only.
 char32_t FoldSubstringChar(char32_t cp)
 {
@@ -82,34 +81,57 @@ char32_t FoldFor(TermKind kind, char32_t cp)
 struct Token {
     std::size_t start = 0;
     std::size_t end = 0;
-    std::u32string folded;
 };
 
-// Reads the next word at or after pos, up to end; false when there is none.
+// Reads the code point at pos and moves past it; ASCII, most of any text,
+// without a call.
+char32_t ReadChar(std::string_view text, std::size_t& pos)
+{
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+        ++pos;
+        return byte;
+    }
+    return NextCodePoint(text, pos);
+}
+
+// Finds the next word at or after pos, up to end; false when there is none.
+// Only its bounds: snippets are made for hundreds of results a keystroke,
+// and a word is folded only as far as a comparison needs.
 bool NextToken(std::string_view text, std::size_t& pos, std::size_t end, Token& token)
 {
     while (pos < end) {
         const std::size_t start = pos;
-        const char32_t cp = NextCodePoint(text, pos);
-        if (!IsWordChar(cp))
+        if (!IsWordChar(ReadChar(text, pos)))
             continue;
         token.start = start;
-        token.folded.clear();
-        if (const char32_t folded = FoldWordChar(cp))
-            token.folded += folded;
         token.end = pos;
         while (pos < end) {
             std::size_t next = pos;
-            const char32_t more = NextCodePoint(text, next);
-            if (!IsWordChar(more))
+            if (!IsWordChar(ReadChar(text, next)))
                 break;
-            if (const char32_t folded = FoldWordChar(more))
-                token.folded += folded;
             pos = token.end = next;
         }
         return true;
     }
     return false;
+}
+
+// Whether the token is word once folded; the first character that differs
+// ends the comparison.
+bool FoldsTo(std::string_view text, const Token& token, std::u32string_view word)
+{
+    std::size_t at = token.start;
+    std::size_t matched = 0;
+    while (at < token.end) {
+        const char32_t folded = FoldWordChar(ReadChar(text, at));
+        if (folded == 0)
+            continue;
+        if (matched == word.size() || folded != word[matched])
+            return false;
+        ++matched;
+    }
+    return matched == word.size();
 }
 
 std::vector<std::u32string> Words(std::string_view text)
@@ -118,8 +140,13 @@ std::vector<std::u32string> Words(std::string_view text)
     std::size_t pos = 0;
     Token token;
     while (NextToken(text, pos, text.size(), token)) {
-        if (!token.folded.empty())
-            words.push_back(token.folded);
+        std::u32string folded;
+        for (std::size_t at = token.start; at < token.end;) {
+            if (const char32_t c = FoldWordChar(ReadChar(text, at)))
+                folded += c;
+        }
+        if (!folded.empty())
+            words.push_back(std::move(folded));
     }
     return words;
 }
@@ -134,26 +161,37 @@ void ForEachMatch(std::string_view text, std::size_t begin, std::size_t end, con
         const std::size_t count = term.words.size();
         if (count == 0)
             return;
-        std::deque<Token> window;
+        // The matches under way: where each began and how many of the term's
+        // words it has met. Matches do not overlap; one that ends drops
+        // those under way.
+        std::vector<std::pair<std::size_t, std::size_t>> begun;
         std::size_t pos = begin;
         Token token;
         while (NextToken(text, pos, end, token)) {
-            if (token.folded.empty())
+            // A word of combining marks alone folds to nothing: no token.
+            if (FoldsTo(text, token, {}))
                 continue;
-            window.push_back(token);
-            if (window.size() > count)
-                window.pop_front();
-            if (window.size() < count)
-                continue;
-            bool same = true;
-            for (std::size_t i = 0; i < count && same; ++i)
-                same = window[i].folded == term.words[i];
-            if (same) {
-                const TextSpan span{static_cast<int>(window.front().start),
-                                    static_cast<int>(window.back().end - window.front().start)};
-                if (!sink(context, span))
+            std::optional<std::size_t> matched;
+            std::size_t kept = 0;
+            for (const auto& [start, met] : begun) {
+                if (!FoldsTo(text, token, term.words[met]))
+                    continue;
+                if (met + 1 == count)
+                    matched = start;
+                else
+                    begun[kept++] = {start, met + 1};
+            }
+            begun.resize(kept);
+            if (!matched && FoldsTo(text, token, term.words[0])) {
+                if (count == 1)
+                    matched = token.start;
+                else
+                    begun.emplace_back(token.start, 1);
+            }
+            if (matched) {
+                if (!sink(context, TextSpan{static_cast<int>(*matched), static_cast<int>(token.end - *matched)}))
                     return;
-                window.clear();
+                begun.clear();
             }
         }
         return;
@@ -263,18 +301,86 @@ bool IsSpacelessScript(char32_t cp)
            || (cp >= 0x20000 && cp <= 0x3FFFF);  // CJK extensions B and later
 }
 
-std::vector<SearchTerm> ParseSearchText(std::string_view typed, bool* shortened)
+bool HasSpacelessScript(std::string_view text)
+{
+    // Every such script lies at U+0E00 or above: three bytes or more in UTF-8.
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (static_cast<unsigned char>(text[pos]) < 0xE0) {
+            ++pos;
+            continue;
+        }
+        if (IsSpacelessScript(NextCodePoint(text, pos)))
+            return true;
+    }
+    return false;
+}
+
+bool IsTermBreak(char32_t cp)
 {
     // A NUL ends an FTS5 string early, and other control characters are
     // word breaks to the tokenizers: they part terms like white space.
-    const auto isBreak = [](char32_t cp) { return QChar::isSpace(cp) || QChar::category(cp) == QChar::Other_Control; };
+    if (cp < 0x80)
+        return cp <= 0x20 || cp == 0x7F;
+    return QChar::isSpace(cp) || QChar::category(cp) == QChar::Other_Control;
+}
+
+int ForEachPair(std::string_view text, bool query, void* context, PairSink sink)
+{
+    std::string token;
+    const auto give = [&](char32_t first, const char32_t* second, std::size_t start, std::size_t end) {
+        token.clear();
+        AppendUtf8(token, first);
+        if (second)
+            AppendUtf8(token, *second);
+        return sink(context, token, static_cast<int>(start), static_cast<int>(end));
+    };
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        // Where the run ends and whether it is to be paired; then its pairs,
+        // read a second time rather than kept, since a run may be megabytes.
+        const std::size_t runStart = pos;
+        std::size_t runEnd = pos;
+        bool spaceless = false;
+        while (pos < text.size()) {
+            const char32_t cp = NextCodePoint(text, pos);
+            if (IsTermBreak(cp))
+                break;
+            spaceless = spaceless || IsSpacelessScript(cp);
+            runEnd = pos;
+        }
+        // A query is a Substring term: its run is paired whatever it holds.
+        if (runEnd == runStart || (!spaceless && !query))
+            continue;
+        std::size_t at = runStart;
+        std::size_t lastStart = at;
+        char32_t last = FoldSubstringChar(NextCodePoint(text, at));
+        bool alone = true;
+        while (at < runEnd) {
+            const std::size_t start = at;
+            const char32_t next = FoldSubstringChar(NextCodePoint(text, at));
+            if (const int result = give(last, &next, lastStart, at))
+                return result;
+            last = next;
+            lastStart = start;
+            alone = false;
+        }
+        if (!query || alone) {
+            if (const int result = give(last, nullptr, lastStart, runEnd))
+                return result;
+        }
+    }
+    return 0;
+}
+
+std::vector<SearchTerm> ParseSearchText(std::string_view typed, bool* shortened)
+{
     std::vector<SearchTerm> terms;
     bool cut = false;
     std::size_t pos = 0;
     while (pos < typed.size()) {
         std::size_t start = pos;
         char32_t cp = NextCodePoint(typed, pos);
-        if (isBreak(cp))
+        if (IsTermBreak(cp))
             continue;
         if (static_cast<int>(terms.size()) == kMaxSearchTerms) {
             cut = true;
@@ -285,7 +391,7 @@ std::vector<SearchTerm> ParseSearchText(std::string_view typed, bool* shortened)
         while (pos < typed.size()) {
             std::size_t next = pos;
             cp = NextCodePoint(typed, next);
-            if (isBreak(cp))
+            if (IsTermBreak(cp))
                 break;
             pos = next;
             if (length < kMaxTermLength) {

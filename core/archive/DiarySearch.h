@@ -18,12 +18,12 @@
 // - a term of punctuation alone ("*", "--") is a substring as typed, found
 //   by reading the stored texts.
 // The rules mirror the index's tokenizers (SQLite FTS5 unicode61 with
-// remove_diacritics 2, and trigram), so that what the database finds is what
-// the snippet marks.
+// remove_diacritics 2, and the pairs of ForEachPair below), so that what the
+// database finds is what the snippet marks.
 
 enum class TermKind {
     Words,      // whole words, case and Latin accents ignored
-    Substring,  // text of a spaceless script, case ignored: the trigram index
+    Substring,  // text of a spaceless script, case ignored: the pair index
     Scan,       // punctuation alone, ASCII case ignored: a scan of the stored text
 };
 
@@ -64,6 +64,24 @@ std::string LikeSubstringPattern(std::string_view text);
 
 // True for a character of a script written without spaces between words.
 bool IsSpacelessScript(char32_t cp);
+// Whether text holds such a character anywhere.
+bool HasSpacelessScript(std::string_view text);
+
+// True for the characters that part terms: white space and control characters.
+bool IsTermBreak(char32_t cp);
+
+// Called with each token of the pair index and the byte range of text it
+// covers; a result other than 0 stops the tokenizing and is passed on.
+using PairSink = int (*)(void* context, std::string_view token, int start, int end);
+
+// The tokens of the index that serves Substring terms. A text is cut at term
+// breaks into runs; a run that holds a character of a spaceless script gives
+// each of its characters paired with the next, folded as a Substring term is,
+// and, as a document, its last character alone. A Substring term holds no
+// break, so each of its matches lies inside one such run: a term of two or
+// more characters is the phrase of its pairs, a term of one character the
+// prefix of a token. Returns the first result of sink other than 0, or 0.
+int ForEachPair(std::string_view text, bool query, void* context, PairSink sink);
 
 struct Snippet {
     std::string text;             // one line, UTF-8, no control characters

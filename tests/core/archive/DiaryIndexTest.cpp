@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -221,6 +222,58 @@ TEST_F(DiaryIndexTest, UpdateAndForgetChangeOneRowAtOnce)
     EXPECT_EQ(index.Count(), 0);
 }
 
+// Rows replaced, removed, updated and forgotten leave both full-text indexes
+// exactly as the stored texts would make them, which FTS5 checks itself.
+TEST_F(DiaryIndexTest, ChangedAndRemovedRowsLeaveTheFullTextIndexesInStep)
+{
+    const char* const texts[] = {"plain walk", "今天去公园 walk", "今天 walk",      "今天 walk",
+                                 "plain walk", "今天 walk",       "今天去公园 walk"};
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 7; ++i)
+        pictures.push_back(
+            WriteEntry(FDir, "p" + std::to_string(i) + ".jpg", Day(2001, 1, 1 + i), TWeather::Sun, texts[i]));
+    TDiaryIndex index(DatabasePath(), "/");
+    ASSERT_EQ(index.Refresh(pictures).read, 7);
+
+    // Chinese becomes Western and the other way round; one file goes, one
+    // picture leaves the list; then Save Doc and Delete.
+    WriteEntry(FDir, "p0.jpg", Day(2001, 1, 1), TWeather::Sun, "换了 text");
+    Touch(DocOf(pictures[0]), 10);
+    WriteEntry(FDir, "p1.jpg", Day(2001, 1, 2), TWeather::Sun, "changed");
+    Touch(DocOf(pictures[1]), 10);
+    ASSERT_EQ(unlink(DocOf(pictures[2]).c_str()), 0);
+    const RefreshSummary summary =
+        index.Refresh({pictures[0], pictures[1], pictures[2], pictures[4], pictures[5], pictures[6]});
+    EXPECT_EQ(summary.read, 2);
+    EXPECT_EQ(summary.removed, 2);
+    WriteEntry(FDir, "p4.jpg", Day(2001, 1, 5), TWeather::Sun, "updated 公园");
+    EXPECT_EQ(index.Update(DocOf(pictures[4]), pictures[4]), "");
+    EXPECT_EQ(index.Forget(DocOf(pictures[5])), "");
+
+    EXPECT_EQ(Docs(Find(index, "今天")), std::vector<std::string>{"p6.doc"});
+    EXPECT_EQ(Docs(Find(index, "公园")), (std::vector<std::string>{"p4.doc", "p6.doc"}));
+    EXPECT_EQ(Docs(Find(index, "walk")), std::vector<std::string>{"p6.doc"});
+    EXPECT_EQ(Docs(Find(index, "换了")), std::vector<std::string>{"p0.doc"});
+    EXPECT_EQ(Docs(Find(index, "changed")), std::vector<std::string>{"p1.doc"});
+
+    const QString name = QStringLiteral("integrity");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QString::fromStdString(DatabasePath()));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(TDiaryIndex::AddTokenizers(name));
+        QSqlQuery query(db);
+        for (const char* table : {"words", "grams"}) {
+            // Rank 1: against the stored texts as well.
+            EXPECT_TRUE(query.exec(
+                QStringLiteral("INSERT INTO %1(%1, rank) VALUES('integrity-check', 1)").arg(QLatin1String(table))))
+                << table << ": " << query.lastError().text().toStdString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 // What a paste or a key held down can put into the search box: the search
 // runs on what makes sense of it and never ends in an error.
 TEST_F(DiaryIndexTest, NastySearchTextFindsWhatMakesSenseAndNeverFails)
@@ -318,6 +371,7 @@ protected:
                        "He said \"NEAR\" AND (maybe) OR NOT x*y: a-b ^start col:umn 100%_done"),
             WriteEntry(*FSuiteDir, "other.jpg", Day(2001, 1, 5), TWeather::Sun, "Nothing to see, near a cafeteria"),
             WriteEntry(*FSuiteDir, "emoji.jpg", Day(2001, 1, 6), TWeather::Sun, "\U0001F600 smile 今天"),
+            WriteEntry(*FSuiteDir, "mixed.jpg", Day(2001, 1, 7), TWeather::Sun, "Osaka,大阪城,Kyoto"),
         };
         FIndex = new TDiaryIndex(FSuiteDir->File("index.sqlite"), "/");
         FIndex->Refresh(pictures);
@@ -357,6 +411,13 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"公园散步", {"cjk.doc"}, {"公园散步"}}, FindCase{"天气", {"cjk.doc"}, {"天气"}},
         FindCase{"タワー", {"jp.doc"}, {"タワー"}}, FindCase{"京", {"jp.doc"}, {"京"}},
         FindCase{"今天 公园", {"cjk.doc"}, {"今天", "公园"}}, FindCase{"去今天", {}, {}},
+        // A run of Chinese between Western words without a space: its words
+        // are words, the run is a substring with what touches it, the last
+        // character of the run included, and a phrase of words does not
+        // leap over the run.
+        FindCase{"osaka", {"mixed.doc"}, {"Osaka"}}, FindCase{"kyoto", {"mixed.doc"}, {"Kyoto"}},
+        FindCase{"a,大阪", {"mixed.doc"}, {"a,大阪"}}, FindCase{"阪城,k", {"mixed.doc"}, {"阪城,K"}},
+        FindCase{"城", {"mixed.doc"}, {"城"}}, FindCase{"osaka-kyoto", {}, {}},
         // Query syntax is text.
         FindCase{"\"NEAR\"", {"syntax.doc", "other.doc"}, {"NEAR"}}, FindCase{"AND", {"syntax.doc"}, {"AND"}},
         FindCase{"OR NOT", {"syntax.doc"}, {"OR", "NOT"}}, FindCase{"x*y:", {"syntax.doc"}, {"x*y"}},
@@ -391,6 +452,70 @@ TEST(DiarySearch, SnippetOfALongLineIsCutAroundTheFirstMatch)
     const Snippet tabs = MakeSnippet("a\tb\x01 café", ParseSearchText("CAFE"));
     EXPECT_EQ(tabs.text, "a b  café");
     EXPECT_EQ(Marked(tabs), std::vector<std::string>{"café"});
+}
+
+std::vector<std::string> Pairs(std::string_view text, bool query)
+{
+    std::vector<std::string> tokens;
+    ForEachPair(text, query, &tokens, [](void* to, std::string_view token, int, int) {
+        static_cast<std::vector<std::string>*>(to)->emplace_back(token);
+        return 0;
+    });
+    return tokens;
+}
+
+TEST(DiarySearch, PairsCoverTheRunsThatHoldASpacelessScript)
+{
+    struct Case {
+        std::string text;
+        bool query;
+        std::vector<std::string> tokens;
+    };
+    const std::vector<Case> cases{
+        {"今天去", false, {"今天", "天去", "去"}},
+        {"今天去", true, {"今天", "天去"}},
+        {"京", false, {"京"}},
+        {"京", true, {"京"}},
+        // Runs without such a script give nothing; the run that has one is
+        // paired whole, folded as a Substring term is.
+        {"walk 今天 Tokyo,東京 park", false, {"今天", "天", "to", "ok", "ky", "yo", "o,", ",東", "東京", "京"}},
+        {"plain words only", false, {}},
+        {"ＡＢ今", false, {"ａｂ", "ｂ今", "今"}},
+        // A query is a Substring term: its run is paired whatever it holds.
+        {"Tokyo", true, {"to", "ok", "ky", "yo"}},
+        // Term breaks part runs; a malformed byte is a character of its own.
+        {"今\t天\0去\u3000子"s, false, {"今", "天", "去", "子"}},
+        {"\xFF今", false, {"\uFFFD今", "今"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.query ? "query " : "text ") + c.text);
+        EXPECT_EQ(Pairs(c.text, c.query), c.tokens);
+    }
+}
+
+// A term of several words marks each run of them in order, after false
+// starts and across words that fold to nothing.
+TEST(DiarySearch, PhraseMarksEveryRunOfItsWords)
+{
+    struct Case {
+        const char* body;
+        const char* typed;
+        std::vector<std::string> marked;
+    };
+    const std::vector<Case> cases{
+        {"the the the cat sat", "the-the-cat", {"the the cat"}},
+        {"un café café au lait", "cafe-au-lait", {"café au lait"}},
+        {"a b a b a b c", "a-b-c", {"a b c"}},
+        {"x y x y", "x-y", {"x y", "x y"}},
+        {"x \u0301 y", "x-y", {"x \u0301 y"}},
+        {"Ab\u0301c abc", "abc", {"Ab\u0301c", "abc"}},
+        {"y x y x", "x-y-x", {"x y x"}},
+        {"x y z", "y-x", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in " + c.body);
+        EXPECT_EQ(Marked(MakeSnippet(c.body, ParseSearchText(c.typed))), c.marked);
+    }
 }
 
 TEST(DiarySearch, MarksConvertToUtf16Positions)
@@ -620,6 +745,30 @@ TEST_F(DiaryIndexTest, FileThatDisappearsWhileIndexedLeavesNoRow)
     EXPECT_EQ(Docs(Find(index, "")), std::vector<std::string>{"a.doc"});
 }
 
+// A changed file that vanishes before it is read frees the id of its row;
+// a new file read after it may take that id, and keeps its row.
+TEST_F(DiaryIndexTest, NewFileUnderTheIdOfAVanishedOneKeepsItsRow)
+{
+    const std::string a = WriteEntry(FDir, "a.jpg", Day(2001, 1, 1), TWeather::Sun, "first");
+    const std::string b = WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), TWeather::Sun, "second");
+    TDiaryIndex index(DatabasePath(), "/");
+    ASSERT_EQ(index.Refresh({a, b}).read, 2);
+    WriteEntry(FDir, "b.jpg", Day(2001, 1, 2), TWeather::Sun, "second, changed");
+    Touch(DocOf(b), 10);
+    const std::string c = WriteEntry(FDir, "c.jpg", Day(2001, 1, 3), TWeather::Sun, "third");
+    // As above: the second poll comes after the stat loop, before b's read.
+    int polls = 0;
+    const RefreshSummary summary = index.Refresh({a, b, c}, {}, [&] {
+        if (++polls == 2)
+            unlink(DocOf(b).c_str());
+        return false;
+    });
+    EXPECT_EQ(summary.read, 1);
+    EXPECT_EQ(summary.removed, 1);
+    EXPECT_EQ(Docs(Find(index, "")), (std::vector<std::string>{"a.doc", "c.doc"}));
+    EXPECT_EQ(Docs(Find(index, "third")), std::vector<std::string>{"c.doc"});
+}
+
 TEST_F(DiaryIndexTest, CancelKeepsWhatWasReadAndTheNextRefreshGoesOn)
 {
     std::vector<std::string> pictures;
@@ -676,7 +825,8 @@ struct DatabaseCase {
     const char* note;  // a part of the expected note; "" when none
 };
 
-void WriteForeignDatabase(const std::string& path, int applicationId, int userVersion)
+void WriteForeignDatabase(const std::string& path, int applicationId, int userVersion,
+                          const std::vector<const char*>& statements = {"CREATE TABLE notes(x)"})
 {
     const QString name = QStringLiteral("foreign");
     {
@@ -684,7 +834,8 @@ void WriteForeignDatabase(const std::string& path, int applicationId, int userVe
         db.setDatabaseName(QString::fromStdString(path));
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
-        ASSERT_TRUE(query.exec("CREATE TABLE notes(x)"));
+        for (const char* statement : statements)
+            ASSERT_TRUE(query.exec(QString::fromUtf8(statement))) << statement;
         ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA application_id = %1").arg(applicationId)));
         ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version = %1").arg(userVersion)));
         db.close();
@@ -733,6 +884,22 @@ INSTANTIATE_TEST_SUITE_P(
                          return d.File("index.sqlite");
                      },
                      false, "is of another version; it is rebuilt"},
+        // The tables of the version before, whose full-text indexes were
+        // made with SQLite's own tokenizers.
+        DatabaseCase{"PreviousVersion",
+                     [](const TempDir& d) {
+                         WriteForeignDatabase(
+                             d.File("index.sqlite"), 0x54764478, 2,
+                             {"CREATE TABLE texts(id INTEGER PRIMARY KEY, body TEXT NOT NULL, grams INTEGER NOT NULL)",
+                              "CREATE VIRTUAL TABLE words USING fts5(body, content='texts', content_rowid='id',"
+                              " tokenize='unicode61 remove_diacritics 2', columnsize=0)",
+                              "CREATE VIRTUAL TABLE grams USING fts5(body, content='texts', content_rowid='id',"
+                              " tokenize='trigram', columnsize=0)",
+                              "INSERT INTO texts VALUES(1, 'still found in the old one', 0)",
+                              "INSERT INTO words(rowid, body) VALUES(1, 'still found in the old one')"});
+                         return d.File("index.sqlite");
+                     },
+                     false, "is of another version; it is rebuilt"},
         DatabaseCase{"OtherProgram",
                      [](const TempDir& d) {
                          WriteForeignDatabase(d.File("index.sqlite"), 0, 1);
@@ -764,7 +931,8 @@ TEST(DiaryIndexStore, LockedDatabaseIsLeftAloneAndTheIndexStillWorks)
     {
         TDiaryIndex first(path, "/");
     }
-    // Another process's exclusive lock, as a rollback-journal connection holds it.
+    // Another process's exclusive lock, as a rollback-journal connection holds
+    // it. Without the index's tokenizers it can change the plain tables only.
     const QString name = QStringLiteral("locker");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -774,7 +942,7 @@ TEST(DiaryIndexStore, LockedDatabaseIsLeftAloneAndTheIndexStillWorks)
         ASSERT_TRUE(query.exec("PRAGMA journal_mode = DELETE"));
         ASSERT_TRUE(query.exec("PRAGMA locking_mode = EXCLUSIVE"));
         ASSERT_TRUE(query.exec("BEGIN EXCLUSIVE"));
-        ASSERT_TRUE(query.exec("DELETE FROM entries"));
+        ASSERT_TRUE(query.exec("UPDATE entries SET weather = 2"));
 
         const std::string picture = WriteEntry(dir, "a.jpg", Day(2001, 1, 1), TWeather::Sun, "words");
         TDiaryIndex index(path, "/");
