@@ -269,12 +269,14 @@ void TPictureSession::Decode(TCurrentPicture& current)
 }
 
 // Two ahead while the steps keep going one way (a show always does), one
-// each way otherwise.
+// each way otherwise. A single worker, on a single processor core, could
+// only decode the second ahead with the time the window needs.
 TNeighbours TPictureSession::NextPictures() const
 {
     const bool show = ShowRunning();
     const TStep direction = show ? FEnvironment->GetSequenceType() : FLastStep;
-    return NeighbourPaths(*FView, direction, FEnvironment->GetRepeat(), show || FStepBefore == FLastStep);
+    const bool travelling = FPreloader->Workers() > 1 && (show || FStepBefore == FLastStep);
+    return NeighbourPaths(*FView, direction, FEnvironment->GetRepeat(), travelling);
 }
 
 void TPictureSession::StepTaken(TStep step)

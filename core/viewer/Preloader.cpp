@@ -174,9 +174,13 @@ TShownPicture TPreloader::Load(const std::string& path, const TPreviewTarget& ta
             continue;
         }
         // Only a picture the workers will go on to decode gets a stand-in:
-        // the shown one of the newest request. Made once: when the picture
-        // itself is there by the time the stand-in is, that is handed over.
-        if (file && HasStandIn(*file, target) && FRequest && FRequest->shown == path && FRequest->target == target) {
+        // the shown one of the newest request; and only beside a worker of
+        // its own, since on a single processor core the stand-in would take
+        // the time of the very decode it stands in for. Made once: when the
+        // picture itself is there by the time the stand-in is, that is
+        // handed over.
+        if (FWorkers.size() > 1 && file && HasStandIn(*file, target) && FRequest && FRequest->shown == path &&
+            FRequest->target == target) {
             if (std::optional<TShownPicture> standIn = StandInHere(lock, std::exchange(file, nullptr), *stamp, target))
                 return *standIn;
             continue;

@@ -46,11 +46,12 @@ TNeighbours NeighbourPaths(const TView& view, TStep direction, bool repeat, bool
 // it was read. When it is not, a progressive JPEG, whose decode takes long,
 // is shown at once as a stand-in (DecodeStandIn, made on the caller's
 // thread) while a worker decodes the picture itself, or goes on with the
-// decode it has begun; ShownDecoded then says that it has landed. Any other
-// picture is waited for when it is being decoded (a second decode could only
-// end later), else decoded on the caller's thread, where any error reaches
-// the caller. The workers keep their own failures to themselves: a step
-// that reaches such a picture decodes it itself and meets the error.
+// decode it has begun; ShownDecoded then says that it has landed. That
+// takes two workers (two processor cores). Any other picture is waited for
+// when it is being decoded (a second decode could only end later), else
+// decoded on the caller's thread, where any error reaches the caller. The
+// workers keep their own failures to themselves: a step that reaches such a
+// picture decodes it itself and meets the error.
 //
 // Only the newest request counts: what it no longer wants is let go, and a
 // decode in flight it no longer wants is cancelled. At most kMaxHeld

@@ -228,6 +228,8 @@ TEST_F(Preload, AProgressivePictureShowsAStandInUntilItsDecodeLands)
     const std::string a = Jpeg("a.jpg", 800, 400), p = ProgressiveJpeg("p.jpg", 1600, 1200);
     auto window = StartWith({a, p});
     TPreloader& preloader = PreloaderOf(*window);
+    if (preloader.Workers() < 2)
+        GTEST_SKIP() << "a single processor core: no stand-ins to show";
     ASSERT_TRUE(preloader.WaitIdle(5000));
     WorkDoor door;
     preloader.SetDecoder(DecoderBehind(door));
@@ -270,6 +272,8 @@ TEST_F(Preload, AStandInWhosePictureFailsReportsTheErrorWhenItLands)
     const std::string a = Jpeg("a.jpg", 800, 400), p = ProgressiveJpeg("p.jpg", 1600, 1200);
     auto window = StartWith({a, p, Jpeg("c.jpg", 200, 100)});
     TPreloader& preloader = PreloaderOf(*window);
+    if (preloader.Workers() < 2)
+        GTEST_SKIP() << "a single processor core: no stand-ins to show";
     ASSERT_TRUE(preloader.WaitIdle(5000));
     preloader.SetDecoder([p](const std::string& path, const TPreviewTarget& target, std::stop_token cancel) {
         if (path == p)

@@ -437,30 +437,37 @@ TEST_F(Preloader, ADecodeNoLongerWantedIsCancelled)
 // worker decodes it first, even if a neighbour has to give its worker up.
 TEST_F(Preloader, AProgressivePictureNotReadyShowsAStandInUntilItsDecodeLands)
 {
-    const std::string a = Jpeg("a.jpg", 200, 100);
+    const std::string a = Jpeg("a.jpg", 200, 100), d = Jpeg("d.jpg", 300, 100);
     const std::string b = ProgressiveJpeg("b.jpg", 1600, 1200), c = ProgressiveJpeg("c.jpg", 1200, 1600, 40);
-    enum class Before { DecodingIt, Idle, DecodingANeighbour };
+    enum class Before { DecodingIt, Idle, DecodingNeighbours };
     const struct {
         const char* name;
         Before before;
     } cases[] = {
         {"being decoded ahead", Before::DecodingIt},
-        {"not decoded yet, the worker idle", Before::Idle},
-        {"not decoded yet, the worker busy with a neighbour", Before::DecodingANeighbour},
+        {"not decoded yet, the workers idle", Before::Idle},
+        {"not decoded yet, both workers busy with neighbours", Before::DecodingNeighbours},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         watch = std::make_shared<Watch>();
-        auto preloader = Make();
+        auto preloader = Make(2);
         QSignalSpy landed(preloader.get(), &TPreloader::ShownDecoded);
         watch->Hold();
-        if (k.before != Before::Idle) {
+        std::string path = c;
+        std::vector<std::string> neighbours;
+        if (k.before == Before::DecodingIt) {
             preloader->Prepare(a, {b}, target);
             ASSERT_TRUE(watch->WaitStarted(b));
+            path = b;
+            neighbours = {a};
+        } else if (k.before == Before::DecodingNeighbours) {
+            preloader->Prepare(a, {b, d}, target);
+            ASSERT_TRUE(watch->WaitStarted(b));
+            ASSERT_TRUE(watch->WaitStarted(d));
+            neighbours = {b, d};
         }
-        const std::string path = k.before == Before::DecodingIt ? b : c;
-        preloader->Prepare(path, k.before == Before::Idle ? std::vector<std::string>{} : std::vector<std::string>{a, b},
-                           target);
+        preloader->Prepare(path, neighbours, target);
         const TShownPicture standIn = preloader->Load(path, target);
         EXPECT_TRUE(standIn.standIn);
         EXPECT_EQ(standIn.file->Path(), path);
@@ -468,7 +475,8 @@ TEST_F(Preloader, AProgressivePictureNotReadyShowsAStandInUntilItsDecodeLands)
         EXPECT_EQ(preloader->Counts().standIns, 1);
         EXPECT_TRUE(watch->Here().empty()) << "the caller decoded the picture itself";
         ASSERT_TRUE(watch->WaitStarted(path)) << "nobody decodes the picture shown";
-        EXPECT_EQ(preloader->Counts().cancelled, k.before == Before::DecodingANeighbour ? 1 : 0);
+        // d, the neighbour least likely to come next, gave its worker up.
+        EXPECT_EQ(preloader->Counts().cancelled, k.before == Before::DecodingNeighbours ? 1 : 0);
         EXPECT_TRUE(landed.isEmpty());
 
         watch->Open();
@@ -480,12 +488,25 @@ TEST_F(Preloader, AProgressivePictureNotReadyShowsAStandInUntilItsDecodeLands)
     }
 }
 
+// With a single worker (a single processor core) a stand-in would take the
+// time of the very decode it stands in for: the picture is decoded here.
+TEST_F(Preloader, OneWorkerMakesNoStandIn)
+{
+    const std::string c = ProgressiveJpeg("c.jpg", 1600, 1200);
+    auto preloader = Make(1);
+    preloader->Prepare(c, {}, target);
+    const TShownPicture shown = preloader->Load(c, target);
+    EXPECT_FALSE(shown.standIn);
+    EXPECT_EQ(preloader->Counts().standIns, 0);
+    EXPECT_EQ(watch->Here(), std::vector<std::string>{c});
+}
+
 // Shown at an eighth of its size or less, a progressive picture decodes as
 // fast as its stand-in would: it is decoded, not stood in for.
 TEST_F(Preloader, AProgressivePictureShownSmallNeedsNoStandIn)
 {
     const std::string b = ProgressiveJpeg("b.jpg", 4800, 2400);
-    auto preloader = Make();
+    auto preloader = Make(2);
     preloader->Prepare(b, {}, target);
     const TShownPicture shown = preloader->Load(b, target);
     EXPECT_FALSE(shown.standIn);
