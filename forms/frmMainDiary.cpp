@@ -7,6 +7,7 @@
 #include "Paths.h"
 #include "PictureDate.h"
 #include "RichTextAdapter.h"
+#include "SlideCaption.h"
 #include "SharedDiary.h"
 #include "caDiaryFile.h"
 #include "frmColorSelView.h"
@@ -153,6 +154,9 @@ void TciMain::EntryEdited()
 {
     ShowEntryState();
     FDraftTimer->start(kDraftDelayMs);
+    // A caption on show follows what is typed.
+    if (!FCaption->isHidden())
+        ShowCaption(false);
 }
 
 void TciMain::ppmRevertEntryClick()
