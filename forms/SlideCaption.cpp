@@ -101,6 +101,9 @@ void TSlideCaption::ShowEntry(const QDate& date, TWeather weather, const QString
 
 void TSlideCaption::Clear()
 {
+    // Called at every change of picture: nothing to do while no caption is on.
+    if (isHidden() && FHeader.isEmpty())
+        return;
     hide();
     FText.clear();
     FHeader.clear();
