@@ -138,8 +138,8 @@ void TSlideCaption::Place()
     const QFontMetrics metrics(font);
     QFont bold = font;
     bold.setBold(true);
-    const int height = 2 * padding + QFontMetrics(bold).height() +
-                       static_cast<int>(FLines.size()) * (metrics.lineSpacing() + 1);
+    const int height =
+        2 * padding + QFontMetrics(bold).height() + static_cast<int>(FLines.size()) * (metrics.lineSpacing() + 1);
     setGeometry(0, std::max(0, FPreview->height() - height), width, std::min(height, FPreview->height()));
 
     QString name = FHeader;

@@ -7,8 +7,8 @@
 #include "Paths.h"
 #include "PictureDate.h"
 #include "RichTextAdapter.h"
-#include "SlideCaption.h"
 #include "SharedDiary.h"
+#include "SlideCaption.h"
 #include "caDiaryFile.h"
 #include "frmColorSelView.h"
 

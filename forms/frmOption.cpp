@@ -68,13 +68,13 @@ TciOptionView::TciOptionView(QWidget* parent) : QDialog(parent)
     chkSaveIndex =
         Place(new QCheckBox(QStringLiteral("&Save view picture's Index"), this), "chkSaveIndex", 184, 136, 273, 17);
     // In the free row under the index box, level with it, above "Sequence".
-    chkSlideCaption = Place(new QCheckBox(tr("Show &diary captions in the slide show"), this), "chkSlideCaption",
-                            184, 156, 273, 17);
+    chkSlideCaption =
+        Place(new QCheckBox(tr("Show &diary captions in the slide show"), this), "chkSlideCaption", 184, 156, 273, 17);
     chkSlideCaption->setToolTip(tr("Shows each picture's date, weather and first lines of its diary entry over it, "
                                    "and stays on the picture long enough to read the entry"));
 
-    for (QWidget* caption :
-         std::initializer_list<QWidget*>{chkJPG, chkBMP, Label1, rdoForward, rdoReverse, chkRepeat, chkSaveIndex, chkSlideCaption})
+    for (QWidget* caption : std::initializer_list<QWidget*>{chkJPG, chkBMP, Label1, rdoForward, rdoReverse, chkRepeat,
+                                                            chkSaveIndex, chkSlideCaption})
         FitCaption(caption);
 
     // Group boxes take their turn through their first control.

@@ -63,8 +63,8 @@ TReadingLoad CountReading(QStringView text)
 int ReadingTimeMs(QStringView text)
 {
     const TReadingLoad load = CountReading(text);
-    const int64_t ms = int64_t{load.words} * 60000 / kWordsPerMinute +
-                       int64_t{load.cjkCharacters} * 60000 / kCjkCharactersPerMinute;
+    const int64_t ms =
+        int64_t{load.words} * 60000 / kWordsPerMinute + int64_t{load.cjkCharacters} * 60000 / kCjkCharactersPerMinute;
     return static_cast<int>(std::min<int64_t>(ms, kMaxReadingMs));
 }
 

@@ -1,8 +1,8 @@
+#include "IniFile.h"
 #include "MainWindowParts.h"
 #include "ModalDriver.h"
 #include "SpinEdit.h"
 #include "TempDir.h"
-#include "IniFile.h"
 #include "caEnvironment.h"
 #include "frmMain.h"
 #include "frmOption.h"
@@ -243,9 +243,9 @@ TEST_F(OptionView, AnUnknownDirectionLeavesTheRadioButtonsAndOkChoosesReverse)
 
 TEST_F(OptionView, TabOrderFollowsTheGroups)
 {
-    QWidget* const expected[] = {view.chkJPG,     view.chkBMP,    view.TrackBar1, view.cseDelay,  view.rdoForward,
-                                 view.rdoReverse, view.chkRepeat, view.btnOK,     view.btnCancel, view.chkSaveIndex,
-                                 view.chkSlideCaption};
+    QWidget* const expected[] = {view.chkJPG,     view.chkBMP,       view.TrackBar1,      view.cseDelay,
+                                 view.rdoForward, view.rdoReverse,   view.chkRepeat,      view.btnOK,
+                                 view.btnCancel,  view.chkSaveIndex, view.chkSlideCaption};
     for (size_t i = 1; i < std::size(expected); ++i) {
         QWidget* next = expected[i - 1]->nextInFocusChain();
         // Skipped: widgets that never take the focus, and a control's own
@@ -258,9 +258,9 @@ TEST_F(OptionView, TabOrderFollowsTheGroups)
 
 TEST_F(OptionView, EveryControlHasAnAccessibleName)
 {
-    const QList<QWidget*> controls = {view.GroupBox1,  view.chkJPG,     view.chkBMP,      view.GroupBox2,
-                                      view.TrackBar1,  view.cseDelay,   view.Label1,      view.GroupBox3,
-                                      view.rdoForward, view.rdoReverse, view.GroupBox4,   view.chkRepeat,
+    const QList<QWidget*> controls = {view.GroupBox1,  view.chkJPG,     view.chkBMP,       view.GroupBox2,
+                                      view.TrackBar1,  view.cseDelay,   view.Label1,       view.GroupBox3,
+                                      view.rdoForward, view.rdoReverse, view.GroupBox4,    view.chkRepeat,
                                       view.btnOK,      view.btnCancel,  view.chkSaveIndex, view.chkSlideCaption};
     for (QWidget* control : controls) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);

@@ -1,6 +1,6 @@
+#include "SlideCaption.h"
 #include "DiaryFixtures.h"
 #include "Paths.h"
-#include "SlideCaption.h"
 #include "UserDates.h"
 #include "ViewerFixture.h"
 #include "caDiaryFile.h"
@@ -81,7 +81,8 @@ TEST_F(SlideCaptions, OnCaptionsEachPictureWithItsOwnEntry)
     ASSERT_FALSE(band->isHidden());
     EXPECT_EQ(band->Header(), locale.toString(QDate(2024, 5, 17), QLocale::LongFormat) + QStringLiteral("  ·  Rain"));
     ASSERT_FALSE(band->Lines().isEmpty());
-    EXPECT_TRUE(band->Lines().first().startsWith(QStringLiteral("Morning by the harbour"))) << band->Lines().first().toStdString();
+    EXPECT_TRUE(band->Lines().first().startsWith(QStringLiteral("Morning by the harbour")))
+        << band->Lines().first().toStdString();
     EXPECT_LE(band->Lines().size(), TSlideCaption::kMaxLines);
     EXPECT_TRUE(band->Lines().last().endsWith(QChar(0x2026))) << "more follows: " << band->Lines().last().toStdString();
     EXPECT_EQ(Timer(*window)->interval(), 16200);  // 54 words at 300 ms

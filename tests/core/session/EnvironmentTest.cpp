@@ -172,8 +172,10 @@ TEST(Environment, AutoRotateJoinsAnOlderFileAndRoundTrips)
     }
     const std::string saved = ReadFileBytes(dir.File("tavrin.ini"));
     EXPECT_EQ(saved.rfind("[View]\r\nSlideDelay=20\r\nRepeat=1\r\n", 0), 0u) << saved;
-    EXPECT_NE(saved.find("PicIndex=-1\r\nPicPath=\r\nAutoRotate=0\r\nSlideCaption=0\r\n\r\n[File Filter]\r\nJPG=1\r\nBMP=1\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        saved.find(
+            "PicIndex=-1\r\nPicPath=\r\nAutoRotate=0\r\nSlideCaption=0\r\n\r\n[File Filter]\r\nJPG=1\r\nBMP=1\r\n"),
+        std::string::npos)
         << saved;
     TEnvironment again(dir.File("tavrin"));
     EXPECT_FALSE(again.GetAutoRotate());
