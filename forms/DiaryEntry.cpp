@@ -32,6 +32,7 @@ void TDiaryEntry::Load(const std::string& path, const std::string& picturePath, 
     FPath = path;
     FPicturePath = picturePath;
     FDraft = false;
+    FRead = false;
     FBase = StampOf(path);
     RichDocument document;
     if (FileExists(path)) {
@@ -47,6 +48,7 @@ void TDiaryEntry::Load(const std::string& path, const std::string& picturePath, 
             return;
         }
         newDate.reset();
+        FRead = true;
     }
     Show(std::move(document), newDate);
 }
@@ -55,6 +57,7 @@ void TDiaryEntry::LoadDraft(const TDraft& draft)
 {
     FPath = draft.docPath;
     FPicturePath = draft.picturePath;
+    FRead = false;
     FBase = draft.base;
     // Set before showing: a header that fails to convert still leaves the
     // draft marked as one, so that it is not taken for the saved entry.
@@ -145,6 +148,16 @@ void TDiaryEntry::MarkLoaded()
     FControls.editor->document()->setModified(false);
     FLoadedDate = FControls.date->date();
     FLoadedWeather = Weather();
+}
+
+QDate TDiaryEntry::Date() const
+{
+    return FControls.date->date();
+}
+
+QString TDiaryEntry::Text() const
+{
+    return FControls.editor->toPlainText();
 }
 
 TWeather TDiaryEntry::Weather() const

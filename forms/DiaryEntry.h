@@ -74,6 +74,12 @@ public:
     // The diary file's state when the entry (or its draft) began.
     const TDraftBase& Base() const { return FBase; }
 
+    // The picture has an entry: its diary file was read, or the entry shown
+    // is a draft or has changes.
+    bool HasEntry() const { return FRead || IsModified(); }
+    // The entry as shown: the date the picker holds and the editor's text.
+    QDate Date() const;
+    QString Text() const;
     // The weather the button holds: sun, overcast, rain, or any value a
     // header gave it.
     TWeather Weather() const;
@@ -96,4 +102,5 @@ private:
     TWeather FLoadedWeather = TWeather::Sun;
     TDraftBase FBase;
     bool FDraft = false;
+    bool FRead = false;  // loaded from the diary file itself
 };

@@ -10,6 +10,7 @@
 #include "MessageBox.h"
 #include "PathDrop.h"
 #include "Paths.h"
+#include "SlideCaption.h"
 #include "frmFindView.h"
 
 #include <QAction>
@@ -50,6 +51,7 @@ TciMain::TciMain(const std::string& exePath, QWidget* parent) : QMainWindow(pare
     Guarded([this] { FormCreate(); });
     BuildLayout();
     FDiary = std::make_unique<TDiaryEntry>(TDiaryEntry::Controls{rcEdit, dtpDate, tbnWeather, lbDayOfWeek});
+    FCaption = new TSlideCaption(pbPreview);
     FDrafts = std::make_unique<TDraftStore>(TDraftStore::DefaultFolder());
     FDraftTimer = new QTimer(this);
     FDraftTimer->setSingleShot(true);
@@ -152,6 +154,8 @@ void TciMain::InitControls()
 
 void TciMain::ShowCurrent(const TCurrentPicture& current)
 {
+    // The caption of the picture before never stays over this one.
+    FCaption->Clear();
     ShowPicture(current);
     if (!current.error) {
         try {
@@ -162,6 +166,7 @@ void TciMain::ShowCurrent(const TCurrentPicture& current)
             throw;
         }
         UpdateStatus(current);
+        ShowCaption(true);
         return;
     }
     // The diary entry and the status follow the current picture even when

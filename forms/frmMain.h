@@ -30,6 +30,7 @@ class TDraftStore;
 class TFullScreen;
 class TImageControl;
 class TPreviewZoom;
+class TSlideCaption;
 
 // The window's title for the pictures of folder, with the place of the mark
 // of unsaved changes.
@@ -120,6 +121,10 @@ private:
     void tbnSlideShowClick();
     void ppmSlideShowClick();
     void ShowSlideShowState(bool running);
+    // The caption over the picture while a show runs with captions on: the
+    // entry shown, when it is the current picture's and there is one. hold:
+    // the show then stays on the picture until the entry is read.
+    void ShowCaption(bool hold);
     void ShowScanState(bool running);
     // Diary
     void LoadDoc(const TCurrentPicture& current);
@@ -205,6 +210,7 @@ private:
     QWidget* pbPreview = nullptr;
     TImageControl* Image = nullptr;
     TPreviewZoom* FZoom = nullptr;
+    TSlideCaption* FCaption = nullptr;
     // split
     QSplitter* Splitter1 = nullptr;
     // diary panel

@@ -8,6 +8,7 @@
 #include "PictureDate.h"
 #include "RichTextAdapter.h"
 #include "SharedDiary.h"
+#include "SlideCaption.h"
 #include "caDiaryFile.h"
 #include "frmColorSelView.h"
 
@@ -153,6 +154,9 @@ void TciMain::EntryEdited()
 {
     ShowEntryState();
     FDraftTimer->start(kDraftDelayMs);
+    // A caption on show follows what is typed.
+    if (!FCaption->isHidden())
+        ShowCaption(false);
 }
 
 void TciMain::ppmRevertEntryClick()

@@ -1,7 +1,9 @@
 #include "frmMain.h"
 
+#include "DiaryEntry.h"
 #include "FullScreen.h"
 #include "PreviewZoom.h"
+#include "SlideCaption.h"
 #include "frmGoToView.h"
 #include "frmKeysView.h"
 
@@ -147,6 +149,24 @@ void TciMain::ShowSlideShowState(bool running)
     ppmSlideShow->setChecked(running);
     for (const char* name : kCommandsOffDuringShow)
         findChild<QAction*>(QString::fromLatin1(name))->setEnabled(!running);
+    ShowCaption(true);
+}
+
+// The caption reads the entry as the window shows it (a draft, or changes
+// typed during the show, included), and only while that entry is the one of
+// the current picture's diary file.
+void TciMain::ShowCaption(bool hold)
+{
+    const TView& list = FSession->List();
+    const bool wanted = FSession->ShowRunning() && FSession->Settings().GetSlideCaption();
+    if (!wanted || !list.IsValidIndex() || FDiary->Path() != list.GetCurrentDocPath() || !FDiary->HasEntry()) {
+        FCaption->Clear();
+        return;
+    }
+    const QString text = FDiary->Text();
+    FCaption->ShowEntry(FDiary->Date(), FDiary->Weather(), text);
+    if (hold)
+        FSession->HoldForCaption(FDiary->Path(), text);
 }
 
 // The preview shows the wait cursor while the scan folder is walked.

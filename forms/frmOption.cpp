@@ -67,14 +67,19 @@ TciOptionView::TciOptionView(QWidget* parent) : QDialog(parent)
     btnCancel->setAutoDefault(false);
     chkSaveIndex =
         Place(new QCheckBox(QStringLiteral("&Save view picture's Index"), this), "chkSaveIndex", 184, 136, 273, 17);
+    // In the free row under the index box, level with it, above "Sequence".
+    chkSlideCaption =
+        Place(new QCheckBox(tr("Show &diary captions in the slide show"), this), "chkSlideCaption", 184, 156, 273, 17);
+    chkSlideCaption->setToolTip(tr("Shows each picture's date, weather and first lines of its diary entry over it, "
+                                   "and stays on the picture long enough to read the entry"));
 
-    for (QWidget* caption :
-         std::initializer_list<QWidget*>{chkJPG, chkBMP, Label1, rdoForward, rdoReverse, chkRepeat, chkSaveIndex})
+    for (QWidget* caption : std::initializer_list<QWidget*>{chkJPG, chkBMP, Label1, rdoForward, rdoReverse, chkRepeat,
+                                                            chkSaveIndex, chkSlideCaption})
         FitCaption(caption);
 
     // Group boxes take their turn through their first control.
-    QWidget* const tabOrder[] = {chkJPG,     chkBMP,    TrackBar1, cseDelay,  rdoForward,
-                                 rdoReverse, chkRepeat, btnOK,     btnCancel, chkSaveIndex};
+    QWidget* const tabOrder[] = {chkJPG,    chkBMP, TrackBar1, cseDelay,     rdoForward,     rdoReverse,
+                                 chkRepeat, btnOK,  btnCancel, chkSaveIndex, chkSlideCaption};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -99,6 +104,7 @@ void TciOptionView::SetSettings(const TEnvironment& settings)
     chkBMP->setChecked(FEnvironment->GetFilter().GetBmp());
     chkSaveIndex->setChecked(FEnvironment->GetSaveIndex());
     chkRepeat->setChecked(FEnvironment->GetRepeat());
+    chkSlideCaption->setChecked(FEnvironment->GetSlideCaption());
     if (FEnvironment->GetSequenceType() == TStep::Next)
         rdoForward->setChecked(true);
     else if (FEnvironment->GetSequenceType() == TStep::Previous)
@@ -113,6 +119,7 @@ void TciOptionView::btnOKClick()
         FEnvironment->GetFilter().SetBmp(chkBMP->isChecked());
         FEnvironment->SetSaveIndex(chkSaveIndex->isChecked());
         FEnvironment->SetRepeat(chkRepeat->isChecked());
+        FEnvironment->SetSlideCaption(chkSlideCaption->isChecked());
         FEnvironment->SetSequenceType(rdoForward->isChecked() ? TStep::Next : TStep::Previous);
     }
     accept();

@@ -14,8 +14,8 @@ class QSlider;
 class TCSpinEdit;
 
 // The Options dialog: edits the slide-show delay and direction, wrap-around,
-// whether the current picture is remembered, and the file types the scan
-// admits, in a copy of the settings the main window hands it before each
+// whether the current picture is remembered, captions in the slide show,
+// and the file types the scan admits, in a copy of the settings the main window hands it before each
 // opening; the window takes the copy back when the dialog is accepted. The
 // window keeps one instance for the whole run, so that it opens where it was.
 class TciOptionView : public QDialog {
@@ -47,6 +47,7 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     QCheckBox* chkSaveIndex = nullptr;
+    QCheckBox* chkSlideCaption = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -8,6 +8,7 @@
 #include "PictureDate.h"
 #include "Preloader.h"
 #include "SlideShow.h"
+#include "SlideTiming.h"
 #include "StartupReadAhead.h"
 #include "UserDates.h"
 
@@ -429,6 +430,14 @@ void TPictureSession::StartRouteShow(std::vector<std::string> picturePaths)
 {
     FSlideShow->StartRoute(std::move(picturePaths), FEnvironment->GetSlideDelay());
     Step(FEnvironment->GetSequenceType() == TStep::Previous ? TStep::Previous : TStep::Next);
+}
+
+void TPictureSession::HoldForCaption(const std::string& docPath, QStringView entryText)
+{
+    if (!ShowRunning() || !FEnvironment->GetSlideCaption() || !FView->IsValidIndex() ||
+        FView->GetCurrentDocPath() != docPath)
+        return;
+    FSlideShow->Hold(SlideHoldMs(FSlideShow->Delay(), entryText));
 }
 
 void TPictureSession::EntrySaved(const std::string& docPath, const std::string& picturePath)

@@ -154,6 +154,11 @@ public:
     bool CancelScan();                       // Escape: false when no walk runs
     void SetShow(bool on);                   // start or stop the slide show
     void StartRouteShow(std::vector<std::string> picturePaths);
+    // The window captions the current picture with entryText, the entry of
+    // the diary file docPath as shown: with captions on, a running show
+    // stays on the picture long enough to read it (SlideHoldMs). Nothing
+    // when docPath is not the current picture's diary file.
+    void HoldForCaption(const std::string& docPath, QStringView entryText);
     void EntrySaved(const std::string& docPath, const std::string& picturePath);
     // The earlier picture whose diary file is also that of picturePath, as
     // TCurrentPicture::diaryOwner says it; empty when there is none or the

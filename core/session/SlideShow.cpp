@@ -16,6 +16,7 @@ TSlideShow::TSlideShow(TView& view, std::function<TStep()> direction, std::funct
 void TSlideShow::Start(int delay)
 {
     FRunning = true;
+    FDelay = delay;
     FTimer.setInterval(std::max(0, delay));
     // A timer without an interval would fire on every pass of the event
     // loop; such a show never steps but can still be stopped.
@@ -31,6 +32,12 @@ void TSlideShow::StartRoute(std::vector<std::string> route, int delay)
     FRoute = std::move(route);
     FRoutePosition = -1;
     Start(delay);
+}
+
+void TSlideShow::Hold(int ms)
+{
+    if (FRunning && FTimer.isActive() && ms > 0)
+        FTimer.start(ms);
 }
 
 void TSlideShow::Stop()
@@ -80,6 +87,10 @@ bool TSlideShow::StepAlongRoute(TStep step)
 
 void TSlideShow::Tick()
 {
+    // A hold lasts for one picture: the step this tick asks for may set
+    // the next one.
+    if (FTimer.interval() != FDelay)
+        FTimer.setInterval(FDelay);
     switch (const TStep direction = FDirection()) {
     case TStep::Next:
     case TStep::Previous:

@@ -38,9 +38,16 @@ public:
     void StartRoute(std::vector<std::string> route, int delay);
     void Stop();
     bool IsRunning() const { return FRunning; }
-    // The interval the show was last started with, and whether it ticks.
+    // The delay the show was last started with.
+    int Delay() const { return FDelay; }
+    // The time until the next tick as it was last set (the delay, or a
+    // hold), and whether the show ticks.
     int Interval() const { return FTimer.interval(); }
     bool IsTicking() const { return FTimer.isActive(); }
+    // The picture just shown stays ms from now (the time to read its
+    // caption); the ticks after the next come at the delay again. Nothing
+    // when the show does not tick.
+    void Hold(int ms);
 
     // Moves the list's index one step (along the route while one is
     // followed); returns false, and ends a running
@@ -63,6 +70,7 @@ private:
     std::function<bool()> FRepeat;
     QTimer FTimer;
     bool FRunning = false;
+    int FDelay = 0;
     std::vector<std::string> FRoute;
     int FRoutePosition = -1;  // the route's picture shown last
 };

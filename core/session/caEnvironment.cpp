@@ -55,6 +55,7 @@ void TEnvironment::Load()
     FPicPath = SaveIndex ? ini.ReadString(kView, "PicPath", "") : "";
     Repeat = ini.ReadBool(kView, "Repeat", false);
     FAutoRotate = ini.ReadBool(kView, "AutoRotate", true);
+    FSlideCaption = ini.ReadBool(kView, "SlideCaption", false);
 
     Filter.SetJpg(ini.ReadBool(kFilter, "JPG", true));
     Filter.SetBmp(ini.ReadBool(kFilter, "BMP", false));
@@ -86,6 +87,7 @@ void TEnvironment::Save()
     ini.WriteString(kView, "PicPath", FPicPath);
     ini.WriteBool(kView, "Repeat", Repeat);
     ini.WriteBool(kView, "AutoRotate", FAutoRotate);
+    ini.WriteBool(kView, "SlideCaption", FSlideCaption);
 
     ini.WriteBool(kFilter, "JPG", Filter.GetJpg());
     ini.WriteBool(kFilter, "BMP", Filter.GetBmp());

@@ -61,6 +61,10 @@ public:
     // off shows every picture as stored.
     bool GetAutoRotate() const { return FAutoRotate; }
     void SetAutoRotate(bool v) { FAutoRotate = v; }
+    // A slide show shows each picture's diary entry over it (date, weather
+    // and first lines) and stays on the picture long enough to read it.
+    bool GetSlideCaption() const { return FSlideCaption; }
+    void SetSlideCaption(bool v) { FSlideCaption = v; }
     std::string GetScanPath() const { return ScanPath; }
     void SetScanPath(std::string v) { ScanPath = std::move(v); }
     TScanFilter& GetFilter() { return Filter; }
@@ -81,6 +85,7 @@ private:
     bool SaveIndex = false;
     bool Repeat = false;
     bool FAutoRotate = true;
+    bool FSlideCaption = false;
     TScanFilter Filter;
     std::string ScanPath;
     std::string IniPath;

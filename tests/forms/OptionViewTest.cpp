@@ -1,3 +1,4 @@
+#include "IniFile.h"
 #include "MainWindowParts.h"
 #include "ModalDriver.h"
 #include "SpinEdit.h"
@@ -55,6 +56,7 @@ TEST_F(OptionView, FirstOpeningShowsTheDefaults)
         EXPECT_FALSE(d->chkBMP->isChecked());
         EXPECT_TRUE(d->chkSaveIndex->isChecked());
         EXPECT_FALSE(d->chkRepeat->isChecked());
+        EXPECT_FALSE(d->chkSlideCaption->isChecked());
         Click(d->btnCancel);
     });
     EXPECT_EQ(view.windowTitle(), "Option");
@@ -117,6 +119,7 @@ TEST_F(OptionView, OkStoresEveryControl)
         d->chkBMP->setChecked(true);
         d->chkSaveIndex->setChecked(false);
         d->chkRepeat->setChecked(true);
+        d->chkSlideCaption->setChecked(true);
         d->rdoReverse->setChecked(true);
         d->cseDelay->SetValue(500);
         Click(d->btnOK);
@@ -125,6 +128,7 @@ TEST_F(OptionView, OkStoresEveryControl)
     EXPECT_TRUE(env.GetFilter().GetBmp());
     EXPECT_FALSE(env.GetSaveIndex());
     EXPECT_TRUE(env.GetRepeat());
+    EXPECT_TRUE(env.GetSlideCaption());
     EXPECT_EQ(env.GetSequenceType(), TStep::Previous);
     EXPECT_EQ(env.GetSlideDelay(), 500);
 
@@ -133,8 +137,25 @@ TEST_F(OptionView, OkStoresEveryControl)
         EXPECT_TRUE(d->rdoReverse->isChecked());
         EXPECT_FALSE(d->rdoForward->isChecked());
         EXPECT_EQ(d->TrackBar1->value(), 500);
+        EXPECT_TRUE(d->chkSlideCaption->isChecked());
         Click(d->btnCancel);
     });
+}
+
+// The caption box sits in the free row under the index box: inside the
+// dialog, clear of every other control, the others where they always were.
+TEST_F(OptionView, TheCaptionBoxFitsBetweenTheOtherControls)
+{
+    view.show();
+    const QRect box = view.chkSlideCaption->geometry();
+    EXPECT_TRUE(view.rect().contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    EXPECT_EQ(view.chkSaveIndex->geometry().topLeft(), QPoint(184, 136));
+    EXPECT_EQ(view.GroupBox3->geometry(), QRect(176, 176, 185, 105));
+    for (QWidget* other : {static_cast<QWidget*>(view.GroupBox1), static_cast<QWidget*>(view.GroupBox2),
+                           static_cast<QWidget*>(view.GroupBox3), static_cast<QWidget*>(view.GroupBox4),
+                           static_cast<QWidget*>(view.btnOK), static_cast<QWidget*>(view.btnCancel),
+                           static_cast<QWidget*>(view.chkSaveIndex)})
+        EXPECT_FALSE(box.intersects(other->geometry())) << other->objectName().toStdString();
 }
 
 TEST_F(OptionView, BothFileTypesMayBeCleared)
@@ -222,8 +243,9 @@ TEST_F(OptionView, AnUnknownDirectionLeavesTheRadioButtonsAndOkChoosesReverse)
 
 TEST_F(OptionView, TabOrderFollowsTheGroups)
 {
-    QWidget* const expected[] = {view.chkJPG,     view.chkBMP,    view.TrackBar1, view.cseDelay,  view.rdoForward,
-                                 view.rdoReverse, view.chkRepeat, view.btnOK,     view.btnCancel, view.chkSaveIndex};
+    QWidget* const expected[] = {view.chkJPG,     view.chkBMP,       view.TrackBar1,      view.cseDelay,
+                                 view.rdoForward, view.rdoReverse,   view.chkRepeat,      view.btnOK,
+                                 view.btnCancel,  view.chkSaveIndex, view.chkSlideCaption};
     for (size_t i = 1; i < std::size(expected); ++i) {
         QWidget* next = expected[i - 1]->nextInFocusChain();
         // Skipped: widgets that never take the focus, and a control's own
@@ -236,10 +258,10 @@ TEST_F(OptionView, TabOrderFollowsTheGroups)
 
 TEST_F(OptionView, EveryControlHasAnAccessibleName)
 {
-    const QList<QWidget*> controls = {view.GroupBox1,  view.chkJPG,     view.chkBMP,      view.GroupBox2,
-                                      view.TrackBar1,  view.cseDelay,   view.Label1,      view.GroupBox3,
-                                      view.rdoForward, view.rdoReverse, view.GroupBox4,   view.chkRepeat,
-                                      view.btnOK,      view.btnCancel,  view.chkSaveIndex};
+    const QList<QWidget*> controls = {view.GroupBox1,  view.chkJPG,     view.chkBMP,       view.GroupBox2,
+                                      view.TrackBar1,  view.cseDelay,   view.Label1,       view.GroupBox3,
+                                      view.rdoForward, view.rdoReverse, view.GroupBox4,    view.chkRepeat,
+                                      view.btnOK,      view.btnCancel,  view.chkSaveIndex, view.chkSlideCaption};
     for (QWidget* control : controls) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
         ASSERT_NE(accessible, nullptr);
@@ -304,6 +326,30 @@ TEST_F(OptionCommand, OkHandsTheNewChoicesToTheSession)
     EXPECT_TRUE(settings.GetRepeat());
     EXPECT_FALSE(settings.GetFilter().GetJpg());
     EXPECT_TRUE(settings.GetFilter().GetBmp());
+}
+
+// The caption choice goes from the dialog to the settings file at the end of
+// the run, and comes back into the dialog at the next start.
+TEST_F(OptionCommand, TheCaptionChoiceRoundTripsThroughTheSettingsFile)
+{
+    const auto stored = [this] {
+        const TIniFile ini(dir.File("tavrin.ini"));
+        return ini.ReadString("View", "SlideCaption", "missing");
+    };
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        WhenModal<TciOptionView>([on](TciOptionView* d) {
+            EXPECT_EQ(d->chkSlideCaption->isChecked(), !on);
+            d->chkSlideCaption->setChecked(on);
+            QTest::mouseClick(d->btnOK, Qt::LeftButton);
+        });
+        Command(*window, "tbnOption")->trigger();
+        EXPECT_EQ(window->Session().Settings().GetSlideCaption(), on);
+        window.reset();
+        EXPECT_EQ(stored(), on ? "1" : "0");
+        window = std::make_unique<TciMain>(dir.File("tavrin"));
+        EXPECT_EQ(window->Session().Settings().GetSlideCaption(), on);
+    }
 }
 
 TEST_F(OptionCommand, CancelLeavesTheSettingsAsTheyWere)

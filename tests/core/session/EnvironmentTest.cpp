@@ -29,6 +29,7 @@ TEST(Environment, FirstRunTakesDefaultsAndWritesEveryKey)
         EXPECT_EQ(env.GetPicIndex(), -1);
         EXPECT_FALSE(env.GetRepeat());
         EXPECT_TRUE(env.GetAutoRotate());
+        EXPECT_FALSE(env.GetSlideCaption());
         EXPECT_TRUE(env.GetFilter().GetJpg());
         EXPECT_FALSE(env.GetFilter().GetBmp());
         struct stat st {};
@@ -40,7 +41,7 @@ TEST(Environment, FirstRunTakesDefaultsAndWritesEveryKey)
               "[View]\r\nScanPath=" +
                   dir.Path() +
                   "\r\nSlideDelay=3000\r\nSeguenceType=1\r\nSaveIndex=1\r\n"
-                  "PicIndex=-1\r\nPicPath=\r\nRepeat=0\r\nAutoRotate=1\r\n"
+                  "PicIndex=-1\r\nPicPath=\r\nRepeat=0\r\nAutoRotate=1\r\nSlideCaption=0\r\n"
                   "[File Filter]\r\nJPG=1\r\nBMP=0\r\n");
 }
 
@@ -171,14 +172,34 @@ TEST(Environment, AutoRotateJoinsAnOlderFileAndRoundTrips)
     }
     const std::string saved = ReadFileBytes(dir.File("tavrin.ini"));
     EXPECT_EQ(saved.rfind("[View]\r\nSlideDelay=20\r\nRepeat=1\r\n", 0), 0u) << saved;
-    EXPECT_NE(saved.find("PicIndex=-1\r\nPicPath=\r\nAutoRotate=0\r\n\r\n[File Filter]\r\nJPG=1\r\nBMP=1\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        saved.find(
+            "PicIndex=-1\r\nPicPath=\r\nAutoRotate=0\r\nSlideCaption=0\r\n\r\n[File Filter]\r\nJPG=1\r\nBMP=1\r\n"),
+        std::string::npos)
         << saved;
     TEnvironment again(dir.File("tavrin"));
     EXPECT_FALSE(again.GetAutoRotate());
     EXPECT_EQ(again.GetSlideDelay(), 20);
     EXPECT_TRUE(again.GetRepeat());
     EXPECT_TRUE(again.GetFilter().GetBmp());
+}
+
+// Captions in the slide show are off unless the file turns them on, and
+// stay as the person set them.
+TEST(Environment, SlideCaptionIsOffByDefaultAndRoundTrips)
+{
+    TempDir dir;
+    dir.Write("tavrin.ini", "[View]\r\nSlideDelay=20\r\n");
+    {
+        TEnvironment env(dir.File("tavrin"));
+        EXPECT_FALSE(env.GetSlideCaption());
+        env.SetSlideCaption(true);
+        env.Save();
+    }
+    EXPECT_NE(ReadFileBytes(dir.File("tavrin.ini")).find("SlideCaption=1\r\n"), std::string::npos);
+    EXPECT_TRUE(TEnvironment(dir.File("tavrin")).GetSlideCaption());
+    dir.Write("tavrin.ini", "[Form]\r\nSlideCaption=1\r\n");
+    EXPECT_FALSE(TEnvironment(dir.File("tavrin")).GetSlideCaption()) << "read from [View] only";
 }
 
 TEST(Environment, RefusedWriteRaisesAndLeavesTheFile)

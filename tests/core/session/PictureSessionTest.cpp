@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -421,6 +423,38 @@ TEST_F(PictureSession, TheSecondPictureOfASharedDiaryFileIsToldWhoseItIs)
     ASSERT_GE(words.size(), 2u);
     EXPECT_EQ(words[words.size() - 2], "Scaned");
     EXPECT_EQ(words.back(), firstEarlier ? note : QStringLiteral("photo.doc is also the diary of photo.jpeg"));
+}
+
+// The show stays longer on a picture only for the caption of the current
+// picture's own diary file, only with captions on and only while it runs.
+TEST_F(PictureSession, ACaptionHoldsTheShowOnlyForTheCurrentEntryWithCaptionsOn)
+{
+    Settings();
+    List({Jpeg("a.jpg", 40, 30), Jpeg("b.jpg", 40, 30)});
+    TPictureSession& s = Start();
+    auto* timer = s.findChild<QTimer*>(QStringLiteral("tmrSlide"));
+    ASSERT_NE(timer, nullptr);
+    QStringList words;
+    for (int i = 0; i < 50; ++i)
+        words.append(QStringLiteral("word"));
+    const QString entry = words.join(QLatin1Char(' '));  // 15 s to read
+
+    s.SetShow(true);
+    s.HoldForCaption(dir.File("a.doc"), entry);
+    EXPECT_EQ(timer->interval(), 3000) << "captions are off";
+
+    TEnvironment edited = s.Settings();
+    edited.SetSlideCaption(true);
+    s.ApplyOptions(edited);
+    s.HoldForCaption(dir.File("b.doc"), entry);
+    EXPECT_EQ(timer->interval(), 3000) << "another picture's entry";
+    s.HoldForCaption(dir.File("a.doc"), entry);
+    EXPECT_EQ(timer->interval(), 15000);
+    EXPECT_TRUE(timer->isActive());
+
+    s.SetShow(false);
+    s.HoldForCaption(dir.File("a.doc"), entry);
+    EXPECT_FALSE(timer->isActive());
 }
 
 TEST_F(PictureSession, CloseAndFinishWriteThePlaceTheIndexAndTheList)

@@ -100,6 +100,30 @@ TEST_F(SlideShowObject, ADelayOfNothingNeverTicksButStops)
     }
 }
 
+// A hold keeps the picture just shown for longer: the next tick comes after
+// the hold, the ones after it at the delay again; a show that never ticks
+// is not made to tick by a hold.
+TEST_F(SlideShowObject, AHoldLastsForOnePicture)
+{
+    Fill(3);
+    show.Start(3000);
+    show.Hold(15000);
+    EXPECT_EQ(show.Interval(), 15000);
+    EXPECT_TRUE(show.IsTicking());
+    Tick();
+    EXPECT_EQ(view.GetIndex(), 1);
+    EXPECT_EQ(show.Interval(), 3000);
+    EXPECT_TRUE(show.IsTicking());
+    EXPECT_EQ(show.Delay(), 3000);
+
+    show.Start(0);
+    show.Hold(15000);
+    EXPECT_FALSE(show.IsTicking());
+    show.Stop();
+    show.Hold(15000);
+    EXPECT_FALSE(show.IsTicking());
+}
+
 // A step of the user's at an end stops a running show; every start and stop
 // is announced, changed or not, so the window's buttons always follow.
 TEST_F(SlideShowObject, StepsAtAnEndStopTheShowAndEveryChangeIsAnnounced)
