@@ -342,15 +342,16 @@ private:
                           Qt::AlignRight | Qt::AlignVCenter, number);
         const double gap = metrics.horizontalAdvance(u' ');
         const double from = indent + textWidth + gap;
-        const double to = FPage.width() - numberWidth - gap;
-        if (to > from) {
-            QPen pen(QColor(0x80, 0x80, 0x80));
-            pen.setWidthF(FWriter->resolution() / 72.0 * 0.8);
-            pen.setStyle(Qt::DotLine);
-            FPainter.setPen(pen);
-            const double baseline = y + (height + metrics.ascent() - metrics.descent()) / 2;
-            FPainter.drawLine(QPointF(from, baseline), QPointF(to, baseline));
-        }
+        // Dots a few points apart on one grid, so that the leaders of all
+        // rows line up.
+        const double step = 4 * FWriter->resolution() / 72.0;
+        const double radius = 0.45 * FWriter->resolution() / 72.0;
+        const double baseline = y + (height + metrics.ascent() - metrics.descent()) / 2 - radius;
+        FPainter.setPen(Qt::NoPen);
+        FPainter.setBrush(QColor(0x60, 0x60, 0x60));
+        for (double x = std::floor((FPage.width() - numberWidth - gap) / step) * step; x > from; x -= step)
+            FPainter.drawEllipse(QPointF(x, baseline), radius, radius);
+        FPainter.setBrush(Qt::NoBrush);
     }
 
     void SetTop(QTextDocument& document, double used) const

@@ -202,11 +202,11 @@ public:
         long long visible = 0;
         for (const PdfBookmark& mark : outline)
             visible += 1 + (mark.open ? Visible(mark) : 0);
-        std::string dictionary = "<< /Type /Outlines";
+        std::string dictionary = " /Type /Outlines";
         if (firstChild != 0)
             dictionary += " /First " + Ref(firstChild) + " /Last " + Ref(lastChild) + " /Count " +
                           std::to_string(visible);
-        Put(root, dictionary + " >>");
+        Put(root, dictionary + " ");
         return root;
     }
 
@@ -236,7 +236,7 @@ private:
             const long long number = first + static_cast<long long>(i);
             if (mark.page < 0 || mark.page >= static_cast<int>(FPages.size()))
                 throw std::logic_error("A bookmark names a page the book does not have");
-            std::string dictionary = "<< /Title " + TextString(mark.title) + " /Parent " + Ref(parent);
+            std::string dictionary = " /Title " + TextString(mark.title) + " /Parent " + Ref(parent);
             if (i > 0)
                 dictionary += " /Prev " + Ref(number - 1);
             if (i + 1 < marks.size())
@@ -249,11 +249,12 @@ private:
                 dictionary += " /First " + Ref(firstChild) + " /Last " + Ref(lastChild) + " /Count " +
                               std::to_string(mark.open ? visible : -static_cast<long long>(mark.children.size()));
             }
-            Put(number, dictionary + " >>");
+            Put(number, dictionary + " ");
         }
         return {first, first + static_cast<long long>(marks.size()) - 1};
     }
 
+    // A dictionary's entries, without the brackets around them.
     void Put(long long number, std::string dictionary) { FObjects.emplace_back(number, std::move(dictionary)); }
 
     long long FNext;

@@ -7,6 +7,10 @@ namespace {
 constexpr const char* kForm = "Form";
 constexpr const char* kView = "View";
 constexpr const char* kFilter = "File Filter";
+constexpr const char* kExport = "Export";
+// The kind of book, as the file keeps it; anything else reads as a PDF.
+constexpr const char* kPdf = "PDF";
+constexpr const char* kHtml = "HTML";
 
 // The file keeps the slide show's direction as a number: 1 forwards, 2
 // backwards. Anything else reads as forwards.
@@ -58,6 +62,10 @@ void TEnvironment::Load()
 
     Filter.SetJpg(ini.ReadBool(kFilter, "JPG", true));
     Filter.SetBmp(ini.ReadBool(kFilter, "BMP", false));
+
+    FExportFolder = ini.ReadString(kExport, "Folder", "");
+    FExportHtml = ini.ReadString(kExport, "Format", kPdf) == kHtml;
+    FExportEntryPerPage = ini.ReadBool(kExport, "EntryPerPage", false);
 }
 
 void TEnvironment::Save()
@@ -89,6 +97,12 @@ void TEnvironment::Save()
 
     ini.WriteBool(kFilter, "JPG", Filter.GetJpg());
     ini.WriteBool(kFilter, "BMP", Filter.GetBmp());
+
+    if (FExportFolder.find_first_of("\r\n") != std::string::npos)
+        FExportFolder.clear();
+    ini.WriteString(kExport, "Folder", FExportFolder);
+    ini.WriteString(kExport, "Format", FExportHtml ? kHtml : kPdf);
+    ini.WriteBool(kExport, "EntryPerPage", FExportEntryPerPage);
     // One atomic write for every key: a refusal leaves the old file whole.
     ini.UpdateFile();
 }

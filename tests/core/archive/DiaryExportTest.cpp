@@ -127,11 +127,12 @@ std::vector<QSize> PdfPictureSizes(const std::string& path)
     return sizes;
 }
 
-// What a poppler tool prints for the file, and whatever it says on stderr.
+// What a PDF tool (poppler's, qpdf) prints for the file, and whatever it says
+// on stderr; it must end without an error or a warning.
 std::pair<std::string, std::string> Poppler(const QString& tool, QStringList arguments)
 {
     if (QStandardPaths::findExecutable(tool).isEmpty()) {
-        ADD_FAILURE() << tool.toStdString() << " is missing; scripts/setup.sh installs poppler-utils";
+        ADD_FAILURE() << tool.toStdString() << " is missing; scripts/setup.sh installs it";
         return {};
     }
     QProcess process;
@@ -302,6 +303,11 @@ TEST_F(DiaryExport, PdfIsABookWithTitleContentsPageNumbersAndBookmarks)
         const auto [info, complaints] = Poppler(QStringLiteral("pdfinfo"), {QString::fromStdString(target)});
         EXPECT_EQ(complaints, "");
         EXPECT_NE(info.find("Pages:           " + std::to_string(result.pages) + "\n"), std::string::npos) << info;
+        // Poppler forgives much; qpdf reads the update's objects strictly.
+        const auto [check, warnings] = Poppler(QStringLiteral("qpdf"), {QStringLiteral("--check"),
+                                                                        QString::fromStdString(target)});
+        EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+        EXPECT_EQ(warnings, "");
         const std::vector<std::string> pages = PdfPages(target);
         ASSERT_EQ(static_cast<int>(pages.size()), result.pages);
         // A title page and one page of contents.
