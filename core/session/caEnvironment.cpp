@@ -3,12 +3,16 @@
 #include "IniFile.h"
 #include "Paths.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 constexpr const char* kForm = "Form";
 constexpr const char* kView = "View";
 constexpr const char* kFilter = "File Filter";
 constexpr const char* kExport = "Export";
-// The kind of book, as the file keeps it; anything else reads as a PDF.
+// The kind of book, as the file keeps it (read in any case); anything else
+// reads as a PDF.
 constexpr const char* kPdf = "PDF";
 constexpr const char* kHtml = "HTML";
 
@@ -64,7 +68,9 @@ void TEnvironment::Load()
     Filter.SetBmp(ini.ReadBool(kFilter, "BMP", false));
 
     FExportFolder = ini.ReadString(kExport, "Folder", "");
-    FExportHtml = ini.ReadString(kExport, "Format", kPdf) == kHtml;
+    std::string format = ini.ReadString(kExport, "Format", kPdf);
+    std::transform(format.begin(), format.end(), format.begin(), [](unsigned char c) { return std::toupper(c); });
+    FExportHtml = format == kHtml;
     FExportEntryPerPage = ini.ReadBool(kExport, "EntryPerPage", false);
 }
 
