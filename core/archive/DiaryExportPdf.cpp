@@ -263,10 +263,13 @@ private:
                                   Tr("Contents"));
                 y = headingHeight;
             }
-            for (; next < rows.size() && y + rowHeight <= FPage.height(); ++next, y += rowHeight) {
+            // At least one row a page, however large the font.
+            const size_t first = next;
+            for (; next < rows.size() && (y + rowHeight <= FPage.height() || next == first); ++next, y += rowHeight) {
                 const Row& row = rows[next];
                 // A year at the foot of a page goes with its months.
-                if (row.year && y + rowHeight * 2 > FPage.height() && next + 1 < rows.size() && !rows[next + 1].year)
+                if (row.year && next != first && y + rowHeight * 2 > FPage.height() && next + 1 < rows.size() &&
+                    !rows[next + 1].year)
                     break;
                 ContentsRow(row.text, row.page, row.year ? yearFont : rowFont, row.year ? 0 : indent, y, rowHeight);
             }
