@@ -4,11 +4,20 @@
 #include "ErrorGuard.h"
 #include "FixedDialog.h"
 #include "MessageBox.h"
+#include "Paths.h"
 #include "UserDates.h"
 #include "caDiaryFile.h"
+#include "caEnvironment.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -96,6 +105,68 @@ void TciExportView::ExportFinished(const ExportResult& result)
     FResult = result;
     FRunning = false;
     done(result.outcome == ExportResult::Outcome::Written ? QDialog::Accepted : QDialog::Rejected);
+}
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("ExportDialog", text);
+}
+
+// Where Export Diary first looks: the user's documents, or the home folder
+// when there is no such folder.
+QString DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+}  // namespace
+
+std::optional<ExportChoice> AskExportTarget(QWidget* parent, const TEnvironment& settings)
+{
+    const QString pdfFilter = Tr("PDF book (*.pdf)");
+    const QString htmlFilter = Tr("HTML folder (*)");
+    QFileDialog dialog(parent, Tr("Export Diary"));
+    dialog.setObjectName(QStringLiteral("ExportDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the window asks, as Save Picture As does
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({pdfFilter, htmlFilter});
+    const QString last = QStringFromPath(settings.GetExportFolder());
+    dialog.setDirectory(!last.isEmpty() && QDir(last).exists() ? last : DocumentsFolder());
+    const bool html = settings.GetExportHtml();
+    dialog.selectNameFilter(html ? htmlFilter : pdfFilter);
+    dialog.selectFile(html ? QStringLiteral("Diary") : QStringLiteral("Diary.pdf"));
+
+    // Below the file type, across the dialog: the Qt dialog's own grid.
+    auto* entryPerPage = new QCheckBox(Tr("One entry per page"), &dialog);
+    entryPerPage->setObjectName(QStringLiteral("chkEntryPerPage"));
+    entryPerPage->setAccessibleName(entryPerPage->text());
+    entryPerPage->setToolTip(Tr("Start every entry on a new page, as a printed book of single days"));
+    entryPerPage->setChecked(settings.GetExportEntryPerPage());
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(entryPerPage, grid->rowCount(), 0, 1, grid->columnCount());
+
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    ExportChoice choice;
+    choice.format = dialog.selectedNameFilter() == htmlFilter ? TExportFormat::Html : TExportFormat::Pdf;
+    QString target = dialog.selectedFiles().constFirst();
+    if (choice.format == TExportFormat::Pdf && !target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        target += QStringLiteral(".pdf");
+    choice.target = PathFromQString(target);
+    choice.entryPerPage = entryPerPage->isChecked();
+    return choice;
+}
+
+void KeepExportChoice(TEnvironment& settings, const ExportChoice& choice)
+{
+    settings.SetExportFolder(PathFromQString(QFileInfo(QStringFromPath(choice.target)).absolutePath()));
+    settings.SetExportHtml(choice.format == TExportFormat::Html);
+    settings.SetExportEntryPerPage(choice.entryPerPage);
 }
 
 ExportOptions DefaultExportOptions(std::string target, TExportFormat format, bool autoRotate)

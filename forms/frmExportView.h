@@ -3,8 +3,11 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+class TEnvironment;
 
 class QLabel;
 class QProgressBar;
@@ -43,6 +46,21 @@ private:
     ExportResult FResult;
     bool FRunning = false;
 };
+
+// What Export Diary's file dialog was answered with.
+struct ExportChoice {
+    std::string target;  // the PDF file (".pdf" added when missing) or the HTML folder
+    TExportFormat format = TExportFormat::Pdf;
+    bool entryPerPage = false;
+};
+
+// Export Diary's file dialog: a PDF book or an HTML folder, and a box for
+// one entry a page. It opens where the last book went (else in the user's
+// documents), with the kind and the box as they were answered then; nothing
+// is written or asked beyond it. Empty when cancelled.
+std::optional<ExportChoice> AskExportTarget(QWidget* parent, const TEnvironment& settings);
+// Keeps the answer in settings, for the next time and the next run.
+void KeepExportChoice(TEnvironment& settings, const ExportChoice& choice);
 
 // The options of a book for the user's locale: long dates and the date
 // separator of its short date format, Letter paper where US measures are

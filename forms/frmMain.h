@@ -194,7 +194,6 @@ private:
     TciOptionView* FOptionView = nullptr;
     TciAboutView* FAboutView = nullptr;
     TciKeysView* FKeysView = nullptr;
-    QString FExportFolder;  // where the last book of this run went
     QColor FFontColor;
     // The diary panel's height: kept while the panel is hidden and while the
     // window is too low for it; changed only by dragging the splitter.

@@ -15,11 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <chrono>
@@ -30,18 +26,6 @@
 // picture list; these are its windows. The window never waits for the index,
 // except Export Diary, which needs every entry's date before it can put the
 // book in order.
-
-namespace {
-
-// Where Export Diary first looks: the user's documents, or the home folder
-// when there is no such folder.
-QString DocumentsFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
-}
-
-}  // namespace
 
 TciFindView& TciMain::FindView()
 {
@@ -99,50 +83,40 @@ void TciMain::ppmExportClick()
     });
 }
 
-// Asks where the book goes and in which form, then writes it with its
-// progress dialog. A folder chosen for HTML receives index.html and pictures/.
-// The dialog opens where the last book went, else in the user's documents,
-// never in the scan folder by itself: an HTML book there would put its
-// reduced pictures into the next scan, so that place is asked about.
+// Asks where the book goes, in which form and how laid out, then writes it
+// with its progress dialog. A folder chosen for HTML receives index.html and
+// pictures/. The dialog opens where the last book went (kept in the
+// settings), else in the user's documents, never in the scan folder by
+// itself: an HTML book there would put its reduced pictures into the next
+// scan, so that place is asked about.
 void TciMain::ExportBook(std::vector<FoundEntry> entries)
 {
     if (entries.empty()) {
         ShowStatusMessage(QStringLiteral("No diary entry to export"));
         return;
     }
-    const QString pdfFilter = QStringLiteral("PDF book (*.pdf)");
-    const QString htmlFilter = QStringLiteral("HTML folder (*)");
-    QFileDialog dialog(this, QStringLiteral("Export Diary"));
-    dialog.setObjectName(QStringLiteral("ExportDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the window asks, as Save Picture As does
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({pdfFilter, htmlFilter});
-    dialog.setDirectory(FExportFolder.isEmpty() ? DocumentsFolder() : FExportFolder);
-    dialog.selectFile(QStringLiteral("Diary.pdf"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::optional<ExportChoice> choice = AskExportTarget(this, FSession->Settings());
+    if (!choice)
         return;
-    const bool html = dialog.selectedNameFilter() == htmlFilter;
-    QString target = dialog.selectedFiles().constFirst();
-    if (!html && !target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        target += QStringLiteral(".pdf");
-    const std::string path = PathFromQString(target);
+    const bool html = choice->format == TExportFormat::Html;
     // A PDF replaces a file only when the user agrees; an HTML folder is
     // replaced only when it is empty or an earlier book (the exporter's rule).
-    if (!html && !ConfirmOverwrite(path))
+    if (!html && !ConfirmOverwrite(choice->target))
         return;
     const std::string scanFolder = FSession->Settings().GetScanPath();
-    if (html && LiesWithinFolder(path, scanFolder) &&
+    if (html && LiesWithinFolder(choice->target, scanFolder) &&
         MessageBox(QStringLiteral("The folder \"%1\" is inside the scan folder \"%2\": the next scan would list "
                                   "the book's pictures with your own. Export there anyway?")
-                       .arg(target, QStringFromPath(scanFolder)),
+                       .arg(QStringFromPath(choice->target), QStringFromPath(scanFolder)),
                    QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
         return;
-    FExportFolder = QFileInfo(target).absolutePath();
-    const ExportResult result =
-        RunExport(this, ExportEntriesOf(entries), path, html ? TExportFormat::Html : TExportFormat::Pdf,
-                  FSession->Settings().GetAutoRotate());
+    TEnvironment settings = FSession->Settings();
+    KeepExportChoice(settings, *choice);
+    FSession->ApplyOptions(settings);
+
+    ExportOptions options = DefaultExportOptions(choice->target, choice->format, settings.GetAutoRotate());
+    options.entryPerPage = choice->entryPerPage;
+    const ExportResult result = RunExport(this, ExportEntriesOf(entries), std::move(options));
     if (result.outcome == ExportResult::Outcome::Written)
         ShowStatusMessage(QStringLiteral("Exported %1 entries").arg(result.entries));
     else if (result.outcome == ExportResult::Outcome::Cancelled)

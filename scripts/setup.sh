@@ -12,9 +12,9 @@ packages=(
   libgtest-dev
   fonts-dejavu-core
   # Chinese glyphs in TrueType outlines, which Qt's PDF writer embeds as
-  # searchable text; and poppler's tools, with which the export tests read
-  # the PDF books back
-  fonts-droid-fallback poppler-utils
+  # searchable text; poppler's tools, with which the export tests read the
+  # PDF books back, and qpdf, which checks their structure strictly
+  fonts-droid-fallback poppler-utils qpdf
   xvfb xauth
   # the install test's validators, and the .deb's dependency scan
   desktop-file-utils appstream file

@@ -9,8 +9,10 @@
 #include "RtfReader.h"
 #include "caDiaryFile.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QMetaObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -238,15 +240,19 @@ private:
     bool FCommitted = false;
 };
 
+QDate ToQDate(std::chrono::year_month_day date)
+{
+    return QDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                 static_cast<int>(static_cast<unsigned>(date.day())));
+}
+
 // A weather the program has no word for adds nothing.
 QString Heading(const std::optional<std::chrono::year_month_day>& date, const std::optional<TWeather>& weather,
                 const QLocale& locale)
 {
     QString text = QStringLiteral("No date");
     if (date && date->ok()) {
-        const QDate day(static_cast<int>(date->year()), static_cast<int>(static_cast<unsigned>(date->month())),
-                        static_cast<int>(static_cast<unsigned>(date->day())));
-        text = locale.toString(day, QLocale::LongFormat);
+        text = locale.toString(ToQDate(*date), QLocale::LongFormat);
     }
     // Without a weather, one that has no name either.
     const std::string_view name = WeatherName(weather.value_or(WeatherFromStored(-1)));
@@ -264,6 +270,93 @@ QString ErrorText(const std::exception& error)
 }
 
 }  // namespace
+
+QString BookDate(std::chrono::year_month_day date, const QLocale& locale)
+{
+    // The long format without its day of the week, and without the comma or
+    // blank that joined it to the rest ("dddd, d MMMM yyyy", "yyyy年M月d日dddd").
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("dddd[,\\s]*")));
+    format = format.trimmed();
+    while (format.endsWith(u','))
+        format.chop(1);
+    return locale.toString(ToQDate(date), format);
+}
+
+bool TBookContents::Add(const BookEntry& entry, int page, double top)
+{
+    ++FEntries;
+    const std::string folder = DirectoryPart(entry.docPath);
+    if (!FFolder) {
+        FFolder = folder;
+    } else {
+        // The common part, cut back to a whole folder name.
+        size_t same = 0;
+        while (same < FFolder->size() && same < folder.size() && (*FFolder)[same] == folder[same])
+            ++same;
+        if (same < FFolder->size() || same < folder.size()) {
+            const size_t slash = FFolder->rfind('/', same == 0 ? 0 : same - 1);
+            FFolder->resize(slash == std::string::npos ? 0 : slash + 1);
+        }
+    }
+
+    const bool dated = entry.date && entry.date->ok();
+    if (dated) {
+        if (!FFirst || *entry.date < *FFirst)
+            FFirst = entry.date;
+        if (!FLast || *FLast < *entry.date)
+            FLast = entry.date;
+    }
+    const int year = dated ? static_cast<int>(entry.date->year()) : 0;
+    const unsigned month = dated ? static_cast<unsigned>(entry.date->month()) : 0;
+    const bool opens = FMonths.empty() || FMonths.back().year != year || FMonths.back().month != month;
+    if (opens) {
+        Month next{year, month, {}, {}};
+        const QString base = dated ? QStringLiteral("d%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10,
+                                                                                                       QLatin1Char('0'))
+                                   : QStringLiteral("undated");
+        int repeat = 1;
+        for (const Month& earlier : FMonths)
+            repeat += earlier.year == year && earlier.month == month;
+        next.anchor = repeat == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(repeat);
+        FMonths.push_back(std::move(next));
+    }
+    FMonths.back().entries.push_back(Mark{entry.heading, page, top});
+    return opens;
+}
+
+QString TBookContents::Folder() const
+{
+    std::string folder = FFolder.value_or(std::string());
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return QStringFromPath(folder);
+}
+
+QString TBookContents::DateRange(const QLocale& locale) const
+{
+    if (!FFirst)
+        return {};
+    if (*FFirst == *FLast)
+        return BookDate(*FFirst, locale);
+    return BookDate(*FFirst, locale) + QStringLiteral(" \u2013 ") + BookDate(*FLast, locale);
+}
+
+QString TBookContents::Count() const
+{
+    return QCoreApplication::translate("DiaryExport", "%n entries", nullptr, FEntries);
+}
+
+QString TBookContents::YearName(const Month& month)
+{
+    return month.month == 0 ? QCoreApplication::translate("DiaryExport", "No date") : QString::number(month.year);
+}
+
+QString TBookContents::MonthName(const Month& month, const QLocale& locale)
+{
+    return month.month == 0 ? QCoreApplication::translate("DiaryExport", "No date")
+                            : locale.standaloneMonthName(static_cast<int>(month.month));
+}
 
 std::vector<ExportEntry> ExportEntriesOf(const std::vector<FoundEntry>& found)
 {
@@ -346,6 +439,7 @@ std::optional<QImage> BookEntry::Picture(QSize size)
 BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
 {
     BookEntry book;
+    book.docPath = entry.docPath;
     std::optional<std::chrono::year_month_day> date = entry.date;
     std::optional<TWeather> weather = entry.weather;
 
@@ -392,6 +486,7 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
         book.textNote = QStringLiteral("The text could not be read: %1").arg(ErrorText(error));
     }
     book.heading = Heading(date, weather, options.locale);
+    book.date = date;
 
     if (!entry.picturePath.empty()) {
         try {

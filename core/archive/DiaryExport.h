@@ -19,9 +19,12 @@
 // "Export Diary…": the diary entries written as one book, either a PDF file
 // or an HTML folder (index.html and a pictures/ folder of reduced JPEGs).
 // Each entry becomes a heading (its date written long and its weather), its
-// picture scaled to the page's width and its text with the formatting it was
-// saved with. Entries are read one at a time when their turn comes, so memory
-// stays flat however long the book is. The book is written under a temporary
+// picture (never larger than its natural size) and its text with the
+// formatting it was saved with. The book opens with a title page (the folder,
+// the dates, the number of entries) and a contents list by year and month;
+// the PDF numbers its pages and carries the contents as bookmarks as well.
+// Entries are read one at a time when their turn comes, so memory stays flat
+// however long the book is. The book is written under a temporary
 // name beside the target and renamed into place at the end: a cancelled or
 // failed export leaves no half-written book and any earlier book untouched.
 
@@ -61,6 +64,9 @@ struct ExportOptions {
     QFont bodyFont;  // for text that names no font of its own
     QPageSize pageSize{QPageSize::A4};
     QString title = QStringLiteral("Diary");
+    // Every entry starts on a page of its own (in the HTML book, when
+    // printed); otherwise an entry follows the one before it on its page.
+    bool entryPerPage = false;
 };
 
 struct ExportResult {
@@ -85,6 +91,10 @@ inline constexpr std::int64_t kMaxExportedDiarySize = 16ll << 20;
 // The resolution of the pictures in a PDF book: sharp in print and on screen,
 // and a tenth of the size of a camera's full picture.
 inline constexpr int kPdfPictureDpi = 150;
+// A picture's natural size in a PDF book: one pixel a point (72 dpi), the
+// size a screen shows it at. Files rarely state a resolution that means
+// anything (cameras write 72 or 300 whatever the lens saw), so none is read.
+inline constexpr double kPdfPointsPerPicturePixel = 1.0;
 // The long side of the pictures of an HTML book, and their JPEG quality.
 inline constexpr int kHtmlPictureSize = 1600;
 inline constexpr int kHtmlPictureQuality = 85;

@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "Paths.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageWriter>
 
@@ -100,9 +101,16 @@ QString SafeStem(const std::string& picturePath)
     return stem;
 }
 
-// The HTML book: index.html, written entry by entry as the entries come,
-// and one reduced JPEG per picture in pictures/, named after the entry's
-// place in the book and its picture's name.
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("DiaryExport", text);
+}
+
+// The HTML book: index.html, and one reduced JPEG per picture in pictures/,
+// named after the entry's place in the book and its picture's name. The
+// entries are written as they come into a file of their own, since the
+// contents in front of them is known only at the end; index.html is then
+// put together from the head, the contents and that file.
 class THtmlBook final : public TBookWriter {
 public:
     THtmlBook(const std::string& folder, const ExportOptions& options, int entryCount)
@@ -112,30 +120,17 @@ public:
     {
         if (!MakeFolder(FFolder + "/pictures", 0777))
             Fail(QString::fromLocal8Bit(std::strerror(errno)));
-        FFile.setFileName(QStringFromPath(FFolder + "/index.html"));
-        if (!FFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            Fail(FFile.errorString());
-        const QString title = Escaped(options.title);
-        // Raw text inside <style>: CssString leaves no character there that
-        // HTML would read.
-        QString bodyFont;
-        if (!options.bodyFont.family().isEmpty())
-            bodyFont = CssString(options.bodyFont.family()) + u',';
-        Write(QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n"
-                             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                             "<meta name=\"generator\" content=\"Tavrin\">\n<title>%2</title>\n<style>\n"
-                             "body{max-width:50em;margin:2em auto;padding:0 1em;font-family:%3serif;"
-                             "background:#fff;color:#000}\n"
-                             "section{margin:0 0 3em}\nh2{font-size:1.5em;margin:0 0 .5em}\n"
-                             "figure{margin:0 0 1em;text-align:center}\nimg{max-width:100%;height:auto}\n"
-                             "p{margin:0;white-space:pre-wrap}\np.note{font-style:italic;color:#8b0000;margin:.5em 0}\n"
-                             "</style>\n</head>\n<body>\n<h1>%2</h1>\n")
-                  .arg(Escaped(options.locale.bcp47Name()), title, bodyFont));
+        FSections.setFileName(QStringFromPath(FFolder + "/.sections"));
+        if (!FSections.open(QIODevice::ReadWrite | QIODevice::Truncate))
+            Fail(FSections.errorString());
     }
 
     bool Add(BookEntry& entry, int number, const ExportCancelled& /*cancelled*/) override
     {
-        QString html = QStringLiteral("<section>\n<h2>%1</h2>\n").arg(Escaped(entry.heading));
+        QString html = FContents.Add(entry)
+                           ? QStringLiteral("<section id=\"%1\">\n").arg(FContents.Months().back().anchor)
+                           : QStringLiteral("<section>\n");
+        html += QStringLiteral("<h2>%1</h2>\n").arg(Escaped(entry.heading));
         const auto note = [&html](const QString& text) {
             html += QStringLiteral("<p class=\"note\">%1</p>\n").arg(Escaped(text));
         };
@@ -171,21 +166,36 @@ public:
             html += paragraph.PlainText().empty() ? QStringLiteral("<br></p>\n") : QStringLiteral("</p>\n");
         }
         html += QStringLiteral("</section>\n");
-        Write(html);
-        ++FAdded;
+        Write(FSections, html);
         return true;
     }
 
     void Finish() override
     {
-        if (FAdded == 0)
-            Write(QStringLiteral("<p>This book has no entries.</p>\n"));
-        Write(QStringLiteral("</body>\n</html>\n"));
-        if (!FFile.flush())
-            Fail(FFile.errorString());
-        FFile.close();
-        if (FFile.error() != QFileDevice::NoError)
-            Fail(FFile.errorString());
+        QFile index(QStringFromPath(FFolder + "/index.html"));
+        if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            Fail(index.errorString());
+        Write(index, Head() + Front());
+        if (FContents.Entries() == 0)
+            Write(index, QStringLiteral("<p>This book has no entries.</p>\n"));
+        // The entries, copied a piece at a time: the book may be long.
+        if (!FSections.flush() || !FSections.seek(0))
+            Fail(FSections.errorString());
+        QByteArray piece;
+        while (!(piece = FSections.read(1 << 16)).isEmpty()) {
+            if (index.write(piece) != piece.size())
+                Fail(index.errorString());
+        }
+        if (FSections.error() != QFileDevice::NoError)
+            Fail(FSections.errorString());
+        FSections.close();
+        FSections.remove();
+        Write(index, QStringLiteral("</body>\n</html>\n"));
+        if (!index.flush())
+            Fail(index.errorString());
+        index.close();
+        if (index.error() != QFileDevice::NoError)
+            Fail(index.errorString());
     }
 
 private:
@@ -194,18 +204,101 @@ private:
         throw Exception("Cannot create file \"" + FOptions.target + "\". " + reason.toStdString());
     }
 
-    void Write(const QString& text)
+    void Write(QFile& file, const QString& text) const
     {
         const QByteArray bytes = text.toUtf8();
-        if (FFile.write(bytes) != bytes.size())
-            Fail(FFile.errorString());
+        if (file.write(bytes) != bytes.size())
+            Fail(file.errorString());
+    }
+
+    // The document's head with its style sheets, for the screen and for
+    // print: printed, the title and the contents have pages of their own,
+    // a heading stays with what follows it, a picture is never cut and
+    // links read as the text around them.
+    QString Head() const
+    {
+        // Raw text inside <style>: CssString leaves no character there that
+        // HTML would read.
+        QString bodyFont;
+        if (!FOptions.bodyFont.family().isEmpty())
+            bodyFont = CssString(FOptions.bodyFont.family()) + u',';
+        return QStringLiteral(
+                   "<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n"
+                   "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                   "<meta name=\"generator\" content=\"Tavrin\">\n<title>%2</title>\n<style>\n"
+                   "body{max-width:50em;margin:2em auto;padding:0 1em;font-family:%3serif;"
+                   "background:#fff;color:#000}\n"
+                   "header.title{text-align:center;margin:0 0 3em}\nheader.title p{margin:.3em 0}\n"
+                   "header.title p.folder{color:#555;font-size:.9em;overflow-wrap:anywhere}\n"
+                   "nav.contents{margin:0 0 3em}\nnav.contents ul{list-style:none;padding-left:0}\n"
+                   "nav.contents ul ul{padding-left:1.5em;margin:.2em 0 .6em}\n"
+                   "section{margin:0 0 3em}\nh2{font-size:1.5em;margin:0 0 .5em}\n"
+                   "figure{margin:0 0 1em;text-align:center}\nimg{max-width:100%;height:auto}\n"
+                   "p{margin:0;white-space:pre-wrap}\np.note{font-style:italic;color:#8b0000;margin:.5em 0}\n"
+                   "@media print{\n"
+                   "body{max-width:none;margin:0;padding:0}\n"
+                   "a{color:inherit;text-decoration:none}\n"
+                   "header.title{margin-top:30vh}\n"
+                   "header.title,nav.contents{break-after:page;page-break-after:always}\n"
+                   "h2{break-after:avoid;page-break-after:avoid}\n"
+                   "figure,img{break-inside:avoid;page-break-inside:avoid}\n"
+                   "img{max-width:100%}\n%4"
+                   "}\n"
+                   "</style>\n</head>\n<body>\n")
+            .arg(Escaped(FOptions.locale.bcp47Name()), Escaped(FOptions.title), bodyFont,
+                 FOptions.entryPerPage ? QStringLiteral("section+section{break-before:page;page-break-before:always}\n")
+                                       : QString());
+    }
+
+    // The title, the dates, the number of entries and the folder, then the
+    // contents: each year and its months, linked to their first entries.
+    QString Front() const
+    {
+        QString html = QStringLiteral("<header class=\"title\">\n<h1>%1</h1>\n").arg(Escaped(FOptions.title));
+        const auto line = [&](const char* kind, const QString& text) {
+            if (!text.isEmpty())
+                html += QStringLiteral("<p class=\"%1\">%2</p>\n").arg(QLatin1String(kind), Escaped(text));
+        };
+        line("dates", FContents.DateRange(FOptions.locale));
+        line("count", FContents.Count());
+        line("folder", FContents.Folder());
+        html += QStringLiteral("</header>\n");
+        if (FContents.Entries() == 0)
+            return html;
+
+        html += QStringLiteral("<nav class=\"contents\">\n<h2>%1</h2>\n<ul>\n").arg(Escaped(Tr("Contents")));
+        const std::vector<TBookContents::Month>& months = FContents.Months();
+        for (size_t i = 0; i < months.size(); ++i) {
+            const TBookContents::Month& month = months[i];
+            const auto link = [&month](const QString& text) {
+                return QStringLiteral("<a href=\"#%1\">%2</a>").arg(month.anchor, Escaped(text));
+            };
+            const bool opensYear = i == 0 || months[i - 1].year != month.year || month.month == 0 ||
+                                   months[i - 1].month == 0;
+            if (opensYear) {
+                if (i > 0)
+                    html += months[i - 1].month == 0 ? QStringLiteral("</li>\n") : QStringLiteral("</ul></li>\n");
+                html += QStringLiteral("<li>") + link(TBookContents::YearName(month));
+                if (month.month == 0) {
+                    html += QStringLiteral(" (%1)").arg(month.entries.size());
+                    continue;
+                }
+                html += QStringLiteral("\n<ul>\n");
+            }
+            html += QStringLiteral("<li>%1 (%2)</li>\n")
+                        .arg(link(TBookContents::MonthName(month, FOptions.locale)))
+                        .arg(month.entries.size());
+        }
+        html += months.back().month == 0 ? QStringLiteral("</li>\n") : QStringLiteral("</ul></li>\n");
+        html += QStringLiteral("</ul>\n</nav>\n");
+        return html;
     }
 
     std::string FFolder;
     const ExportOptions& FOptions;
     int FDigits;
-    QFile FFile;
-    int FAdded = 0;
+    QFile FSections;
+    TBookContents FContents;
 };
 
 }  // namespace

@@ -3,10 +3,18 @@
 #include "IniFile.h"
 #include "Paths.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 constexpr const char* kForm = "Form";
 constexpr const char* kView = "View";
 constexpr const char* kFilter = "File Filter";
+constexpr const char* kExport = "Export";
+// The kind of book, as the file keeps it (read in any case); anything else
+// reads as a PDF.
+constexpr const char* kPdf = "PDF";
+constexpr const char* kHtml = "HTML";
 
 // The file keeps the slide show's direction as a number: 1 forwards, 2
 // backwards. Anything else reads as forwards.
@@ -59,6 +67,12 @@ void TEnvironment::Load()
 
     Filter.SetJpg(ini.ReadBool(kFilter, "JPG", true));
     Filter.SetBmp(ini.ReadBool(kFilter, "BMP", false));
+
+    FExportFolder = ini.ReadString(kExport, "Folder", "");
+    std::string format = ini.ReadString(kExport, "Format", kPdf);
+    std::transform(format.begin(), format.end(), format.begin(), [](unsigned char c) { return std::toupper(c); });
+    FExportHtml = format == kHtml;
+    FExportEntryPerPage = ini.ReadBool(kExport, "EntryPerPage", false);
 }
 
 void TEnvironment::Save()
@@ -91,6 +105,12 @@ void TEnvironment::Save()
 
     ini.WriteBool(kFilter, "JPG", Filter.GetJpg());
     ini.WriteBool(kFilter, "BMP", Filter.GetBmp());
+
+    if (FExportFolder.find_first_of("\r\n") != std::string::npos)
+        FExportFolder.clear();
+    ini.WriteString(kExport, "Folder", FExportFolder);
+    ini.WriteString(kExport, "Format", FExportHtml ? kHtml : kPdf);
+    ini.WriteBool(kExport, "EntryPerPage", FExportEntryPerPage);
     // One atomic write for every key: a refusal leaves the old file whole.
     ini.UpdateFile();
 }

@@ -67,6 +67,14 @@ public:
     void SetSlideCaption(bool v) { FSlideCaption = v; }
     std::string GetScanPath() const { return ScanPath; }
     void SetScanPath(std::string v) { ScanPath = std::move(v); }
+    // Export Diary's last answers: the folder the book went to (empty: none
+    // yet), an HTML folder rather than a PDF file, one entry a page.
+    const std::string& GetExportFolder() const { return FExportFolder; }
+    void SetExportFolder(std::string v) { FExportFolder = std::move(v); }
+    bool GetExportHtml() const { return FExportHtml; }
+    void SetExportHtml(bool v) { FExportHtml = v; }
+    bool GetExportEntryPerPage() const { return FExportEntryPerPage; }
+    void SetExportEntryPerPage(bool v) { FExportEntryPerPage = v; }
     TScanFilter& GetFilter() { return Filter; }
     const TScanFilter& GetFilter() const { return Filter; }
     const std::string& GetIniPath() const { return IniPath; }
@@ -86,6 +94,9 @@ private:
     bool Repeat = false;
     bool FAutoRotate = true;
     bool FSlideCaption = false;
+    std::string FExportFolder;
+    bool FExportHtml = false;
+    bool FExportEntryPerPage = false;
     TScanFilter Filter;
     std::string ScanPath;
     std::string IniPath;

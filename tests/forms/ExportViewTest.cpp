@@ -2,9 +2,13 @@
 #include "ModalDriver.h"
 #include "TempDir.h"
 #include "caDiaryFile.h"
+#include "caEnvironment.h"
 #include "frmExportView.h"
 
 #include <QAccessible>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -137,6 +141,68 @@ TEST_F(ExportView, AFailedExportReportsItsErrorInTheErrorBox)
     EXPECT_EQ(box.text, "Cannot create file \"/proc/self/book.pdf\". Permission denied.");
     EXPECT_EQ(box.caption, "Tavrin");
     EXPECT_EQ(box.flags, MessageBoxFlag::Ok | MessageBoxFlag::IconStop);
+}
+
+// The file dialog opens where the last book went, with the kind of book and
+// the one-entry-a-page box as they were answered; the answers outlast the
+// run through the settings file. The first time, it opens in the documents.
+TEST_F(ExportView, TheFileDialogRemembersFolderKindAndLayout)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(dir.Path()));
+    const std::string documents = dir.MakeDir("Documents");
+    const std::string books = dir.MakeDir("books");
+    const std::string ini = dir.File("tavrin.ini");
+    TEnvironment settings(ini, dir.Path());
+
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->directory().absolutePath().toStdString(), documents);
+        EXPECT_EQ(d->selectedNameFilter(), "PDF book (*.pdf)");
+        auto* box = d->findChild<QCheckBox*>("chkEntryPerPage");
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), "One entry per page");
+        d->selectNameFilter("HTML folder (*)");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        d->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(books + "/Book"));
+        static_cast<QDialog*>(d)->accept();
+    });
+    const std::optional<ExportChoice> choice = AskExportTarget(nullptr, settings);
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->target, books + "/Book");
+    EXPECT_EQ(choice->format, TExportFormat::Html);
+    EXPECT_TRUE(choice->entryPerPage);
+    KeepExportChoice(settings, *choice);
+    settings.Save();
+
+    const TEnvironment nextRun(ini, dir.Path());
+    for (const TEnvironment* opened : {static_cast<const TEnvironment*>(&settings), &nextRun}) {
+        WhenModal<QFileDialog>([&](QFileDialog* d) {
+            EXPECT_EQ(d->directory().absolutePath().toStdString(), books);
+            EXPECT_EQ(d->selectedNameFilter(), "HTML folder (*)");
+            EXPECT_TRUE(d->findChild<QCheckBox*>("chkEntryPerPage")->isChecked());
+            d->reject();
+        });
+        EXPECT_FALSE(AskExportTarget(nullptr, *opened).has_value());
+    }
+
+    // A PDF named without its extension gets it; the box's answer is kept as given.
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        d->selectNameFilter("PDF book (*.pdf)");
+        auto* box = d->findChild<QCheckBox*>("chkEntryPerPage");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        d->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(documents + "/Year"));
+        static_cast<QDialog*>(d)->accept();
+    });
+    const std::optional<ExportChoice> pdf = AskExportTarget(nullptr, nextRun);
+    ASSERT_TRUE(pdf.has_value());
+    EXPECT_EQ(pdf->target, documents + "/Year.pdf");
+    EXPECT_EQ(pdf->format, TExportFormat::Pdf);
+    EXPECT_FALSE(pdf->entryPerPage);
+    qputenv("HOME", home);
 }
 
 }  // namespace

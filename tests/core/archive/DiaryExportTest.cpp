@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QThread>
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 #include <sys/stat.h>
@@ -125,6 +127,73 @@ std::vector<QSize> PdfPictureSizes(const std::string& path)
     return sizes;
 }
 
+// What a PDF tool (poppler's, qpdf) prints for the file, and whatever it says
+// on stderr; it must end without an error or a warning.
+std::pair<std::string, std::string> Poppler(const QString& tool, QStringList arguments)
+{
+    if (QStandardPaths::findExecutable(tool).isEmpty()) {
+        ADD_FAILURE() << tool.toStdString() << " is missing; scripts/setup.sh installs it";
+        return {};
+    }
+    QProcess process;
+    process.start(tool, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return {process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+}
+
+// The text of each page, as laid out on it.
+std::vector<std::string> PdfPages(const std::string& path)
+{
+    const std::string text =
+        Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                              QString::fromStdString(path), QStringLiteral("-")})
+            .first;
+    std::vector<std::string> pages;
+    size_t from = 0;
+    for (size_t feed; (feed = text.find('\f', from)) != std::string::npos; from = feed + 1)
+        pages.push_back(text.substr(from, feed - from));
+    return pages;
+}
+
+// The last line of a page that holds anything: where its number stands.
+std::string LastLine(const std::string& page)
+{
+    const QStringList lines = QString::fromStdString(page).split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (!lines[i].trimmed().isEmpty())
+            return lines[i].trimmed().toStdString();
+    }
+    return {};
+}
+
+// The PDF's bookmarks as poppler reads them: title, page (from 1) and depth.
+struct Bookmark {
+    std::string title;
+    int page;
+    int depth;
+};
+std::vector<Bookmark> PdfOutline(const std::string& path)
+{
+    const std::string xml = Poppler(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"),
+                                                                  QStringLiteral("-stdout"), QStringLiteral("-q"),
+                                                                  QString::fromStdString(path)})
+                                .first;
+    std::vector<Bookmark> marks;
+    int depth = 0;
+    static const QRegularExpression token(QStringLiteral(R"re(<outline>|</outline>|<item page="(\d+)">([^<]*)</item>)re"));
+    for (auto it = token.globalMatch(QString::fromStdString(xml)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(0) == QLatin1String("<outline>"))
+            ++depth;
+        else if (match.captured(0) == QLatin1String("</outline>"))
+            --depth;
+        else
+            marks.push_back({match.captured(2).toStdString(), match.captured(1).toInt(), depth});
+    }
+    return marks;
+}
+
 // Every needle found in the text, each after the one before it.
 void ExpectInOrder(const std::string& text, const std::vector<std::string>& needles)
 {
@@ -202,6 +271,170 @@ TEST_F(DiaryExport, LongEntriesBreakAcrossPagesAndShortOnesShareAPage)
     const std::string text = PdfText(target);
     ExpectInOrder(
         text, {"Line 0 of a long day.", "Line 399 of a long day.", "Wednesday, 2 June 2004", "Monday, 7 June 2004"});
+}
+
+// A hundred short entries from 20 November 2003 to 27 February 2004, one a day.
+std::vector<ExportEntry> HundredDays(const std::function<ExportEntry(const std::string&, year_month_day)>& entry)
+{
+    std::vector<ExportEntry> entries;
+    for (int i = 0; i < 100; ++i)
+        entries.push_back(entry("day" + std::to_string(i), year_month_day{sys_days{Day(2003, 11, 20)} + days{i}}));
+    return entries;
+}
+
+// The book as a person opens it: a title page, the contents by year and
+// month with the pages of the entries, the entries flowing from page to
+// page under numbers from 1, and bookmarks that lead where the contents
+// says. With one entry a page, each of the hundred has its page.
+TEST_F(DiaryExport, PdfIsABookWithTitleContentsPageNumbersAndBookmarks)
+{
+    const std::vector<ExportEntry> entries = HundredDays([this](const std::string& name, year_month_day date) {
+        return Entry(name, date, TWeather::Sun, Plain("A short day by the sea."));
+    });
+    for (const bool entryPerPage : {false, true}) {
+        SCOPED_TRACE(entryPerPage ? "one entry a page" : "flowing");
+        const std::string target = dir.File("book.pdf");
+        ExportOptions options = Options(TExportFormat::Pdf, target);
+        options.entryPerPage = entryPerPage;
+        const ExportResult result = ExportDiary(entries, options);
+        ASSERT_EQ(result.outcome, ExportResult::Outcome::Written) << result.error;
+
+        // The file is whole for a strict reader, and as long as the result says.
+        const auto [info, complaints] = Poppler(QStringLiteral("pdfinfo"), {QString::fromStdString(target)});
+        EXPECT_EQ(complaints, "");
+        EXPECT_NE(info.find("Pages:           " + std::to_string(result.pages) + "\n"), std::string::npos) << info;
+        // Poppler forgives much; qpdf reads the update's objects strictly.
+        const auto [check, warnings] = Poppler(QStringLiteral("qpdf"), {QStringLiteral("--check"),
+                                                                        QString::fromStdString(target)});
+        EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+        EXPECT_EQ(warnings, "");
+        const std::vector<std::string> pages = PdfPages(target);
+        ASSERT_EQ(static_cast<int>(pages.size()), result.pages);
+        // A title page and one page of contents.
+        const int front = 2;
+        if (entryPerPage)
+            EXPECT_EQ(result.pages, front + 100);
+        else
+            EXPECT_LE(result.pages, front + 20);
+
+        ExpectInOrder(pages[0], {"Diary", "20 November 2003 – 27 February 2004", "100 entries", dir.Path()});
+        EXPECT_EQ(pages[0].find("Thursday"), std::string::npos);  // no page number, no entry
+        ExpectInOrder(pages[1], {"Contents", "2003", "November", "December", "2004", "January", "February"});
+        EXPECT_EQ(LastLine(pages[1]), "ii");
+        for (int page = front; page < result.pages; ++page)
+            EXPECT_EQ(LastLine(pages[static_cast<size_t>(page)]), std::to_string(page - front + 1)) << "page " << page;
+
+        // The contents' page for each month, and the bookmarks' pages, both
+        // lead to the page where the month's first entry starts.
+        const std::map<std::string, std::string> firstDays = {{"November", "Thursday, 20 November 2003"},
+                                                              {"December", "Monday, 1 December 2003"},
+                                                              {"January", "Thursday, 1 January 2004"},
+                                                              {"February", "Sunday, 1 February 2004"}};
+        const std::vector<Bookmark> outline = PdfOutline(target);
+        for (const auto& [month, heading] : firstDays) {
+            SCOPED_TRACE(month);
+            QRegularExpressionMatch row =
+                QRegularExpression(QString::fromStdString(month) + QStringLiteral(R"(\s+(\d+)\s*$)"),
+                                   QRegularExpression::MultilineOption)
+                    .match(QString::fromStdString(pages[1]));
+            ASSERT_TRUE(row.hasMatch()) << pages[1];
+            const int printed = row.captured(1).toInt();
+            ASSERT_GE(printed, 1);
+            ASSERT_LE(front + printed, result.pages);
+            EXPECT_NE(pages[static_cast<size_t>(front + printed - 1)].find(heading), std::string::npos);
+            const auto mark = std::find_if(outline.begin(), outline.end(),
+                                           [&](const Bookmark& b) { return b.title == month && b.depth == 2; });
+            ASSERT_NE(mark, outline.end());
+            EXPECT_EQ(mark->page, front + printed);
+        }
+        // Years over months over entries, and the contents first.
+        ASSERT_FALSE(outline.empty());
+        EXPECT_EQ(outline.front().title, "Contents");
+        EXPECT_EQ(outline.front().page, 2);
+        std::vector<std::string> years;
+        int entryMarks = 0;
+        for (const Bookmark& mark : outline) {
+            if (mark.depth == 1 && mark.title != "Contents")
+                years.push_back(mark.title);
+            entryMarks += mark.depth == 3;
+        }
+        EXPECT_EQ(years, (std::vector<std::string>{"2003", "2004"}));
+        EXPECT_EQ(entryMarks, 100);
+    }
+}
+
+// A picture smaller than the page keeps its size, one pixel a point, and a
+// larger one is reduced with its proportion; neither is ever enlarged.
+TEST_F(DiaryExport, PdfPicturesKeepTheirNaturalSizeAndProportion)
+{
+    const std::vector<ExportEntry> entries = {
+        Entry("small", Day(2005, 3, 1), TWeather::Sun, Plain("Small."), PhotoLike(200, 150)),
+        Entry("tall", Day(2005, 3, 2), TWeather::Sun, Plain("Tall."), PhotoLike(300, 1500)),
+    };
+    const std::string target = dir.File("book.pdf");
+    ASSERT_EQ(ExportDiary(entries, Options(TExportFormat::Pdf, target)).outcome, ExportResult::Outcome::Written);
+
+    // pdfimages -list gives the resolution each picture is drawn at.
+    const std::string list = Poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"),
+                                                                   QString::fromStdString(target)})
+                                 .first;
+    std::vector<std::pair<int, int>> ppi;
+    for (const QString& line : QString::fromStdString(list).split(u'\n')) {
+        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        if (fields.size() > 13 && fields[2] == QLatin1String("image"))
+            ppi.emplace_back(fields[12].toInt(), fields[13].toInt());
+    }
+    ASSERT_EQ(ppi.size(), 2u) << list;
+    EXPECT_EQ(ppi[0], std::make_pair(72, 72)) << "the small picture is drawn at one pixel a point";
+    // The tall one fits a share of the page's height: more pixels a point,
+    // the same across as down.
+    EXPECT_GT(ppi[1].first, 72);
+    EXPECT_NEAR(ppi[1].first, ppi[1].second, 1);
+}
+
+// The HTML book's contents lists each year and month and links to the
+// first entry of each; printed, the front and each entry (when asked) have
+// pages of their own and links read as text.
+TEST_F(DiaryExport, HtmlHasContentsLinkedToTheMonthsAndAPrintStyleSheet)
+{
+    std::vector<ExportEntry> entries = HundredDays([this](const std::string& name, year_month_day date) {
+        return Entry(name, date, TWeather::Rain, Plain("Rain & <wind>."));
+    });
+    entries.push_back(RawEntry("undated", "Just text"));
+    for (const bool entryPerPage : {false, true}) {
+        const std::string folder = dir.File(entryPerPage ? "paged" : "book");
+        ExportOptions options = Options(TExportFormat::Html, folder);
+        options.entryPerPage = entryPerPage;
+        ASSERT_EQ(ExportDiary(entries, options).outcome, ExportResult::Outcome::Written);
+        const std::string html = ReadFileBytes(folder + "/index.html");
+
+        ExpectInOrder(html, {"<h1>Diary</h1>", "20 November 2003 – 27 February 2004", "101 entries",
+                             "<nav class=\"contents\">", "<a href=\"#d2003-11\">2003</a>",
+                             "<li><a href=\"#d2003-11\">November</a> (11)</li>",
+                             "<li><a href=\"#d2003-12\">December</a> (31)</li>", "<a href=\"#d2004-01\">2004</a>",
+                             "<li><a href=\"#d2004-02\">February</a> (27)</li>", "<a href=\"#undated\">No date</a> (1)",
+                             "</nav>", "<section id=\"d2003-11\">\n<h2>Thursday, 20 November 2003 – Rain</h2>",
+                             "<section id=\"d2003-12\">\n<h2>Monday, 1 December 2003 – Rain</h2>",
+                             "<section id=\"undated\">\n<h2>No date</h2>", "</body>"});
+        // Every link has its target, once.
+        const QString text = QString::fromStdString(html);
+        static const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
+        int links = 0;
+        for (auto it = link.globalMatch(text); it.hasNext(); ++links) {
+            const QString anchor = it.next().captured(1);
+            EXPECT_EQ(text.count(QStringLiteral("id=\"%1\"").arg(anchor)), 1) << anchor.toStdString();
+        }
+        EXPECT_EQ(links, 4 + 2 + 1);
+        EXPECT_EQ(text.count(QStringLiteral("<section")), 101);
+        EXPECT_NE(html.find("Rain &amp; &lt;wind&gt;."), std::string::npos);
+
+        const std::string print = html.substr(html.find("@media print{"));
+        for (const char* rule : {"a{color:inherit;text-decoration:none}", "img{max-width:100%}",
+                                 "header.title,nav.contents{break-after:page", "figure,img{break-inside:avoid"})
+            EXPECT_NE(print.find(rule), std::string::npos) << rule;
+        EXPECT_EQ(print.find("section+section{break-before:page") != std::string::npos, entryPerPage);
+        EXPECT_FALSE(fs::exists(folder + "/.sections"));
+    }
 }
 
 TEST_F(DiaryExport, PicturesAreReducedToTheBooksSizeAndTurnedUpright)

@@ -42,7 +42,48 @@ TEST(Environment, FirstRunTakesDefaultsAndWritesEveryKey)
                   dir.Path() +
                   "\r\nSlideDelay=3000\r\nSeguenceType=1\r\nSaveIndex=1\r\n"
                   "PicIndex=-1\r\nPicPath=\r\nRepeat=0\r\nAutoRotate=1\r\nSlideCaption=0\r\n"
-                  "[File Filter]\r\nJPG=1\r\nBMP=0\r\n");
+                  "[File Filter]\r\nJPG=1\r\nBMP=0\r\n"
+                  "[Export]\r\nFolder=\r\nFormat=PDF\r\nEntryPerPage=0\r\n");
+}
+
+// Export Diary's last answers outlast the run; a kind of book the program
+// does not know reads as a PDF, and a folder whose name would break its
+// line in the file is not kept.
+TEST(Environment, ExportAnswersRoundTrip)
+{
+    const struct {
+        const char* name;
+        std::string folder;
+        bool html, entryPerPage;
+        std::string keptFolder;
+    } cases[] = {
+        {"an HTML folder, one entry a page", "/home/me/Books", true, true, "/home/me/Books"},
+        {"a PDF, flowing", "/home/me/Documents", false, false, "/home/me/Documents"},
+        {"a folder with a line break", "/home/me/a\nFormat=HTML", false, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            TEnvironment env(dir.File("tavrin"));
+            EXPECT_EQ(env.GetExportFolder(), "");
+            EXPECT_FALSE(env.GetExportHtml());
+            EXPECT_FALSE(env.GetExportEntryPerPage());
+            env.SetExportFolder(c.folder);
+            env.SetExportHtml(c.html);
+            env.SetExportEntryPerPage(c.entryPerPage);
+            env.Save();
+        }
+        const TEnvironment again(dir.File("tavrin"));
+        EXPECT_EQ(again.GetExportFolder(), c.keptFolder);
+        EXPECT_EQ(again.GetExportHtml(), c.html);
+        EXPECT_EQ(again.GetExportEntryPerPage(), c.entryPerPage);
+    }
+    for (const auto& [stored, html] : {std::pair{"html", true}, std::pair{"Word", false}}) {
+        TempDir dir;
+        dir.Write("tavrin.ini", std::string("[Export]\nFormat=") + stored + "\n");
+        EXPECT_EQ(TEnvironment(dir.File("tavrin")).GetExportHtml(), html) << stored;
+    }
 }
 
 TEST(Environment, SettingsFileIsNamedAfterTheExecutable)
