@@ -5,6 +5,7 @@
 #include "Files.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -42,12 +43,17 @@ void DiaryPathOf(std::string_view picture, std::string& docPath)
     docPath += ".doc";
 }
 
+// Compared as spelt without doubled slashes or dots: a walk of "/photos/"
+// lists "/photos//a.jpg", one of "/photos" "/photos/a.jpg".
 bool Inside(const std::string& path, const std::string& folder)
 {
     if (folder.empty())
         return false;
-    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
-    return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
+    const std::string file = std::filesystem::path(path).lexically_normal().string();
+    std::string prefix = std::filesystem::path(folder).lexically_normal().string();
+    if (prefix.back() != '/')
+        prefix += '/';
+    return file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0;
 }
 
 }  // namespace
