@@ -80,7 +80,7 @@ void TciMain::OfferReattach(const std::vector<TReattachOffer>& offers)
     const TReattachResult result =
         FSession->Reattach(offers, accepted ? view.Chosen() : std::vector<bool>(offers.size(), false));
     if (result.moved > 0)
-        ShowStatusMessage(tr("%n diary entries moved beside their pictures", nullptr, result.moved));
+        ShowStatusMessage(tr("Diary entries moved beside their pictures: %1").arg(result.moved));
     if (!result.report.isEmpty())
         MessageBox(result.report, tr("Warning"), MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
 }

@@ -132,6 +132,8 @@ TMoveResult MoveWithoutReplacing(const std::string& from, const std::string& to)
     if (!FileExists(from))
         return {TMoveOutcome::Missing, {}};
     const std::string targetFolder = DirectoryPart(to);
+    if (!targetFolder.empty() && !DirectoryExists(targetFolder))
+        return {TMoveOutcome::Failed, std::strerror(ENOENT)};
     if (!MayChange(from) || !HasWriteBits(targetFolder.empty() ? "." : targetFolder, true))
         return {TMoveOutcome::Protected, {}};
     const auto failed = [](int error) {
