@@ -550,7 +550,7 @@ void TPictureSession::ScanFinished(TStringList found)
 }
 
 // Found for the list of walk: still the list shown only while no later walk
-// has begun (every change of the list but a Delete's walk comes from one).
+// has begun (every change of the list comes with a walk; Delete starts one).
 // Waits, as a walk's result does, while a question is open; a move whose
 // diary file has unsaved changes is left out.
 void TPictureSession::ReattachLanded(std::vector<TReattachOffer> offers, unsigned walk)
