@@ -143,12 +143,14 @@ public:
     }
 
     // Takes the fingerprint of the entry's picture; one that cannot be read
-    // leaves none, so that nothing is matched against an old one.
-    void TakePrint(const std::string& docPath, const std::string& picturePath)
+    // leaves none, so that nothing is matched against an old one. known: the
+    // index may hold one already.
+    void TakePrint(const std::string& docPath, const std::string& picturePath, bool known = true)
     {
         const std::optional<TPictureFingerprint> print = FingerprintOf(picturePath);
         if (!print) {
-            DropPrint(docPath);
+            if (known)
+                DropPrint(docPath);
             return;
         }
         FPutPrint.bindValue(0, Bytes(docPath));
@@ -225,7 +227,7 @@ public:
         Feed(FInsertWords, id, body);
         if (grams)
             Feed(FInsertGrams, id, body);
-        TakePrint(docPath, picturePath);
+        TakePrint(docPath, picturePath, known);
         return id;
     }
 
