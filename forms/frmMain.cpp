@@ -89,6 +89,7 @@ void TciMain::ConnectSession()
     });
     // A walk's result waits while a question about what is on screen is open.
     FSession->SetLandingGate([] { return ModalQuestionOpen(); });
+    FSession->SetUnsavedCheck([this](const std::string& docPath) { return EntryUnsaved(docPath); });
     ConnectGuarded(FSession, &TPictureSession::CurrentChanged, this,
                    [this](const TCurrentPicture& current) { ShowCurrent(current); });
     ConnectGuarded(FSession, &TPictureSession::PictureChanged, this, [this](const TCurrentPicture& current) {
@@ -99,6 +100,8 @@ void TciMain::ConnectSession()
     connect(FSession, &TPictureSession::StatusMessage, this, &TciMain::ShowStatusMessage);
     connect(FSession, &TPictureSession::ScanRunningChanged, this, &TciMain::ShowScanState);
     connect(FSession, &TPictureSession::ShowRunningChanged, this, &TciMain::ShowSlideShowState);
+    ConnectGuarded(FSession, &TPictureSession::ReattachOffered, this,
+                   [this](const std::vector<TReattachOffer>& offers) { OfferReattach(offers); });
     connect(FSession, &TPictureSession::ErrorRaised, this, [](const QString& message) { ShowErrorBox(message); });
     // An empty list says how to fill it; a folder or picture dropped on the
     // window is opened as one named on the command line.

@@ -156,6 +156,11 @@ private:
     // Scan Files
     void tbnReloadFilesClick();
     void OpenHandedOver();
+    // Diary files renamed or moved pictures left behind (frmMainScan.cpp).
+    void OfferReattach(const std::vector<TReattachOffer>& offers);
+    // The entry of docPath has changes not yet saved: a draft, or the
+    // entry on screen.
+    bool EntryUnsaved(const std::string& docPath) const;
     // The diary archive's windows: Find in Diary, On This Day, Export Diary
     // (frmMainArchive.cpp)
     TciFindView& FindView();

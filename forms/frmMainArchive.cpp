@@ -32,9 +32,7 @@ TciFindView& TciMain::FindView()
     if (!FFindView) {
         FFindView = new TciFindView(FSession->Archive(), this);
         FFindView->setObjectName(QStringLiteral("ciFindView"));
-        FFindView->SetDraftMark([this](const std::string& docPath) {
-            return FDrafts->Has(docPath) || (FDiary->Path() == docPath && FDiary->IsModified());
-        });
+        FFindView->SetDraftMark([this](const std::string& docPath) { return EntryUnsaved(docPath); });
         ConnectGuarded(FFindView, &TciFindView::OpenPicture, this,
                        [this](const std::string& path) { FSession->GoToPath(path); });
         ConnectGuarded(FFindView, &TciFindView::SlideShowOver, this,

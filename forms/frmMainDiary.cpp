@@ -115,6 +115,11 @@ void TciMain::SaveDoc()
     FSession->EntrySaved(docPath, picturePath);
 }
 
+bool TciMain::EntryUnsaved(const std::string& docPath) const
+{
+    return FDrafts->Has(docPath) || (FDiary->Path() == docPath && FDiary->IsModified());
+}
+
 void TciMain::KeepDraft()
 {
     FDraftTimer->stop();

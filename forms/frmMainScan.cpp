@@ -1,6 +1,8 @@
 #include "frmMain.h"
 
 #include "ErrorGuard.h"
+#include "MessageBox.h"
+#include "frmReattachView.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -66,4 +68,19 @@ void TciMain::OpenHandedOver()
         return;
     }
     OpenPath(std::exchange(FHandedOver, {}));
+}
+
+// Nothing moves without the person's word: Move takes the checked rows, and
+// what is not taken is not offered again. A file that stays against the
+// answer (a diary file already at the place, a protected file) is named.
+void TciMain::OfferReattach(const std::vector<TReattachOffer>& offers)
+{
+    TciReattachView view(offers, FSession->Settings().GetScanPath(), this);
+    const bool accepted = view.exec() == QDialog::Accepted;
+    const TReattachResult result =
+        FSession->Reattach(offers, accepted ? view.Chosen() : std::vector<bool>(offers.size(), false));
+    if (result.moved > 0)
+        ShowStatusMessage(tr("Diary entries moved beside their pictures: %1").arg(result.moved));
+    if (!result.report.isEmpty())
+        MessageBox(result.report, tr("Warning"), MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "DiarySearch.h"
+#include "PictureFingerprint.h"
+#include "ReattachOffer.h"
 #include "Weather.h"
 
 #include <QString>
@@ -130,6 +132,27 @@ public:
     std::string Update(const std::string& docPath, const std::string& picturePath);
     // Drops one diary file's row (after Delete).
     std::string Forget(const std::string& docPath);
+
+    // After a refresh with the list of a walk of scanFolder: the diary files
+    // inside scanFolder that no picture leads to any more, whose picture is
+    // gone and whose picture's fingerprint is that of exactly one picture of
+    // the list without an entry (and no other such diary file matches that
+    // picture), leaving out the pairs the person declined. Costs one query
+    // when no diary file was left behind; else a stat of each picture
+    // without an entry and a fingerprint of those of a matching size. The
+    // fingerprints of diary files that are gone are dropped on the way.
+    std::vector<TReattachOffer> FindMovedPictures(const std::vector<std::string>& picturePaths,
+                                                  const std::string& scanFolder,
+                                                  const RefreshCancelled& cancelled = {});
+    // The diary file was moved from oldDocPath to newDocPath beside
+    // picturePath: the old row and fingerprint go, the new ones are taken.
+    std::string Reattached(const std::string& oldDocPath, const std::string& newDocPath,
+                           const std::string& picturePath);
+    // The person declined these moves: FindMovedPictures leaves them out
+    // from now on.
+    std::string Decline(const std::vector<TReattachOffer>& offers);
+    // The fingerprint kept for a diary file's picture, for tests.
+    std::optional<TPictureFingerprint> PrintOf(const std::string& docPath);
 
     FindResult Find(const FindQuery& query);
     // Entries whose header date falls on month/day in a year other than year,

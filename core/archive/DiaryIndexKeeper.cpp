@@ -77,21 +77,67 @@ void TDiaryIndexKeeper::Refresh(std::vector<std::string> picturePaths)
     StartRefresh([paths = std::move(picturePaths)]() mutable { return std::move(paths); });
 }
 
-void TDiaryIndexKeeper::Refresh(TStringList pictures)
+namespace {
+
+std::function<std::vector<std::string>()> PathsOf(TStringList pictures)
 {
-    StartRefresh([list = std::move(pictures)] {
+    return [list = std::move(pictures)] {
         std::vector<std::string> paths;
         paths.reserve(static_cast<std::size_t>(list.Count()));
         for (int i = 0; i < list.Count(); ++i)
             paths.push_back(list.Strings(i));
         return paths;
+    };
+}
+
+}  // namespace
+
+void TDiaryIndexKeeper::Refresh(TStringList pictures)
+{
+    StartRefresh(PathsOf(std::move(pictures)));
+}
+
+// The search runs on this thread right after the refresh: it needs the rows
+// the refresh left, and the window never waits for either.
+void TDiaryIndexKeeper::RefreshAfterWalk(TStringList pictures, std::string scanFolder, unsigned walk)
+{
+    StartRefresh(PathsOf(std::move(pictures)),
+                 [this, scanFolder = std::move(scanFolder), walk](const std::vector<std::string>& paths,
+                                                                  const std::function<bool()>& cancelled) {
+                     std::vector<TReattachOffer> offers = FWriter->FindMovedPictures(paths, scanFolder, cancelled);
+                     if (!offers.empty() && !cancelled())
+                         Deliver(&TDiaryIndexKeeper::ReattachFound, std::move(offers), walk);
+                 });
+}
+
+void TDiaryIndexKeeper::Reattached(std::string oldDocPath, std::string newDocPath, std::string picturePath)
+{
+    Post([this, oldDocPath = std::move(oldDocPath), newDocPath = std::move(newDocPath),
+          picturePath = std::move(picturePath)] {
+        if (Closing() || !FWriter)
+            return;
+        const std::string note = FWriter->Reattached(oldDocPath, newDocPath, picturePath);
+        if (!note.empty())
+            Deliver(&TDiaryIndexKeeper::NoteRaised, QString::fromStdString(note));
+        Deliver(&TDiaryIndexKeeper::IndexChanged);
     });
 }
 
-void TDiaryIndexKeeper::StartRefresh(std::function<std::vector<std::string>()> picturePaths)
+void TDiaryIndexKeeper::Decline(std::vector<TReattachOffer> offers)
+{
+    Post([this, offers = std::move(offers)] {
+        if (Closing() || !FWriter)
+            return;
+        const std::string note = FWriter->Decline(offers);
+        if (!note.empty())
+            Deliver(&TDiaryIndexKeeper::NoteRaised, QString::fromStdString(note));
+    });
+}
+
+void TDiaryIndexKeeper::StartRefresh(std::function<std::vector<std::string>()> picturePaths, AfterRefresh then)
 {
     const unsigned number = ++FRefreshNumber;
-    Post([this, number, picturePaths = std::move(picturePaths)] {
+    Post([this, number, picturePaths = std::move(picturePaths), then = std::move(then)] {
         const auto cancelled = [this, number] { return Closing() || FRefreshNumber != number; };
         if (cancelled() || !FWriter) {
             Deliver(&TDiaryIndexKeeper::RefreshFinished, false, 0, 0);
@@ -106,8 +152,10 @@ void TDiaryIndexKeeper::StartRefresh(std::function<std::vector<std::string>()> p
             Deliver(&TDiaryIndexKeeper::NoteRaised, QString::fromStdString(summary.note));
         if (summary.read > 0 || summary.removed > 0)
             Deliver(&TDiaryIndexKeeper::IndexChanged);
-        Deliver(&TDiaryIndexKeeper::RefreshFinished, !summary.cancelled && !summary.failed, summary.read,
-                summary.removed);
+        const bool completed = !summary.cancelled && !summary.failed;
+        Deliver(&TDiaryIndexKeeper::RefreshFinished, completed, summary.read, summary.removed);
+        if (then && completed && FWriter && !cancelled())
+            then(paths, cancelled);
     });
 }
 

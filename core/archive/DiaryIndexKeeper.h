@@ -42,6 +42,16 @@ public:
     // few block copies, so the window's thread never spends time on a
     // million strings; they are made on the worker.
     void Refresh(TStringList pictures);
+    // After a walk of scanFolder: the refresh, then the search for diary
+    // files that pictures renamed or moved inside it left behind
+    // (TDiaryIndex::FindMovedPictures), when the refresh completed. What it
+    // finds comes as ReattachFound with walk, for the receiver to check
+    // against the list it shows by then.
+    void RefreshAfterWalk(TStringList pictures, std::string scanFolder, unsigned walk);
+    // A diary file was moved beside the picture it belongs to.
+    void Reattached(std::string oldDocPath, std::string newDocPath, std::string picturePath);
+    // The person declined these moves; they are not offered again.
+    void Decline(std::vector<TReattachOffer> offers);
     // After Save Doc: reads the diary file again.
     void Update(std::string docPath, std::string picturePath);
     // After Delete: drops the diary file's row.
@@ -71,11 +81,18 @@ signals:
     void IndexChanged();
     // A short text for the message panel.
     void NoteRaised(const QString& note);
+    // Diary files left behind and the pictures they belong to, found after
+    // the refresh RefreshAfterWalk asked for with walk; never empty.
+    void ReattachFound(const std::vector<TReattachOffer>& offers, unsigned walk);
 
 private:
     template <typename Job>
     void Post(Job job);
-    void StartRefresh(std::function<std::vector<std::string>()> picturePaths);
+    // then: run on the worker after a refresh that completed, with its
+    // paths and its cancellation.
+    using AfterRefresh =
+        std::function<void(const std::vector<std::string>& paths, const std::function<bool()>& cancelled)>;
+    void StartRefresh(std::function<std::vector<std::string>()> picturePaths, AfterRefresh then = {});
     template <typename Signal, typename... Args>
     void Deliver(Signal signal, Args... args);
     void RunOnWorker(std::function<void()> job);

@@ -21,7 +21,7 @@ namespace {
 constexpr int kApplicationId = 0x54764478;
 // Raised whenever the tables change; a database of another version is
 // rebuilt.
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 
 // What user_version holds: the schema's version and the version of the
 // Unicode tables the pair tokenizer folds and parts text by. A row must be
@@ -66,6 +66,15 @@ const char* const kSchema[] = {
     " tokenize='tavrin_pairs', columnsize=0)",
     // No triggers: the writer keeps texts and both indexes in step with
     // entries itself (see RowWriter).
+    // The fingerprint of each entry's picture, taken when the entry is
+    // indexed. Kept apart from entries and outliving their rows: when a
+    // picture is renamed its diary file is left without one, and the
+    // fingerprint is what finds the picture again after the walk.
+    "CREATE TABLE prints(docPath BLOB PRIMARY KEY, picturePath BLOB NOT NULL, size INTEGER NOT NULL,"
+    " hash INTEGER NOT NULL) WITHOUT ROWID",
+    // Moves of diary files the person declined: not offered again.
+    "CREATE TABLE declined(docPath BLOB NOT NULL, picturePath BLOB NOT NULL, PRIMARY KEY(docPath, picturePath))"
+    " WITHOUT ROWID",
 };
 
 // Pages read through a mapping instead of a read call each, and a cache that
@@ -260,7 +269,7 @@ std::string TDiaryIndex::SchemaProblem(bool& empty)
             return "belongs to another program";
         if (userVersion != StoredVersion())
             return "is of another version";
-        for (const char* table : {"entries", "texts", "words", "grams"})
+        for (const char* table : {"entries", "texts", "words", "grams", "prints", "declined"})
             Exec(db, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1String(table)));
         return {};
     } catch (const SqlFailure& failure) {

@@ -5,6 +5,7 @@
 #include "BinaryFile.h"
 #include "FileStamp.h"
 #include "Files.h"
+#include "PictureFingerprint.h"
 #include "RtfReader.h"
 #include "Utf8.h"
 #include "caDiaryFile.h"
@@ -126,15 +127,43 @@ public:
                               " text, stamp, pictureHash) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
           FInsertText(Prepare(db, "INSERT INTO texts(id, body, grams) VALUES(?, CAST(? AS TEXT), ?)")),
           FInsertWords(Prepare(db, "INSERT INTO words(rowid, body) VALUES(?, CAST(? AS TEXT))")),
-          FInsertGrams(Prepare(db, "INSERT INTO grams(rowid, body) VALUES(?, CAST(? AS TEXT))"))
+          FInsertGrams(Prepare(db, "INSERT INTO grams(rowid, body) VALUES(?, CAST(? AS TEXT))")),
+          FPutPrint(Prepare(db, "INSERT OR REPLACE INTO prints(docPath, picturePath, size, hash) VALUES(?, ?, ?, ?)")),
+          FDropPrint(Prepare(db, "DELETE FROM prints WHERE docPath = ?"))
     {
     }
 
+    // The diary file is gone: its row and its picture's fingerprint go.
     // Returns whether there was a row.
     bool Forget(const std::string& docPath)
     {
+        DropPrint(docPath);
         const std::optional<qlonglong> id = IdOf(docPath);
         return id && Remove(*id);
+    }
+
+    // Takes the fingerprint of the entry's picture; one that cannot be read
+    // leaves none, so that nothing is matched against an old one. known: the
+    // index may hold one already.
+    void TakePrint(const std::string& docPath, const std::string& picturePath, bool known = true)
+    {
+        const std::optional<TPictureFingerprint> print = FingerprintOf(picturePath);
+        if (!print) {
+            if (known)
+                DropPrint(docPath);
+            return;
+        }
+        FPutPrint.bindValue(0, Bytes(docPath));
+        FPutPrint.bindValue(1, Bytes(picturePath));
+        FPutPrint.bindValue(2, static_cast<qlonglong>(print->size));
+        FPutPrint.bindValue(3, static_cast<qlonglong>(print->hash));
+        Exec(FPutPrint);
+    }
+
+    void DropPrint(const std::string& docPath)
+    {
+        FDropPrint.bindValue(0, Bytes(docPath));
+        Exec(FDropPrint);
     }
 
     // Removes the row id from the tables and the indexes; returns whether
@@ -198,6 +227,7 @@ public:
         Feed(FInsertWords, id, body);
         if (grams)
             Feed(FInsertGrams, id, body);
+        TakePrint(docPath, picturePath, known);
         return id;
     }
 
@@ -230,6 +260,8 @@ private:
     QSqlQuery FInsertText;
     QSqlQuery FInsertWords;
     QSqlQuery FInsertGrams;
+    QSqlQuery FPutPrint;
+    QSqlQuery FDropPrint;
 };
 
 std::string Plural(int count, const char* one, const char* many)
@@ -392,17 +424,25 @@ RefreshSummary TDiaryIndex::RefreshOnce(const std::vector<std::string>& pictureP
     FKnownValid = false;
     const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
     Transaction transaction(db);
-    {
+    RowWriter writer(db);
+    if (!moved.empty()) {
         QSqlQuery move = Prepare(db, "UPDATE entries SET picturePath = ?, pictureHash = ? WHERE id = ?");
+        QSqlQuery docOf = Prepare(db, "SELECT docPath FROM entries WHERE id = ?");
         for (const auto& [id, picture] : moved) {
             move.bindValue(0, Bytes(picturePaths[picture]));
             move.bindValue(1, HashOf(picturePaths[picture]));
             move.bindValue(2, id);
             Exec(move);
+            docOf.bindValue(0, id);
+            Exec(docOf);
+            if (docOf.next()) {
+                const QByteArray docPath = docOf.value(0).toByteArray();
+                docOf.finish();
+                writer.TakePrint(docPath.toStdString(), picturePaths[picture]);
+            }
         }
     }
 
-    RowWriter writer(db);
     std::unordered_set<qlonglong> written;  // rows put, some under unmet ids
     const int total = static_cast<int>(toRead.size());
     auto lastCommit = std::chrono::steady_clock::now();

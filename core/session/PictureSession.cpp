@@ -3,6 +3,7 @@
 #include "BackgroundScan.h"
 #include "CommandLine.h"
 #include "DiaryIndexKeeper.h"
+#include "DiaryReattach.h"
 #include "FileChange.h"
 #include "Paths.h"
 #include "PictureDate.h"
@@ -154,6 +155,8 @@ TPictureSession::TPictureSession(TProgramFolders folders, QObject* parent)
     connect(FArchive, &TDiaryIndexKeeper::RefreshFinished, this,
             [this](bool completed, int, int) { ArchiveRefreshed(completed); });
     connect(FArchive, &TDiaryIndexKeeper::NoteRaised, this, &TPictureSession::StatusMessage);
+    connect(FArchive, &TDiaryIndexKeeper::ReattachFound, this,
+            [this](const std::vector<TReattachOffer>& offers, unsigned walk) { ReattachLanded(offers, walk); });
 }
 
 TPictureSession::~TPictureSession()
@@ -511,6 +514,7 @@ void TPictureSession::StartScan(const std::string& folder, TScanFollowUp followU
     emit ScanRunningChanged(true);
     FScanFollowUp = std::move(followUp);
     ++FWalkNumber;
+    FWalkFolder = folder;
     FScan->Start(folder, FEnvironment->GetFilter(), FView->FolderCalls());
 }
 
@@ -551,7 +555,66 @@ void TPictureSession::ScanFinished(TStringList found)
         emit StatusMessage(followUp.message);
     if (!followUp.quiet || !followUp.message.isEmpty())
         TellSharedDiary();
-    RefreshArchive();
+    FArchive->RefreshAfterWalk(static_cast<const TStringList&>(*FView), FWalkFolder, FWalkNumber);
+}
+
+// Found for the list of walk: still the list shown only while no later walk
+// has begun (every change of the list comes with a walk; Delete starts one).
+// Waits, as a walk's result does, while a question is open; a move whose
+// diary file has unsaved changes is left out.
+void TPictureSession::ReattachLanded(std::vector<TReattachOffer> offers, unsigned walk)
+{
+    if (FFinished || walk != FWalkNumber || FScan->IsRunning())
+        return;
+    if (FHoldLanding && FHoldLanding()) {
+        QTimer::singleShot(kHeldWalkRetryMs, this,
+                           [this, offers = std::move(offers), walk] { ReattachLanded(offers, walk); });
+        return;
+    }
+    std::erase_if(offers, [this](const TReattachOffer& offer) { return Unsaved(offer); });
+    if (!offers.empty())
+        emit ReattachOffered(offers);
+}
+
+bool TPictureSession::Unsaved(const TReattachOffer& offer) const
+{
+    return FUnsaved && (FUnsaved(offer.docPath) || FUnsaved(offer.newDocPath));
+}
+
+// The editor holds the current picture's entry: when its diary file has just
+// arrived, the entry is shown again from it (it had no changes, or the move
+// would not have been made).
+TReattachResult TPictureSession::Reattach(const std::vector<TReattachOffer>& offers, const std::vector<bool>& chosen)
+{
+    std::vector<TReattachOutcome> outcomes;
+    std::vector<TReattachOffer> declined;
+    bool currentArrived = false;
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        const TReattachOffer& offer = offers[i];
+        if (i >= chosen.size() || !chosen[i]) {
+            declined.push_back(offer);
+            continue;
+        }
+        if (Unsaved(offer)) {
+            outcomes.push_back({offer, {}, true, false});
+            continue;
+        }
+        TReattachOutcome outcome = MoveDiaryBeside(offer);
+        if (outcome.move.outcome == TMoveOutcome::Moved) {
+            FArchive->Reattached(offer.docPath, offer.newDocPath, offer.picturePath);
+            currentArrived = currentArrived || (FView->IsValidIndex() && FView->GetCurrentPath() == offer.picturePath);
+        }
+        outcomes.push_back(std::move(outcome));
+    }
+    if (!declined.empty())
+        FArchive->Decline(std::move(declined));
+    TReattachResult result;
+    for (const TReattachOutcome& outcome : outcomes)
+        result.moved += outcome.move.outcome == TMoveOutcome::Moved ? 1 : 0;
+    result.report = ReattachReport(outcomes);
+    if (currentArrived)
+        ShowCurrent();
+    return result;
 }
 
 void TPictureSession::ScanCancelled()

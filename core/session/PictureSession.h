@@ -1,6 +1,7 @@
 #pragma once
 #include "DisplayPicture.h"
 #include "ProgramFolders.h"
+#include "ReattachOffer.h"
 #include "SharedDiary.h"
 #include "Step.h"
 #include "caEnvironment.h"
@@ -77,6 +78,12 @@ struct TDeleteResult {
 // for good.
 using TAskDeleteForGood = std::function<bool(const std::string& path, const std::string& reason)>;
 
+// What became of the diary files offered for moving beside their pictures.
+struct TReattachResult {
+    int moved = 0;
+    QString report;  // why each file that was to move stayed; empty when all moved
+};
+
 // Where the window was and what it showed, for the settings file.
 struct TWindowPlace {
     QRect area;
@@ -114,6 +121,10 @@ public:
     // wait (a question about the picture or entry on screen is open).
     void SetPreviewArea(std::function<TPreviewArea()> area) { FPreviewArea = std::move(area); }
     void SetLandingGate(std::function<bool()> hold) { FHoldLanding = std::move(hold); }
+    // The view says which diary files have changes not yet saved (a draft,
+    // the entry on screen): a move that involves one is neither offered nor
+    // made, so that no typed text ends up beside the wrong picture.
+    void SetUnsavedCheck(std::function<bool(const std::string& docPath)> unsaved) { FUnsaved = std::move(unsaved); }
 
     const TView& List() const { return *FView; }
     // The list itself, for tests that arrange it (an index, stand-in
@@ -173,6 +184,10 @@ public:
     // askDeleteForGood says so.
     TDeleteResult DeleteCurrent(const std::string& picturePath, const std::string& docPath,
                                 const TAskDeleteForGood& askDeleteForGood);
+    // The person's answer to ReattachOffered: the offers chosen move beside
+    // their pictures, never over a diary file already there; the others are
+    // declined and not offered again.
+    TReattachResult Reattach(const std::vector<TReattachOffer>& offers, const std::vector<bool>& chosen);
     void SetScanFolder(const std::string& folder);
     // The Options dialog's edited copy of the settings.
     void ApplyOptions(const TEnvironment& edited);
@@ -198,6 +213,10 @@ signals:
     void ShowRunningChanged(bool running);
     // A failure of something the session did on its own (a walk landing).
     void ErrorRaised(const QString& message);
+    // After a walk: diary files its renamed or moved pictures left behind,
+    // with the pictures they belong to. Emitted only while no question is
+    // open and the list is the one they were found in; never empty.
+    void ReattachOffered(const std::vector<TReattachOffer>& offers);
 
 private:
     // What the end of a walk does beyond Scan Files' own steps: choose the
@@ -225,6 +244,8 @@ private:
     void ScanCancelled();
     void ArchiveProgress(int done, int total);
     void ArchiveRefreshed(bool completed);
+    void ReattachLanded(std::vector<TReattachOffer> offers, unsigned walk);
+    bool Unsaved(const TReattachOffer& offer) const;
 
     TProgramFolders FFolders;
     std::unique_ptr<TView> FView;
@@ -233,6 +254,7 @@ private:
     std::unique_ptr<TEnvironment> FEnvironment;
     std::function<TPreviewArea()> FPreviewArea;
     std::function<bool()> FHoldLanding;
+    std::function<bool(const std::string&)> FUnsaved;
     // Children, released before the list and the settings (Finish).
     TSlideShow* FSlideShow = nullptr;
     TBackgroundScan* FScan = nullptr;
@@ -242,6 +264,9 @@ private:
     // Moves on with every walk started, so that a walk's result held back
     // behind an open question is dropped once another walk has begun.
     unsigned FWalkNumber = 0;
+    // The folder the current walk goes through: diary files left behind
+    // are looked for inside it only.
+    std::string FWalkFolder;
     static constexpr int kHeldWalkRetryMs = 50;
     bool FArchiveProgressShown = false;
     // The ways the last two steps went: the neighbours that way are decoded

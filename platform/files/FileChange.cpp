@@ -126,3 +126,31 @@ TTrashResult MoveToTrash(const std::string& path)
         return {TTrashOutcome::NoTrash, {}, "the disk it is on has no Trash"};
     return {TTrashOutcome::NoTrash, {}, file.errorString().toStdString()};
 }
+
+TMoveResult MoveWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (!FileExists(from))
+        return {TMoveOutcome::Missing, {}};
+    const std::string targetFolder = DirectoryPart(to);
+    if (!targetFolder.empty() && !DirectoryExists(targetFolder))
+        return {TMoveOutcome::Failed, std::strerror(ENOENT)};
+    if (!MayChange(from) || !HasWriteBits(targetFolder.empty() ? "." : targetFolder, true))
+        return {TMoveOutcome::Protected, {}};
+    const auto failed = [](int error) {
+        return error == EEXIST || error == ENOTEMPTY ? TMoveResult{TMoveOutcome::TargetTaken, {}}
+                                                     : TMoveResult{TMoveOutcome::Failed, std::strerror(error)};
+    };
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {TMoveOutcome::Moved, {}};
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return failed(errno);
+    // link() never replaces: the target is either taken or ours.
+    if (link(from.c_str(), to.c_str()) != 0)
+        return failed(errno);
+    if (unlink(from.c_str()) != 0) {
+        const int error = errno;
+        unlink(to.c_str());
+        return failed(error);
+    }
+    return {TMoveOutcome::Moved, {}};
+}

@@ -45,3 +45,25 @@ struct TTrashResult {
 // file is left alone, as DeleteFile leaves it: taking it out of its folder is
 // what its missing write bits forbid.
 TTrashResult MoveToTrash(const std::string& path);
+
+// What MoveWithoutReplacing did with a file.
+enum class TMoveOutcome {
+    Moved,
+    Missing,      // nothing at the source, or a folder
+    Protected,    // the file, its folder or the target's folder has no write bits: left alone
+    TargetTaken,  // something is at the target already: nothing moved
+    Failed,       // the system refused (reason says why): nothing moved
+};
+
+struct TMoveResult {
+    TMoveOutcome outcome = TMoveOutcome::Missing;
+    std::string reason;  // the system's words when the move failed
+};
+
+// Gives the file at from the name to, in one step and never over anything
+// at to: renameat2 with RENAME_NOREPLACE, or where the file system cannot
+// refuse a replacement in one step, a hard link at to (which fails when to
+// is taken) and the removal of from. A file system with neither, or a target
+// on another disk, leaves the file where it was. The protection rules of
+// MoveToBackup hold for the file and for both folders.
+TMoveResult MoveWithoutReplacing(const std::string& from, const std::string& to);

@@ -93,6 +93,52 @@ TEST(FileChange, MoveToBackupLeavesAnExistingBackupOfAnyKind)
     }
 }
 
+// A diary file moved beside its renamed picture: into another folder, never
+// over what is there, and never a protected file or out of or into a
+// protected folder.
+TEST(FileChange, MoveWithoutReplacingNeverReplacesAndHonoursProtection)
+{
+    const struct {
+        const char* name;
+        std::function<void(const TempDir&)> arrange;
+        TMoveOutcome outcome;
+    } cases[] = {
+        {"to a free name in another folder", [](const TempDir&) {}, TMoveOutcome::Moved},
+        {"a file at the target", [](const TempDir& d) { d.Write("g/new.doc", "other entry"); },
+         TMoveOutcome::TargetTaken},
+        {"a folder at the target", [](const TempDir& d) { d.Write("g/new.doc/inside.txt", "other entry"); },
+         TMoveOutcome::TargetTaken},
+        {"nothing to move", [](const TempDir& d) { std::filesystem::remove(d.File("f/old.doc")); },
+         TMoveOutcome::Missing},
+        {"file without write bits", [](const TempDir& d) { chmod(d.File("f/old.doc").c_str(), 0444); },
+         TMoveOutcome::Protected},
+        {"target folder without write bits", [](const TempDir& d) { chmod(d.File("g").c_str(), 0555); },
+         TMoveOutcome::Protected},
+        {"target folder missing", [](const TempDir& d) { std::filesystem::remove(d.File("g")); },
+         TMoveOutcome::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string from = dir.Write("f/old.doc", "entry");
+        dir.MakeDir("g");
+        const std::string to = dir.File("g/new.doc");
+        c.arrange(dir);
+        const bool wasThere = Exists(from);
+        const std::string before = Exists(to) && !std::filesystem::is_directory(to) ? ReadFileBytes(to) : "";
+        const TMoveResult result = MoveWithoutReplacing(from, to);
+        EXPECT_EQ(result.outcome, c.outcome) << result.reason;
+        const bool moved = c.outcome == TMoveOutcome::Moved;
+        EXPECT_EQ(Exists(from), wasThere && !moved);
+        if (moved) {
+            EXPECT_EQ(ReadFileBytes(to), "entry");
+        } else if (!before.empty()) {
+            EXPECT_EQ(ReadFileBytes(to), before);
+        }
+        chmod(dir.File("g").c_str(), 0755);
+    }
+}
+
 TEST(FileChange, DeleteFileRemovesOnlyAnUnprotectedFile)
 {
     for (const ChangeCase& c : kCases) {
