@@ -8,6 +8,8 @@
 // The window's keys in one place: the keys overview lists them, the tool
 // buttons' hints and the pop-up menu's items name them from here, so that
 // what the person is told and what the window does cannot drift apart.
+// The words are kept untranslated (context "TciKeysView"): the list is built
+// once, and the overview translates them when it shows them.
 struct TKeyGuideEntry {
     QString group;              // the heading the overview lists it under
     QList<QKeySequence> keys;   // the first is the one a menu item shows

@@ -107,12 +107,12 @@ void TciMain::ppmExportClick()
 void TciMain::ExportBook(std::vector<FoundEntry> entries)
 {
     if (entries.empty()) {
-        ShowStatusMessage(QStringLiteral("No diary entry to export"));
+        ShowStatusMessage(tr("No diary entry to export"));
         return;
     }
-    const QString pdfFilter = QStringLiteral("PDF book (*.pdf)");
-    const QString htmlFilter = QStringLiteral("HTML folder (*)");
-    QFileDialog dialog(this, QStringLiteral("Export Diary"));
+    const QString pdfFilter = tr("PDF book (*.pdf)");
+    const QString htmlFilter = tr("HTML folder (*)");
+    QFileDialog dialog(this, tr("Export Diary"));
     dialog.setObjectName(QStringLiteral("ExportDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the window asks, as Save Picture As does
@@ -134,17 +134,17 @@ void TciMain::ExportBook(std::vector<FoundEntry> entries)
         return;
     const std::string scanFolder = FSession->Settings().GetScanPath();
     if (html && LiesWithinFolder(path, scanFolder) &&
-        MessageBox(QStringLiteral("The folder \"%1\" is inside the scan folder \"%2\": the next scan would list "
+        MessageBox(tr("The folder \"%1\" is inside the scan folder \"%2\": the next scan would list "
                                   "the book's pictures with your own. Export there anyway?")
                        .arg(target, QStringFromPath(scanFolder)),
-                   QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
+                   tr("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
         return;
     FExportFolder = QFileInfo(target).absolutePath();
     const ExportResult result =
         RunExport(this, ExportEntriesOf(entries), path, html ? TExportFormat::Html : TExportFormat::Pdf,
                   FSession->Settings().GetAutoRotate());
     if (result.outcome == ExportResult::Outcome::Written)
-        ShowStatusMessage(QStringLiteral("Exported %1 entries").arg(result.entries));
+        ShowStatusMessage(tr("Exported %1 entries").arg(result.entries));
     else if (result.outcome == ExportResult::Outcome::Cancelled)
-        ShowStatusMessage(QStringLiteral("Export cancelled"));
+        ShowStatusMessage(tr("Export cancelled"));
 }

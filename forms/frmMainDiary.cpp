@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -66,9 +67,9 @@ bool MayWriteSharedDiary(TPictureSession& session, const std::string& docPath, c
     if (owner.empty())
         return true;
     return MessageBox(SharedDiaryNote(docPath, owner) +
-                          QStringLiteral(".\r\nWrite the entry of %1 into it, in place of what it holds?")
+                          QCoreApplication::translate("TciMain", ".\r\nWrite the entry of %1 into it, in place of what it holds?")
                               .arg(QStringFromPath(FileNamePart(picturePath))),
-                      QStringLiteral("Warning"), kWarningQuestion) == MessageBoxResult::Yes;
+                      QCoreApplication::translate("TciMain", "Warning"), kWarningQuestion) == MessageBoxResult::Yes;
 }
 
 }  // namespace
@@ -128,7 +129,7 @@ void TciMain::KeepDraft()
     }
     const std::string error = FDrafts->Keep(FDiary->Draft());
     if (!error.empty())
-        ShowStatusMessage(QStringLiteral("Draft kept for this run only: ") + QString::fromStdString(error));
+        ShowStatusMessage(QCoreApplication::translate("TciMain", "Draft kept for this run only: ") + QString::fromStdString(error));
 }
 
 // The title carries "*" while the entry shown has changes not saved; the
@@ -142,9 +143,9 @@ void TciMain::ShowEntryState(bool announce)
         setWindowModified(unsaved);
     if (unsaved && (announce || !was)) {
         ShowStatusMessage(ChangedSince(FDiary->Path(), FDiary->Base())
-                              ? QStringLiteral("Unsaved; the diary file changed on disk")
-                              : QStringLiteral("Unsaved"));
-    } else if (!unsaved && was && StatusPanels[5]->text().startsWith(QStringLiteral("Unsaved"))) {
+                              ? QCoreApplication::translate("TciMain", "Unsaved; the diary file changed on disk")
+                              : QCoreApplication::translate("TciMain", "Unsaved"));
+    } else if (!unsaved && was && StatusPanels[5]->text().startsWith(QCoreApplication::translate("TciMain", "Unsaved"))) {
         ShowStatusMessage(QString());
     }
 }
@@ -161,8 +162,8 @@ void TciMain::ppmRevertEntryClick()
         return;
     const std::string docPath = FDiary->Path();
     const std::string picturePath = FDiary->PicturePath();
-    if (MessageBox(QStringLiteral("Discard the changes to this entry and show it as its diary file holds it?"),
-                   QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
+    if (MessageBox(QCoreApplication::translate("TciMain", "Discard the changes to this entry and show it as its diary file holds it?"),
+                   QCoreApplication::translate("TciMain", "Warning"), kWarningQuestion) != MessageBoxResult::Yes)
         return;
     // The question ran an event loop: a slide-show tick may have kept the
     // entry as a draft and shown another meanwhile.
@@ -185,17 +186,17 @@ bool TciMain::SettleDrafts()
                                                                              ? drafts[i]->docPath
                                                                              : drafts[i]->picturePath)));
     if (drafts.size() > kNamed)
-        names.append(QStringLiteral("  and %1 more").arg(drafts.size() - kNamed));
-    const QString count = drafts.size() == 1 ? QStringLiteral("1 diary entry has")
-                                             : QStringLiteral("%1 diary entries have").arg(drafts.size());
+        names.append(QCoreApplication::translate("TciMain", "  and %1 more").arg(drafts.size() - kNamed));
+    const QString count = drafts.size() == 1 ? QCoreApplication::translate("TciMain", "1 diary entry has")
+                                             : QCoreApplication::translate("TciMain", "%1 diary entries have").arg(drafts.size());
     enum { SaveAll, Keep, Discard, Cancel };
     const int answer = MessageBoxChoice(
-        QStringLiteral("%1 changes that are not saved:\n%2\n\nSave them to their diary files, keep them as drafts "
+        QCoreApplication::translate("TciMain", "%1 changes that are not saved:\n%2\n\nSave them to their diary files, keep them as drafts "
                        "for the next start, or discard them?")
             .arg(count, names.join(QLatin1Char('\n'))),
-        QStringLiteral("Warning"), MessageBoxFlag::IconWarning,
-        {QStringLiteral("Save All"), QStringLiteral("Keep as Drafts"), QStringLiteral("Discard"),
-         QStringLiteral("Cancel")},
+        QCoreApplication::translate("TciMain", "Warning"), MessageBoxFlag::IconWarning,
+        {QCoreApplication::translate("TciMain", "Save All"), QCoreApplication::translate("TciMain", "Keep as Drafts"), QCoreApplication::translate("TciMain", "Discard"),
+         QCoreApplication::translate("TciMain", "Cancel")},
         Keep, Cancel);
     switch (answer) {
     case SaveAll:
@@ -227,10 +228,10 @@ void TciMain::SaveAllDrafts()
     for (const TDraft& draft : drafts) {
         const QString path = QStringFromPath(draft.docPath);
         if (ChangedSince(draft.docPath, draft.base) &&
-            MessageBox(QStringLiteral("The diary file changed on disk after its draft began:\r\n%1\r\n"
+            MessageBox(QCoreApplication::translate("TciMain", "The diary file changed on disk after its draft began:\r\n%1\r\n"
                                       "Replace it with the draft?")
                            .arg(path),
-                       QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes) {
+                       QCoreApplication::translate("TciMain", "Warning"), kWarningQuestion) != MessageBoxResult::Yes) {
             kept.append(path);
             continue;
         }
@@ -248,9 +249,9 @@ void TciMain::SaveAllDrafts()
         FSession->EntrySaved(draft.docPath, draft.picturePath);
     }
     if (!kept.isEmpty())
-        MessageBox(QStringLiteral("These entries were not saved and stay drafts for the next start:\n") +
+        MessageBox(QCoreApplication::translate("TciMain", "These entries were not saved and stay drafts for the next start:\n") +
                        kept.join(QLatin1Char('\n')),
-                   QStringLiteral("Warning"), MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
+                   QCoreApplication::translate("TciMain", "Warning"), MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
 }
 
 void TciMain::tbnSaveDocClick()
@@ -301,7 +302,8 @@ void TciMain::cboSizeChange()
         const int size = StrToInt(cboSize->currentText().toStdString());
         // A size the editor cannot show is refused like a text that is no number.
         if (size < 1 || size > kMaxFontSize)
-            throw EConvertError("'" + std::to_string(size) + "' is not a valid font size");
+            throw EConvertError(
+                QCoreApplication::translate("TciMain", "'%1' is not a valid font size").arg(size).toStdString());
         QTextCharFormat format;
         format.setFontPointSize(size);
         rcEdit->mergeCurrentCharFormat(format);
