@@ -8,6 +8,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-qpa-plugins qt6-svg-dev libqt6sql6-sqlite libsqlite3-dev
+  # lupdate and lrelease, Qt's CMake functions for them, and Qt's own
+  # translations (its dialogs and menus in the user's language)
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libgtest-dev
   fonts-dejavu-core
@@ -15,6 +18,8 @@ packages=(
   # searchable text; and poppler's tools, with which the export tests read
   # the PDF books back
   fonts-droid-fallback poppler-utils
+  # the windows in Traditional Chinese: a CJK face with every glyph they use
+  fonts-noto-cjk
   xvfb xauth
   # the install test's validators, and the .deb's dependency scan
   desktop-file-utils appstream file
