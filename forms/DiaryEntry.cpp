@@ -21,8 +21,8 @@ bool ConfirmOverwrite(const std::string& path)
     if (path.empty() || path == "0")
         return false;
     if (FileExists(path))
-        return MessageBox(QCoreApplication::translate("TciMain", "File exists! Want to rewrite?"), QCoreApplication::translate("TciMain", "Warning"),
-                          kWarningQuestion) == MessageBoxResult::Yes;
+        return MessageBox(QCoreApplication::translate("TciMain", "File exists! Want to rewrite?"),
+                          QCoreApplication::translate("TciMain", "Warning"), kWarningQuestion) == MessageBoxResult::Yes;
     return true;
 }
 
@@ -43,8 +43,8 @@ void TDiaryEntry::Load(const std::string& path, const std::string& picturePath, 
             // entry, empty, before it opens, so that nothing that runs
             // meanwhile takes the entry shown before for this file's.
             Show({}, std::nullopt);
-            MessageBox(QCoreApplication::translate("TciMain", "Can not open file\r\n") + QStringFromPath(path), QCoreApplication::translate("TciMain", "Warning"),
-                       MessageBoxFlag::Ok);
+            MessageBox(QCoreApplication::translate("TciMain", "Can not open file\r\n") + QStringFromPath(path),
+                       QCoreApplication::translate("TciMain", "Warning"), MessageBoxFlag::Ok);
             return;
         }
         newDate.reset();
@@ -116,8 +116,9 @@ bool TDiaryEntry::Save()
     if (path.empty() || path == "0")
         return false;
     if (ChangedSince(path, FBase) &&
-        MessageBox(QCoreApplication::translate("TciMain", "The diary file changed on disk after this entry was opened:\r\n%1\r\n"
-                                  "Replace it with the entry shown?")
+        MessageBox(QCoreApplication::translate("TciMain",
+                                               "The diary file changed on disk after this entry was opened:\r\n%1\r\n"
+                                               "Replace it with the entry shown?")
                        .arg(QStringFromPath(path)),
                    QCoreApplication::translate("TciMain", "Warning"), kWarningQuestion) != MessageBoxResult::Yes)
         return false;

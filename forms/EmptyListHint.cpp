@@ -40,7 +40,7 @@ TEmptyListHint::TEmptyListHint(QWidget* preview, TPictureSession& session)
 QString TEmptyListHint::Text()
 {
     return QCoreApplication::translate("TciMain", "Tavrin keeps a diary entry beside each of your pictures.\n"
-                          "Choose a folder with %1 or drop one here.")
+                                                  "Choose a folder with %1 or drop one here.")
         .arg(HintWithKeys(QCoreApplication::translate("TciMain", "Set Scan Directory"), QStringLiteral("tbnScanDir")));
 }
 

@@ -47,7 +47,8 @@ void TFolderList::SetDirectory(const QString& path)
 {
     const QString folder = path.isEmpty() ? QString() : QDir::cleanPath(QDir(path).absolutePath());
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        throw Exception(MessageWith(QCoreApplication::translate("TciFolderSelectView", "Folder not found: %1"), {PathFromQString(path)}));
+        throw Exception(MessageWith(QCoreApplication::translate("TciFolderSelectView", "Folder not found: %1"),
+                                    {PathFromQString(path)}));
     FDirectory = folder;
     Fill();
     emit DirectoryChanged(FDirectory);

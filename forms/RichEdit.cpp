@@ -41,14 +41,16 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent* event)
                        editable && document()->isRedoAvailable()),
             &QAction::triggered, this, &QTextEdit::redo);
     menu.addSeparator();
-    connect(AddCommand(menu, QCoreApplication::translate("TciMain", "Cu&t"), QKeySequence::Cut, editable && selected), &QAction::triggered,
-            this, &QTextEdit::cut);
-    connect(AddCommand(menu, QCoreApplication::translate("TciMain", "&Copy"), QKeySequence::Copy, selected), &QAction::triggered, this,
-            &QTextEdit::copy);
-    connect(AddCommand(menu, QCoreApplication::translate("TciMain", "&Paste"), QKeySequence::Paste, editable && canPaste()),
-            &QAction::triggered, this, &QTextEdit::paste);
+    connect(AddCommand(menu, QCoreApplication::translate("TciMain", "Cu&t"), QKeySequence::Cut, editable && selected),
+            &QAction::triggered, this, &QTextEdit::cut);
+    connect(AddCommand(menu, QCoreApplication::translate("TciMain", "&Copy"), QKeySequence::Copy, selected),
+            &QAction::triggered, this, &QTextEdit::copy);
+    connect(
+        AddCommand(menu, QCoreApplication::translate("TciMain", "&Paste"), QKeySequence::Paste, editable && canPaste()),
+        &QAction::triggered, this, &QTextEdit::paste);
     menu.addSeparator();
-    connect(AddCommand(menu, QCoreApplication::translate("TciMain", "Select All"), QKeySequence::SelectAll, !document()->isEmpty()),
+    connect(AddCommand(menu, QCoreApplication::translate("TciMain", "Select All"), QKeySequence::SelectAll,
+                       !document()->isEmpty()),
             &QAction::triggered, this, &QTextEdit::selectAll);
     menu.popup(event->globalPos());
     event->accept();

@@ -24,7 +24,7 @@ TciKeysView::TciKeysView(QWidget* parent) : QDialog(parent)
     twKeys->setItemsExpandable(false);
     twKeys->setSelectionMode(QAbstractItemView::SingleSelection);
     twKeys->setAlternatingRowColors(true);
-    const auto words = [](const QString& source) { return tr(source.toUtf8().constData()); };
+    const auto words = [](const char* source) { return source ? tr(source) : QString(); };
     QTreeWidgetItem* group = nullptr;
     for (const TKeyGuideEntry& entry : KeyGuide()) {
         if (!group || group->text(0) != words(entry.group)) {

@@ -135,7 +135,7 @@ void TciMain::ExportBook(std::vector<FoundEntry> entries)
     const std::string scanFolder = FSession->Settings().GetScanPath();
     if (html && LiesWithinFolder(path, scanFolder) &&
         MessageBox(tr("The folder \"%1\" is inside the scan folder \"%2\": the next scan would list "
-                                  "the book's pictures with your own. Export there anyway?")
+                      "the book's pictures with your own. Export there anyway?")
                        .arg(target, QStringFromPath(scanFolder)),
                    tr("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
         return;

@@ -67,7 +67,8 @@ bool MayWriteSharedDiary(TPictureSession& session, const std::string& docPath, c
     if (owner.empty())
         return true;
     return MessageBox(SharedDiaryNote(docPath, owner) +
-                          QCoreApplication::translate("TciMain", ".\r\nWrite the entry of %1 into it, in place of what it holds?")
+                          QCoreApplication::translate("TciMain",
+                                                      ".\r\nWrite the entry of %1 into it, in place of what it holds?")
                               .arg(QStringFromPath(FileNamePart(picturePath))),
                       QCoreApplication::translate("TciMain", "Warning"), kWarningQuestion) == MessageBoxResult::Yes;
 }
@@ -129,7 +130,7 @@ void TciMain::KeepDraft()
     }
     const std::string error = FDrafts->Keep(FDiary->Draft());
     if (!error.empty())
-        ShowStatusMessage(QCoreApplication::translate("TciMain", "Draft kept for this run only: ") + QString::fromStdString(error));
+        ShowStatusMessage(tr("Draft kept for this run only: ") + QString::fromStdString(error));
 }
 
 // The title carries "*" while the entry shown has changes not saved; the
@@ -142,10 +143,9 @@ void TciMain::ShowEntryState(bool announce)
     if (windowTitle().contains(QStringLiteral("[*]")))
         setWindowModified(unsaved);
     if (unsaved && (announce || !was)) {
-        ShowStatusMessage(ChangedSince(FDiary->Path(), FDiary->Base())
-                              ? QCoreApplication::translate("TciMain", "Unsaved; the diary file changed on disk")
-                              : QCoreApplication::translate("TciMain", "Unsaved"));
-    } else if (!unsaved && was && StatusPanels[5]->text().startsWith(QCoreApplication::translate("TciMain", "Unsaved"))) {
+        ShowStatusMessage(ChangedSince(FDiary->Path(), FDiary->Base()) ? tr("Unsaved; the diary file changed on disk")
+                                                                       : tr("Unsaved"));
+    } else if (!unsaved && was && StatusPanels[5]->text().startsWith(tr("Unsaved"))) {
         ShowStatusMessage(QString());
     }
 }
@@ -162,8 +162,8 @@ void TciMain::ppmRevertEntryClick()
         return;
     const std::string docPath = FDiary->Path();
     const std::string picturePath = FDiary->PicturePath();
-    if (MessageBox(QCoreApplication::translate("TciMain", "Discard the changes to this entry and show it as its diary file holds it?"),
-                   QCoreApplication::translate("TciMain", "Warning"), kWarningQuestion) != MessageBoxResult::Yes)
+    if (MessageBox(tr("Discard the changes to this entry and show it as its diary file holds it?"), tr("Warning"),
+                   kWarningQuestion) != MessageBoxResult::Yes)
         return;
     // The question ran an event loop: a slide-show tick may have kept the
     // entry as a draft and shown another meanwhile.
@@ -186,18 +186,15 @@ bool TciMain::SettleDrafts()
                                                                              ? drafts[i]->docPath
                                                                              : drafts[i]->picturePath)));
     if (drafts.size() > kNamed)
-        names.append(QCoreApplication::translate("TciMain", "  and %1 more").arg(drafts.size() - kNamed));
-    const QString count = drafts.size() == 1 ? QCoreApplication::translate("TciMain", "1 diary entry has")
-                                             : QCoreApplication::translate("TciMain", "%1 diary entries have").arg(drafts.size());
+        names.append(tr("  and %1 more").arg(drafts.size() - kNamed));
+    const QString count = drafts.size() == 1 ? tr("1 diary entry has") : tr("%1 diary entries have").arg(drafts.size());
     enum { SaveAll, Keep, Discard, Cancel };
-    const int answer = MessageBoxChoice(
-        QCoreApplication::translate("TciMain", "%1 changes that are not saved:\n%2\n\nSave them to their diary files, keep them as drafts "
-                       "for the next start, or discard them?")
-            .arg(count, names.join(QLatin1Char('\n'))),
-        QCoreApplication::translate("TciMain", "Warning"), MessageBoxFlag::IconWarning,
-        {QCoreApplication::translate("TciMain", "Save All"), QCoreApplication::translate("TciMain", "Keep as Drafts"), QCoreApplication::translate("TciMain", "Discard"),
-         QCoreApplication::translate("TciMain", "Cancel")},
-        Keep, Cancel);
+    const int answer =
+        MessageBoxChoice(tr("%1 changes that are not saved:\n%2\n\nSave them to their diary files, keep them as drafts "
+                            "for the next start, or discard them?")
+                             .arg(count, names.join(QLatin1Char('\n'))),
+                         tr("Warning"), MessageBoxFlag::IconWarning,
+                         {tr("Save All"), tr("Keep as Drafts"), tr("Discard"), tr("Cancel")}, Keep, Cancel);
     switch (answer) {
     case SaveAll:
         SaveAllDrafts();
@@ -228,10 +225,10 @@ void TciMain::SaveAllDrafts()
     for (const TDraft& draft : drafts) {
         const QString path = QStringFromPath(draft.docPath);
         if (ChangedSince(draft.docPath, draft.base) &&
-            MessageBox(QCoreApplication::translate("TciMain", "The diary file changed on disk after its draft began:\r\n%1\r\n"
-                                      "Replace it with the draft?")
+            MessageBox(tr("The diary file changed on disk after its draft began:\r\n%1\r\n"
+                          "Replace it with the draft?")
                            .arg(path),
-                       QCoreApplication::translate("TciMain", "Warning"), kWarningQuestion) != MessageBoxResult::Yes) {
+                       tr("Warning"), kWarningQuestion) != MessageBoxResult::Yes) {
             kept.append(path);
             continue;
         }
@@ -249,9 +246,9 @@ void TciMain::SaveAllDrafts()
         FSession->EntrySaved(draft.docPath, draft.picturePath);
     }
     if (!kept.isEmpty())
-        MessageBox(QCoreApplication::translate("TciMain", "These entries were not saved and stay drafts for the next start:\n") +
+        MessageBox(tr("These entries were not saved and stay drafts for the next start:\n") +
                        kept.join(QLatin1Char('\n')),
-                   QCoreApplication::translate("TciMain", "Warning"), MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
+                   tr("Warning"), MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
 }
 
 void TciMain::tbnSaveDocClick()
@@ -302,8 +299,7 @@ void TciMain::cboSizeChange()
         const int size = StrToInt(cboSize->currentText().toStdString());
         // A size the editor cannot show is refused like a text that is no number.
         if (size < 1 || size > kMaxFontSize)
-            throw EConvertError(
-                QCoreApplication::translate("TciMain", "'%1' is not a valid font size").arg(size).toStdString());
+            throw EConvertError(tr("'%1' is not a valid font size").arg(size).toStdString());
         QTextCharFormat format;
         format.setFontPointSize(size);
         rcEdit->mergeCurrentCharFormat(format);

@@ -50,11 +50,14 @@ QString DeleteQuestion(const std::string& picturePath, const std::string& docPat
     const bool entry = FileExists(docPath);
     QString what;
     if (picture && entry)
-        what = QCoreApplication::translate("TciMain", "\"%1\" will be moved to the Trash, together with its diary entry.").arg(name);
+        what =
+            QCoreApplication::translate("TciMain", "\"%1\" will be moved to the Trash, together with its diary entry.")
+                .arg(name);
     else if (picture)
         what = QCoreApplication::translate("TciMain", "\"%1\" will be moved to the Trash.").arg(name);
     else if (entry)
-        what = QCoreApplication::translate("TciMain", "The diary entry of \"%1\" will be moved to the Trash.").arg(name);
+        what =
+            QCoreApplication::translate("TciMain", "The diary entry of \"%1\" will be moved to the Trash.").arg(name);
     else
         what = QCoreApplication::translate("TciMain", "\"%1\" and its diary entry are already gone.").arg(name);
     if (entry && !sharer.empty())
@@ -68,7 +71,7 @@ QString DeleteQuestion(const std::string& picturePath, const std::string& docPat
 bool ConfirmDeleteForGood(const std::string& path, const std::string& reason)
 {
     return MessageBox(QCoreApplication::translate("TciMain", "\"%1\" cannot be moved to the Trash: %2.\n\n"
-                                     "Delete it for good? It cannot be restored afterwards.")
+                                                             "Delete it for good? It cannot be restored afterwards.")
                           .arg(QStringFromPath(path), QString::fromStdString(reason)),
                       QCoreApplication::translate("TciMain", "Warning"), kWarningQuestion) == MessageBoxResult::Yes;
 }
@@ -119,7 +122,7 @@ void TciMain::btnDeleteClick()
     const std::string docPath = list.GetCurrentDocPath();
     const std::vector<std::string> sharers = FSession->DiarySharersOf(picturePath);
     if (MessageBox(DeleteQuestion(picturePath, docPath, sharers.empty() ? std::string() : sharers.front()),
-                   QCoreApplication::translate("TciMain", "Warning"), kWarningQuestion) != MessageBoxResult::Yes)
+                   tr("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
         return;
     const TDeleteResult result = FSession->DeleteCurrent(picturePath, docPath, ConfirmDeleteForGood);
     // Both files gone: changes kept for the entry have nothing left to
@@ -127,7 +130,7 @@ void TciMain::btnDeleteClick()
     if (!FileExists(picturePath) && !FileExists(docPath))
         FDrafts->Drop(docPath);
     if (!result.report.isEmpty())
-        MessageBox(result.report, QCoreApplication::translate("TciMain", "Warning"), MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
+        MessageBox(result.report, tr("Warning"), MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
 }
 
 // Only records the chosen folder; the list is rebuilt by the next Scan Files.

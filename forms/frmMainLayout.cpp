@@ -147,15 +147,12 @@ void TciMain::BuildLayout()
     coolLayout->addWidget(BandEdge(CoolBar1, QFrame::HLine));
 
     tbrTool = MakeToolBar(CoolBar1, "tbrTool");
-    tbnScanDir =
-        MakeAction(this, "tbnScanDir", tr("Set Scan Directory"), false, ListImage(TImageList::Tool, 0));
-    tbnReloadFiles =
-        MakeAction(this, "tbnReloadFiles", tr("Scan Files"), false, ListImage(TImageList::Tool, 1));
+    tbnScanDir = MakeAction(this, "tbnScanDir", tr("Set Scan Directory"), false, ListImage(TImageList::Tool, 0));
+    tbnReloadFiles = MakeAction(this, "tbnReloadFiles", tr("Scan Files"), false, ListImage(TImageList::Tool, 1));
     //: Opens the options dialog
     tbnOption = MakeAction(this, "tbnOption", tr("Option"), false, ListImage(TImageList::Tool, 2));
     //: Shows or hides the diary panel
-    btnVisibleDoc =
-        MakeAction(this, "btnVisibleDoc", tr("Visible Doc"), false, ListImage(TImageList::Tool, 3));
+    btnVisibleDoc = MakeAction(this, "btnVisibleDoc", tr("Visible Doc"), false, ListImage(TImageList::Tool, 3));
     btnAbout = MakeAction(this, "btnAbout", tr("About Tavrin"), false, ListImage(TImageList::Tool, 4));
     tbnFind = MakeAction(this, "tbnFind", tr("Find in Diary"), false, ListImage(TImageList::Tool, 5));
     // Ctrl+F wherever the focus is in the window; the editor has no use for it.
@@ -175,10 +172,8 @@ void TciMain::BuildLayout()
     tbnPrevious = MakeAction(this, "tbnPrevious", tr("Previous"), false, ListImage(TImageList::Viewer, 0));
     //: The next picture
     tbnNext = MakeAction(this, "tbnNext", tr("Next"), false, ListImage(TImageList::Viewer, 1));
-    tbnSlideShow =
-        MakeAction(this, "tbnSlideShow", tr("Slide Show"), true, ListImage(TImageList::Viewer, 2));
-    tbnSavePicAs =
-        MakeAction(this, "tbnSavePicAs", tr("Save Picture As"), false, ListImage(TImageList::Viewer, 3));
+    tbnSlideShow = MakeAction(this, "tbnSlideShow", tr("Slide Show"), true, ListImage(TImageList::Viewer, 2));
+    tbnSavePicAs = MakeAction(this, "tbnSavePicAs", tr("Save Picture As"), false, ListImage(TImageList::Viewer, 3));
     //: Saves the diary entry ("doc") shown
     tbnSaveDoc = MakeAction(this, "tbnSaveDoc", tr("Save Doc"), false, ListImage(TImageList::Viewer, 4));
     btnDelete = MakeAction(this, "btnDelete", tr("Delete Files"), false, ListImage(TImageList::Viewer, 5));
@@ -209,8 +204,7 @@ void TciMain::BuildLayout()
     lbDayOfWeek->setObjectName(QStringLiteral("lbDayOfWeek"));
     lbDayOfWeek->setAccessibleDescription(tr("Day of week"));
     lbDayOfWeek->setMinimumWidth(33);
-    tbnWeather =
-        MakeAction(this, "tbnWeather", tr("Weather Select"), false, ListImage(TImageList::Weather, 0));
+    tbnWeather = MakeAction(this, "tbnWeather", tr("Weather Select"), false, ListImage(TImageList::Weather, 0));
     Label1->setBuddy(dtpDate);
     tbrInfo->addWidget(Label1);
     tbrInfo->addWidget(dtpDate);
@@ -237,8 +231,7 @@ void TciMain::BuildLayout()
     tbnBold = MakeAction(this, "tbnBold", tr("Bold"), true, ListImage(TImageList::Edit, 0));
     tbnItalic = MakeAction(this, "tbnItalic", tr("Italic"), true, ListImage(TImageList::Edit, 1));
     tbnUnderline = MakeAction(this, "tbnUnderline", tr("Underline"), true, ListImage(TImageList::Edit, 2));
-    tbnFontColor =
-        MakeAction(this, "tbnFontColor", tr("Font Color"), false, ListImage(TImageList::Edit, 3));
+    tbnFontColor = MakeAction(this, "tbnFontColor", tr("Font Color"), false, ListImage(TImageList::Edit, 3));
     btnSelColor = Named(new QPushButton(tbrEditer), "btnSelColor", tr("Select Color"));
     btnSelColor->setToolTip(tr("Select Color"));
     btnSelColor->setFixedSize(12, 22);
@@ -288,9 +281,9 @@ void TciMain::BuildLayout()
     StatusBar1->setFixedHeight(20);
     static constexpr std::array<Qt::Alignment::Int, 6> kAlign{Qt::AlignHCenter, Qt::AlignLeft,    Qt::AlignHCenter,
                                                               Qt::AlignLeft,    Qt::AlignHCenter, Qt::AlignHCenter};
-    static constexpr std::array<const char*, 6> kPanelRoles{
-        QT_TR_NOOP("Position"),     QT_TR_NOOP("File name"), QT_TR_NOOP("Panel 2"),
-        QT_TR_NOOP("Picture size"), QT_TR_NOOP("Zoom"),      QT_TR_NOOP("Message")};
+    static constexpr std::array<const char*, 6> kPanelRoles{QT_TR_NOOP("Position"), QT_TR_NOOP("File name"),
+                                                            QT_TR_NOOP("Panel 2"),  QT_TR_NOOP("Picture size"),
+                                                            QT_TR_NOOP("Zoom"),     QT_TR_NOOP("Message")};
     for (size_t i = 0; i < StatusPanels.size(); ++i) {
         auto* panel = new QLabel(StatusBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -316,16 +309,14 @@ void TciMain::BuildLayout()
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1", tr("Picture menu"));
     ppmPrevious = MakeAction(this, "ppmPrevious", tr("&Previous"), false, ListImage(TImageList::Viewer, 0));
     ppmNext = MakeAction(this, "ppmNext", tr("&Next"), false, ListImage(TImageList::Viewer, 1));
-    ppmSlideShow =
-        MakeAction(this, "ppmSlideShow", tr("&Slide Show"), true, ListImage(TImageList::Viewer, 2));
+    ppmSlideShow = MakeAction(this, "ppmSlideShow", tr("&Slide Show"), true, ListImage(TImageList::Viewer, 2));
     ppmSlideShow->setChecked(true);
     // 1:1; the key the menu shows is served by ZoomKeyDown.
     ppmActualSize = MakeAction(this, "ppmActualSize", tr("Actual Size"));
     ppmActualSize->setShortcut(QKeySequence(Qt::Key_1));
     ppmActualSize->setShortcutContext(Qt::WidgetShortcut);
     ppmActualSize->setEnabled(false);
-    ppmSavePicAs =
-        MakeAction(this, "ppmSavePicAs", tr("Save Picture &As"), false, ListImage(TImageList::Viewer, 3));
+    ppmSavePicAs = MakeAction(this, "ppmSavePicAs", tr("Save Picture &As"), false, ListImage(TImageList::Viewer, 3));
     //: Shows or hides the diary panel
     ppmVisableDoc = MakeAction(this, "ppmVisableDoc", tr("Visable Doc"), true);
     ppmVisableDoc->setChecked(true);

@@ -66,8 +66,7 @@ void TciNewFolderView::Button1Click()
     const bool made =
         !name.contains(QChar(0)) && !QFileInfo(path).isDir() && QDir().mkpath(path) && QFileInfo(path).isDir();
     if (!made) {
-        MessageBox(tr("Could not create folder."), tr("Error"),
-                   MessageBoxFlag::Ok | MessageBoxFlag::IconError);
+        MessageBox(tr("Could not create folder."), tr("Error"), MessageBoxFlag::Ok | MessageBoxFlag::IconError);
         return;
     }
     accept();

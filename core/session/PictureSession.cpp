@@ -113,10 +113,11 @@ QString DeleteReport(const std::string& picturePath, const TFileEnd& picture, co
         return {};
     QStringList sentences;
     if (picture.fate != TFileFate::Missing)
-        sentences << FateSentence(QCoreApplication::translate("TciMain", "The picture \"%1\"").arg(QStringFromPath(picturePath)), picture);
+        sentences << FateSentence(
+            QCoreApplication::translate("TciMain", "The picture \"%1\"").arg(QStringFromPath(picturePath)), picture);
     if (diary.fate != TFileFate::Missing) {
-        const QString file =
-            sentences.isEmpty() ? QCoreApplication::translate("TciMain", "The diary file \"%1\"") : QCoreApplication::translate("TciMain", "Its diary file \"%1\"");
+        const QString file = sentences.isEmpty() ? QCoreApplication::translate("TciMain", "The diary file \"%1\"")
+                                                 : QCoreApplication::translate("TciMain", "Its diary file \"%1\"");
         sentences << FateSentence(file.arg(QStringFromPath(docPath)), diary);
     }
     return sentences.join(QLatin1Char('\n'));
@@ -572,7 +573,8 @@ void TPictureSession::ArchiveRefreshed(bool completed)
 {
     if (!std::exchange(FArchiveProgressShown, false))
         return;
-    emit StatusMessage(completed ? QCoreApplication::translate("TciMain", "Diary indexed") : QCoreApplication::translate("TciMain", "Diary index not complete"));
+    emit StatusMessage(completed ? QCoreApplication::translate("TciMain", "Diary indexed")
+                                 : QCoreApplication::translate("TciMain", "Diary index not complete"));
 }
 
 void TPictureSession::Close(const TWindowPlace& place)

@@ -189,12 +189,24 @@ TEST_F(ChineseWindow, CommandsHintsAndStatusWordsAreTraditionalChinese)
 {
     auto window = StartWithPictures();
     const std::pair<const char*, const char*> commands[] = {
-        {"tbnScanDir", "設定掃描資料夾"}, {"tbnReloadFiles", "掃描檔案"},   {"tbnFind", "搜尋日記"},
-        {"tbnOption", "選項"},            {"btnVisibleDoc", "顯示日記"},   {"btnAbout", "關於 Tavrin"},
-        {"tbnPrevious", "上一張"},        {"tbnNext", "下一張"},           {"tbnSlideShow", "投影片播放"},
-        {"tbnSavePicAs", "另存圖片"},     {"tbnSaveDoc", "儲存日記"},      {"btnDelete", "刪除檔案"},
-        {"ppmSlideShow", "投影片播放(&S)"}, {"ppmVisableDoc", "顯示日記"}, {"ppmExport", "匯出日記(&E)…"},
-        {"ppmOnThisDay", "歷年今日(&T)"}, {"ppmFullScreen", "全螢幕"},      {"ppmRevertEntry", "還原日記"},
+        {"tbnScanDir", "設定掃描資料夾"},
+        {"tbnReloadFiles", "掃描檔案"},
+        {"tbnFind", "搜尋日記"},
+        {"tbnOption", "選項"},
+        {"btnVisibleDoc", "顯示日記"},
+        {"btnAbout", "關於 Tavrin"},
+        {"tbnPrevious", "上一張"},
+        {"tbnNext", "下一張"},
+        {"tbnSlideShow", "投影片播放"},
+        {"tbnSavePicAs", "另存圖片"},
+        {"tbnSaveDoc", "儲存日記"},
+        {"btnDelete", "刪除檔案"},
+        {"ppmSlideShow", "投影片播放(&S)"},
+        {"ppmVisableDoc", "顯示日記"},
+        {"ppmExport", "匯出日記(&E)…"},
+        {"ppmOnThisDay", "歷年今日(&T)"},
+        {"ppmFullScreen", "全螢幕"},
+        {"ppmRevertEntry", "還原日記"},
     };
     for (const auto& [name, text] : commands)
         EXPECT_EQ(Command(*window, name)->text(), QString::fromUtf8(text)) << name;
@@ -230,7 +242,8 @@ TEST_F(ChineseWindow, CommandsHintsAndStatusWordsAreTraditionalChinese)
     Command(*window, "btnDelete")->trigger();
     ASSERT_EQ(boxes.Calls().size(), 1u);
     EXPECT_EQ(boxes.Calls()[0].caption, "警告");
-    EXPECT_TRUE(boxes.Calls()[0].text.startsWith(QStringLiteral("確定要刪除這些檔案嗎？"))) << boxes.Calls()[0].text.toStdString();
+    EXPECT_TRUE(boxes.Calls()[0].text.startsWith(QStringLiteral("確定要刪除這些檔案嗎？")))
+        << boxes.Calls()[0].text.toStdString();
 }
 
 TEST_F(ChineseWindow, DialogsHaveChineseCaptions)
