@@ -15,11 +15,11 @@ packages=(
   libgtest-dev
   fonts-dejavu-core
   # Chinese glyphs in TrueType outlines, which Qt's PDF writer embeds as
-  # searchable text; and poppler's tools, with which the export tests read
-  # the PDF books back
+  # searchable text (and which the windows use in Traditional Chinese); and
+  # poppler's tools, with which the export tests read the PDF books back.
+  # Not fonts-noto-cjk: with it the PDF books' text maps some characters to
+  # look-alike radicals (气 reads back as ⽓), and the export tests fail.
   fonts-droid-fallback poppler-utils
-  # the windows in Traditional Chinese: a CJK face with every glyph they use
-  fonts-noto-cjk
   xvfb xauth
   # the install test's validators, and the .deb's dependency scan
   desktop-file-utils appstream file
