@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "ErrorGuard.h"
 #include "Icons.h"
+#include "Language.h"
 #include "Paths.h"
 #include "ProgramFolders.h"
 #include "SingleInstance.h"
@@ -48,6 +49,10 @@ int main(int argc, char** argv)
     // its icon through it); X11 gets the window icon itself.
     QApplication::setDesktopFileName(QStringLiteral("org.example.tavrin"));
     QApplication::setWindowIcon(ApplicationIcon());
+    // The windows speak the locale's language (LC_ALL, LC_MESSAGES, LANG) from
+    // the first one on; --help, --version and the command line's complaints
+    // stay English, as the option names do.
+    const TLanguage language(TLanguage::FromEnvironment());
     // Qt has taken its own options (-platform, -style ...) out of argv by now.
     const TCommandLine line = ParseCommandLine(Arguments(argc, argv));
     if (!line.error.empty()) {

@@ -9,6 +9,7 @@
 #include "caDiaryFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLocale>
@@ -20,8 +21,8 @@ bool ConfirmOverwrite(const std::string& path)
     if (path.empty() || path == "0")
         return false;
     if (FileExists(path))
-        return MessageBox(QStringLiteral("File exists! Want to rewrite?"), QStringLiteral("Warning"),
-                          kWarningQuestion) == MessageBoxResult::Yes;
+        return MessageBox(QCoreApplication::translate("TciMain", "File exists! Want to rewrite?"),
+                          QCoreApplication::translate("TciMain", "Warning"), kWarningQuestion) == MessageBoxResult::Yes;
     return true;
 }
 
@@ -43,8 +44,8 @@ void TDiaryEntry::Load(const std::string& path, const std::string& picturePath, 
             // entry, empty, before it opens, so that nothing that runs
             // meanwhile takes the entry shown before for this file's.
             Show({}, std::nullopt);
-            MessageBox(QStringLiteral("Can not open file\r\n") + QStringFromPath(path), QStringLiteral("Warning"),
-                       MessageBoxFlag::Ok);
+            MessageBox(QCoreApplication::translate("TciMain", "Can not open file\r\n") + QStringFromPath(path),
+                       QCoreApplication::translate("TciMain", "Warning"), MessageBoxFlag::Ok);
             return;
         }
         newDate.reset();
@@ -97,7 +98,9 @@ void TDiaryEntry::Show(RichDocument document, std::optional<QDate> newDate)
         // The picker cannot hold every date a header can name; one it cannot
         // show is refused rather than replaced by another.
         if (date < picker.minimumDate() || date > picker.maximumDate())
-            throw EConvertError("'" + FormatDiaryDate(*entry.date, separator) + "' is not a valid date");
+            throw EConvertError(QCoreApplication::translate("TciMain", "'%1' is not a valid date")
+                                    .arg(QString::fromStdString(FormatDiaryDate(*entry.date, separator)))
+                                    .toStdString());
         picker.setDate(date);
         ShowDayOfWeek();
     }
@@ -116,10 +119,11 @@ bool TDiaryEntry::Save()
     if (path.empty() || path == "0")
         return false;
     if (ChangedSince(path, FBase) &&
-        MessageBox(QStringLiteral("The diary file changed on disk after this entry was opened:\r\n%1\r\n"
-                                  "Replace it with the entry shown?")
+        MessageBox(QCoreApplication::translate("TciMain",
+                                               "The diary file changed on disk after this entry was opened:\r\n%1\r\n"
+                                               "Replace it with the entry shown?")
                        .arg(QStringFromPath(path)),
-                   QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
+                   QCoreApplication::translate("TciMain", "Warning"), kWarningQuestion) != MessageBoxResult::Yes)
         return false;
     if (!ConfirmOverwrite(path))
         return false;
@@ -167,13 +171,22 @@ TWeather TDiaryEntry::Weather() const
     return WeatherFromStored(FControls.weather->data().toInt());
 }
 
+// The names the weather button shows; WeatherName gives them untranslated.
+[[maybe_unused]] constexpr const char* kWeatherNames[][2] = {
+    //: The weather of the day: sunny
+    QT_TRANSLATE_NOOP3("TciMain", "Sun", "weather"),
+    //: The weather of the day: cloudy
+    QT_TRANSLATE_NOOP3("TciMain", "Overcast", "weather"),
+    //: The weather of the day: rainy
+    QT_TRANSLATE_NOOP3("TciMain", "Rain", "weather")};
+
 void TDiaryEntry::StepWeather()
 {
     const TWeather next = NextWeather(Weather());
     ShowWeather(next);
     if (IsKnownWeather(next)) {
         const std::string_view name = WeatherName(next);
-        const QString hint = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        const QString hint = QCoreApplication::translate("TciMain", std::string(name).c_str(), "weather");
         FControls.weather->setText(hint);
         FControls.weather->setToolTip(hint);
     }
@@ -181,9 +194,20 @@ void TDiaryEntry::StepWeather()
 
 void TDiaryEntry::ShowDayOfWeek()
 {
-    static const char* const kDays[] = {"Sun", "Mon", "Tus", "Wed", "Thu", "Fri", "Sat"};
+    struct TDayName {
+        const char* source;
+        const char* comment;
+    };
+    static constexpr TDayName kDays[] = {
+        //: The weekday label beside the date: Sunday, as short as the other six
+        QT_TRANSLATE_NOOP3("TciMain", "Sun", "weekday"), QT_TRANSLATE_NOOP3("TciMain", "Mon", "weekday"),
+        //: Tuesday (spelt so in English)
+        QT_TRANSLATE_NOOP3("TciMain", "Tus", "weekday"), QT_TRANSLATE_NOOP3("TciMain", "Wed", "weekday"),
+        QT_TRANSLATE_NOOP3("TciMain", "Thu", "weekday"), QT_TRANSLATE_NOOP3("TciMain", "Fri", "weekday"),
+        QT_TRANSLATE_NOOP3("TciMain", "Sat", "weekday")};
     const int day = FControls.date->date().dayOfWeek() % 7;
-    FControls.dayOfWeek->setText(QStringLiteral("  %1  ").arg(QString::fromLatin1(kDays[day])));
+    FControls.dayOfWeek->setText(
+        QStringLiteral("  %1  ").arg(QCoreApplication::translate("TciMain", kDays[day].source, kDays[day].comment)));
 }
 
 void TDiaryEntry::ShowWeather(TWeather weather)

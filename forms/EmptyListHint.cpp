@@ -3,6 +3,7 @@
 #include "KeyGuide.h"
 #include "PictureSession.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QWidget>
@@ -24,7 +25,7 @@ TEmptyListHint::TEmptyListHint(QWidget* preview, TPictureSession& session)
     FLabel->setTextFormat(Qt::PlainText);
     FLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     FLabel->setAccessibleName(Text());
-    FLabel->setAccessibleDescription(QStringLiteral("Hint"));
+    FLabel->setAccessibleDescription(QCoreApplication::translate("TciMain", "Hint"));
     FLabel->hide();
     preview->installEventFilter(this);
     connect(&session, &TPictureSession::CurrentChanged, this, [this](const TCurrentPicture& current) {
@@ -38,9 +39,9 @@ TEmptyListHint::TEmptyListHint(QWidget* preview, TPictureSession& session)
 
 QString TEmptyListHint::Text()
 {
-    return QStringLiteral("Tavrin keeps a diary entry beside each of your pictures.\n"
-                          "Choose a folder with %1 or drop one here.")
-        .arg(HintWithKeys(QStringLiteral("Set Scan Directory"), QStringLiteral("tbnScanDir")));
+    return QCoreApplication::translate("TciMain", "Tavrin keeps a diary entry beside each of your pictures.\n"
+                                                  "Choose a folder with %1 or drop one here.")
+        .arg(HintWithKeys(QCoreApplication::translate("TciMain", "Set Scan Directory"), QStringLiteral("tbnScanDir")));
 }
 
 bool TEmptyListHint::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 #include "MessageBox.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <exception>
@@ -18,7 +19,7 @@ void Guarded(Fn&& fn) noexcept
         } catch (const std::exception& error) {
             ShowErrorBox(QString::fromUtf8(error.what()));
         } catch (...) {
-            ShowErrorBox(QStringLiteral("Unknown error"));
+            ShowErrorBox(QCoreApplication::translate("MessageBox", "Unknown error"));
         }
     } catch (...) {
         // Showing the box itself failed (out of memory); nothing more can be told.

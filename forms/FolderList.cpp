@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -46,7 +47,8 @@ void TFolderList::SetDirectory(const QString& path)
 {
     const QString folder = path.isEmpty() ? QString() : QDir::cleanPath(QDir(path).absolutePath());
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        throw Exception("Folder not found: " + PathFromQString(path));
+        throw Exception(MessageWith(QCoreApplication::translate("TciFolderSelectView", "Folder not found: %1"),
+                                    {PathFromQString(path)}));
     FDirectory = folder;
     Fill();
     emit DirectoryChanged(FDirectory);

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMainWindow>
@@ -30,7 +31,7 @@ TFullScreen::TFullScreen(TParts parts, QObject* parent) : QObject(parent), FPart
 {
     setObjectName(QStringLiteral("FullScreen"));
 
-    FAction = new QAction(QStringLiteral("Full Screen"), this);
+    FAction = new QAction(QCoreApplication::translate("TciMain", "Full Screen"), this);
     FAction->setObjectName(QStringLiteral("ppmFullScreen"));
     FAction->setCheckable(true);
     // Shown in the menu; the window takes the key wherever the focus is.
@@ -49,7 +50,7 @@ TFullScreen::TFullScreen(TParts parts, QObject* parent) : QObject(parent), FPart
     // Over the picture, and never in the way of a click or a drag on it.
     FOverlay = new QLabel(FParts.preview);
     FOverlay->setObjectName(QStringLiteral("FullScreenOverlay"));
-    FOverlay->setAccessibleDescription(QStringLiteral("Position"));
+    FOverlay->setAccessibleDescription(QCoreApplication::translate("TciMain", "Position"));
     FOverlay->setTextFormat(Qt::PlainText);
     FOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
     FOverlay->setStyleSheet(QStringLiteral(

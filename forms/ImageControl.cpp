@@ -1,12 +1,13 @@
 #include "ImageControl.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 
 TImageControl::TImageControl(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(QStringLiteral("Picture"));
+    setAccessibleName(QCoreApplication::translate("TciMain", "Picture"));
 }
 
 void TImageControl::SetPicture(std::shared_ptr<const TPictureFile> file, QImage decoded)

@@ -3,6 +3,7 @@
 #include "Exception.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -133,14 +134,33 @@ int MessageBoxChoice(const QString& text, const QString& caption, MessageBoxFlag
 
 std::string WithFullStop(std::string message)
 {
-    if (message.empty() || message.back() != '.')
+    // A translated message may end in the ideographic full stop.
+    if (message.empty() || (message.back() != '.' && !message.ends_with("\u3002")))
         message += '.';
+    return message;
+}
+
+std::string MessageWith(const QString& pattern, std::initializer_list<std::string_view> args)
+{
+    const std::string text = pattern.toStdString();
+    std::string message;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t arg = i + 1 < text.size() ? static_cast<size_t>(text[i + 1] - '1') : args.size();
+        if (text[i] == '%' && arg < args.size()) {
+            message += std::data(args)[arg];
+            ++i;
+        } else {
+            message += text[i];
+        }
+    }
     return message;
 }
 
 EWriteError CannotCreateFile(const std::string& path, const EWriteError& cause)
 {
-    return EWriteError("Cannot create file \"" + path + "\". " + std::strerror(cause.Error()), cause.Error());
+    return EWriteError(MessageWith(QCoreApplication::translate("MessageBox", "Cannot create file \"%1\". %2"),
+                                   {path, std::strerror(cause.Error())}),
+                       cause.Error());
 }
 
 void ShowErrorBox(const QString& message)

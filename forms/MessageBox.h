@@ -3,7 +3,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 // The program's one door to message boxes, with the Win32 flag values the
 // program's questions are phrased in: one choice of buttons, one icon and
@@ -74,6 +76,10 @@ void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 // An error message as the error box shows it: with a full stop added when it
 // ends without one.
 std::string WithFullStop(std::string message);
+
+// A translated message for an exception, its %1, %2 … filled in as they are:
+// a path need not be UTF-8, and goes in as its bytes.
+std::string MessageWith(const QString& pattern, std::initializer_list<std::string_view> args);
 
 // The error a save reports when its file cannot be written:
 // Cannot create file "<path>". <the system's reason>

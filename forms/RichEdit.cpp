@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
@@ -30,24 +31,26 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent* event)
     auto* popup = new QMenu(this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     QMenu& menu = *popup;
-    menu.setAccessibleName(QStringLiteral("Editing menu"));
+    menu.setAccessibleName(QCoreApplication::translate("TciMain", "Editing menu"));
     const bool selected = textCursor().hasSelection();
     const bool editable = !isReadOnly();
-    connect(AddCommand(menu, QStringLiteral("&Undo"), QKeySequence::Undo,
+    connect(AddCommand(menu, QCoreApplication::translate("TciMain", "&Undo"), QKeySequence::Undo,
                        editable && document()->isUndoAvailable()),
             &QAction::triggered, this, &QTextEdit::undo);
-    connect(AddCommand(menu, QStringLiteral("&Redo"), QKeySequence::Redo,
+    connect(AddCommand(menu, QCoreApplication::translate("TciMain", "&Redo"), QKeySequence::Redo,
                        editable && document()->isRedoAvailable()),
             &QAction::triggered, this, &QTextEdit::redo);
     menu.addSeparator();
-    connect(AddCommand(menu, QStringLiteral("Cu&t"), QKeySequence::Cut, editable && selected), &QAction::triggered,
-            this, &QTextEdit::cut);
-    connect(AddCommand(menu, QStringLiteral("&Copy"), QKeySequence::Copy, selected), &QAction::triggered, this,
-            &QTextEdit::copy);
-    connect(AddCommand(menu, QStringLiteral("&Paste"), QKeySequence::Paste, editable && canPaste()),
-            &QAction::triggered, this, &QTextEdit::paste);
+    connect(AddCommand(menu, QCoreApplication::translate("TciMain", "Cu&t"), QKeySequence::Cut, editable && selected),
+            &QAction::triggered, this, &QTextEdit::cut);
+    connect(AddCommand(menu, QCoreApplication::translate("TciMain", "&Copy"), QKeySequence::Copy, selected),
+            &QAction::triggered, this, &QTextEdit::copy);
+    connect(
+        AddCommand(menu, QCoreApplication::translate("TciMain", "&Paste"), QKeySequence::Paste, editable && canPaste()),
+        &QAction::triggered, this, &QTextEdit::paste);
     menu.addSeparator();
-    connect(AddCommand(menu, QStringLiteral("Select All"), QKeySequence::SelectAll, !document()->isEmpty()),
+    connect(AddCommand(menu, QCoreApplication::translate("TciMain", "Select All"), QKeySequence::SelectAll,
+                       !document()->isEmpty()),
             &QAction::triggered, this, &QTextEdit::selectAll);
     menu.popup(event->globalPos());
     event->accept();

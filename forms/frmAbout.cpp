@@ -28,7 +28,7 @@ QLabel* AutoLabel(QWidget* parent, const char* name, int left, int top, const QS
 TciAboutView::TciAboutView(const std::string& exePath, QWidget* parent) : QDialog(parent), FVerInfo(exePath)
 {
     setObjectName(QStringLiteral("ciAboutView"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     MakeFixedDialog(this, 416, 145);
     IgnoreEscape(this);  // no cancel button: OK and the close box hide it
     setModal(false);
@@ -41,14 +41,14 @@ TciAboutView::TciAboutView(const std::string& exePath, QWidget* parent) : QDialo
     // The version texts are filled in each time the box is shown.
     Label1 = AutoLabel(this, "Label1", 144, 8, {});
     Label2 = AutoLabel(this, "Label2", 144, 24, {});
-    Label3 = AutoLabel(this, "Label3", 144, 43, QStringLiteral("A diary beside every picture"));
+    Label3 = AutoLabel(this, "Label3", 144, 43, tr("A diary beside every picture"));
     Label4 = AutoLabel(this, "Label4", 144, 62, {});
-    Label5 = AutoLabel(this, "Label5", 144, 77, QStringLiteral("All rights reserved."));
+    Label5 = AutoLabel(this, "Label5", 144, 77, tr("All rights reserved."));
 
     // The link buttons' captions are the addresses they open.
     btnMail = Place(new QPushButton(QStringLiteral("tavrin@example.com"), this), "btnMail", 144, 96, 213, 18);
     btnWeb = Place(new QPushButton(QStringLiteral("https://tavrin.example.org/"), this), "btnWeb", 144, 117, 213, 18);
-    btnOk = Place(new QPushButton(QStringLiteral("&OK"), this), "btnOk", 359, 6, 48, 27);
+    btnOk = Place(new QPushButton(tr("&OK"), this), "btnOk", 359, 6, 48, 27);
     setTabOrder(btnMail, btnWeb);
     setTabOrder(btnWeb, btnOk);
 
@@ -79,7 +79,7 @@ void TciAboutView::ShowAbout()
 void TciAboutView::FormShow()
 {
     Label1->setText(QString::fromStdString(FVerInfo.GetProductName() + " " + FVerInfo.GetProductVersion()));
-    Label2->setText(QString::fromStdString("Build " + FVerInfo.GetFileVersionText()));
+    Label2->setText(tr("Build %1").arg(QString::fromStdString(FVerInfo.GetFileVersionText())));
     Label4->setText(QString::fromStdString(FVerInfo.GetLegalNotice()));
     // Every label, as their font is set only after they were first sized.
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5})

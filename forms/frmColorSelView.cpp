@@ -17,22 +17,22 @@ struct PaletteColor {
 
 // The sixteen basic colour keywords of HTML 4, in the order the grid shows them.
 constexpr std::array<PaletteColor, 16> PaletteColors{{
-    {0x000000, "black"},
-    {0x800000, "maroon"},
-    {0x008000, "green"},
-    {0x808000, "olive"},
-    {0x000080, "navy"},
-    {0x800080, "purple"},
-    {0x008080, "teal"},
-    {0x808080, "gray"},
-    {0xC0C0C0, "silver"},
-    {0xFF0000, "red"},
-    {0x00FF00, "lime"},
-    {0xFFFF00, "yellow"},
-    {0x0000FF, "blue"},
-    {0xFF00FF, "fuchsia"},
-    {0x00FFFF, "aqua"},
-    {0xFFFFFF, "white"},
+    {0x000000, QT_TRANSLATE_NOOP("TciColorSelView", "black")},
+    {0x800000, QT_TRANSLATE_NOOP("TciColorSelView", "maroon")},
+    {0x008000, QT_TRANSLATE_NOOP("TciColorSelView", "green")},
+    {0x808000, QT_TRANSLATE_NOOP("TciColorSelView", "olive")},
+    {0x000080, QT_TRANSLATE_NOOP("TciColorSelView", "navy")},
+    {0x800080, QT_TRANSLATE_NOOP("TciColorSelView", "purple")},
+    {0x008080, QT_TRANSLATE_NOOP("TciColorSelView", "teal")},
+    {0x808080, QT_TRANSLATE_NOOP("TciColorSelView", "gray")},
+    {0xC0C0C0, QT_TRANSLATE_NOOP("TciColorSelView", "silver")},
+    {0xFF0000, QT_TRANSLATE_NOOP("TciColorSelView", "red")},
+    {0x00FF00, QT_TRANSLATE_NOOP("TciColorSelView", "lime")},
+    {0xFFFF00, QT_TRANSLATE_NOOP("TciColorSelView", "yellow")},
+    {0x0000FF, QT_TRANSLATE_NOOP("TciColorSelView", "blue")},
+    {0xFF00FF, QT_TRANSLATE_NOOP("TciColorSelView", "fuchsia")},
+    {0x00FFFF, QT_TRANSLATE_NOOP("TciColorSelView", "aqua")},
+    {0xFFFFFF, QT_TRANSLATE_NOOP("TciColorSelView", "white")},
 }};
 
 constexpr int kSwatchSize = 16;
@@ -78,7 +78,7 @@ TciColorSelView::TciColorSelView(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("ciColorSelView"));
-    setAccessibleName(QStringLiteral("Font colour"));
+    setAccessibleName(tr("Font colour"));
     setWindowTitle(QString());
     setModal(true);
     // Only a choice closes the picker with OK; Escape is no choice and no
@@ -111,7 +111,7 @@ void TciColorSelView::BuildPalette()
             column = 0;
             ++row;
         }
-        auto* swatch = new TSwatch(QColor(entry.rgb), QString::fromLatin1(entry.name), this);
+        auto* swatch = new TSwatch(QColor(entry.rgb), tr(entry.name), this);
         swatch->move(kMargin + kSwatchPitch * column, kMargin + kSwatchPitch * row);
         swatch->show();
         FSwatches[column][row] = swatch;
@@ -122,7 +122,7 @@ void TciColorSelView::BuildPalette()
     FMoreButton = new QPushButton(QStringLiteral("其他色彩"), this);
     FMoreButton->setObjectName(QStringLiteral("FMoreButton"));
     FMoreButton->setAccessibleName(FMoreButton->text());
-    FMoreButton->setToolTip(QStringLiteral("Other colours"));
+    FMoreButton->setToolTip(tr("Other colours"));
     FMoreButton->setAutoDefault(false);
     FMoreButton->setGeometry(kMargin, kSwatchPitch * (row + 1) + 12, 108, 22);
     FMoreButton->show();

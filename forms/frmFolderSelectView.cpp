@@ -27,22 +27,22 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 TciFolderSelectView::TciFolderSelectView(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ciFolderSelectView"));
-    setWindowTitle(QStringLiteral("Select Folder"));
+    setWindowTitle(tr("Select Folder"));
     MakeFixedDialog(this, 289, 327);
     IgnoreEscape(this);
 
     Bevel1 = Place(new QFrame(this), "Bevel1", 16, 8, 265, 25);
-    Bevel1->setAccessibleName(QStringLiteral("Opened Folder"));
+    Bevel1->setAccessibleName(tr("Opened Folder"));
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     lbPath = Place(new QLabel(this), "lbPath", 20, 12, 257, 17);
-    lbPath->setAccessibleDescription(QStringLiteral("Opened Folder"));
+    lbPath->setAccessibleDescription(tr("Opened Folder"));
 
     DirectoryListBox1 = Place(new TFolderList(this), "DirectoryListBox1", 16, 40, 161, 249);
-    DirectoryListBox1->setAccessibleName(QStringLiteral("Folders"));
+    DirectoryListBox1->setAccessibleName(tr("Folders"));
     DirectoryListBox1->SetDirLabel(lbPath);
 
     DriveComboBox1 = Place(new QComboBox(this), "DriveComboBox1", 16, 296, 161, 19);
-    DriveComboBox1->setAccessibleName(QStringLiteral("Drives"));
+    DriveComboBox1->setAccessibleName(tr("Drives"));
     // The root folder is always a volume, whether the mount table lists it
     // or not (it does not in a chroot or some containers).
     DriveComboBox1->addItem(QDir::rootPath(), QDir::rootPath());
@@ -68,9 +68,9 @@ TciFolderSelectView::TciFolderSelectView(QWidget* parent) : QDialog(parent)
     }
     DriveComboBox1->setCurrentIndex(shown);
 
-    btnNewFloder = MakeButton(this, "btnNewFloder", QStringLiteral("&New Folder"), 224);
-    btnOK = MakeButton(this, "btnOK", QStringLiteral("&Ok"), 256);
-    btnCancel = MakeButton(this, "btnCancel", QStringLiteral("&Exit"), 288);
+    btnNewFloder = MakeButton(this, "btnNewFloder", tr("&New Folder"), 224);
+    btnOK = MakeButton(this, "btnOK", tr("&Ok"), 256);
+    btnCancel = MakeButton(this, "btnCancel", tr("&Exit"), 288);
 
     setTabOrder(DirectoryListBox1, DriveComboBox1);
     setTabOrder(DriveComboBox1, btnNewFloder);

@@ -11,14 +11,14 @@
 TciGoToView::TciGoToView(int current, int count, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ciGoToView"));
-    setWindowTitle(QStringLiteral("Go to Picture"));
+    setWindowTitle(tr("Go to Picture"));
 
     seNumber = new QSpinBox(this);
     seNumber->setObjectName(QStringLiteral("seNumber"));
     seNumber->setRange(1, std::max(1, count));
     seNumber->setValue(std::clamp(current, 1, std::max(1, count)));
-    seNumber->setAccessibleName(QStringLiteral("Picture number"));
-    lbNumber = new QLabel(QStringLiteral("&Picture number (1 to %1):").arg(count), this);
+    seNumber->setAccessibleName(tr("Picture number"));
+    lbNumber = new QLabel(tr("&Picture number (1 to %1):").arg(count), this);
     lbNumber->setObjectName(QStringLiteral("lbNumber"));
     lbNumber->setBuddy(seNumber);
 

@@ -12,29 +12,30 @@
 TciKeysView::TciKeysView(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ciKeysView"));
-    setWindowTitle(QStringLiteral("Keys"));
+    setWindowTitle(tr("Keys"));
     setModal(false);
 
     twKeys = new QTreeWidget(this);
     twKeys->setObjectName(QStringLiteral("twKeys"));
-    twKeys->setAccessibleName(QStringLiteral("Keys"));
+    twKeys->setAccessibleName(tr("Keys"));
     twKeys->setColumnCount(3);
-    twKeys->setHeaderLabels({QStringLiteral("Key"), QStringLiteral("Does"), QStringLiteral("With the mouse")});
+    twKeys->setHeaderLabels({tr("Key"), tr("Does"), tr("With the mouse")});
     twKeys->setRootIsDecorated(false);
     twKeys->setItemsExpandable(false);
     twKeys->setSelectionMode(QAbstractItemView::SingleSelection);
     twKeys->setAlternatingRowColors(true);
+    const auto words = [](const char* source) { return source ? tr(source) : QString(); };
     QTreeWidgetItem* group = nullptr;
     for (const TKeyGuideEntry& entry : KeyGuide()) {
-        if (!group || group->text(0) != entry.group) {
-            group = new QTreeWidgetItem(twKeys, {entry.group});
+        if (!group || group->text(0) != words(entry.group)) {
+            group = new QTreeWidgetItem(twKeys, {words(entry.group)});
             group->setFirstColumnSpanned(true);
             QFont bold = group->font(0);
             bold.setBold(true);
             group->setFont(0, bold);
             group->setFlags(Qt::ItemIsEnabled);
         }
-        new QTreeWidgetItem(group, {KeysText(entry), entry.what, entry.gesture});
+        new QTreeWidgetItem(group, {KeysText(entry), words(entry.what), words(entry.gesture)});
     }
     twKeys->expandAll();
     for (int column = 0; column < twKeys->columnCount(); ++column)

@@ -230,8 +230,7 @@ void TciMain::UpdateStatus(const TCurrentPicture& current)
     // would clear it at once.
     if (FRestoredDrafts > 0 && current.count > 0) {
         const int restored = std::exchange(FRestoredDrafts, 0);
-        ShowStatusMessage(restored == 1 ? QStringLiteral("1 draft restored")
-                                        : QStringLiteral("%1 drafts restored").arg(restored));
+        ShowStatusMessage(restored == 1 ? tr("1 draft restored") : tr("%1 drafts restored").arg(restored));
     }
 }
 

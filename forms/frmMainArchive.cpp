@@ -90,7 +90,7 @@ void TciMain::ppmExportClick()
 void TciMain::ExportBook(std::vector<FoundEntry> entries)
 {
     if (entries.empty()) {
-        ShowStatusMessage(QStringLiteral("No diary entry to export"));
+        ShowStatusMessage(tr("No diary entry to export"));
         return;
     }
     const std::optional<ExportChoice> choice = AskExportTarget(this, FSession->Settings());
@@ -103,10 +103,10 @@ void TciMain::ExportBook(std::vector<FoundEntry> entries)
         return;
     const std::string scanFolder = FSession->Settings().GetScanPath();
     if (html && LiesWithinFolder(choice->target, scanFolder) &&
-        MessageBox(QStringLiteral("The folder \"%1\" is inside the scan folder \"%2\": the next scan would list "
-                                  "the book's pictures with your own. Export there anyway?")
+        MessageBox(tr("The folder \"%1\" is inside the scan folder \"%2\": the next scan would list "
+                      "the book's pictures with your own. Export there anyway?")
                        .arg(QStringFromPath(choice->target), QStringFromPath(scanFolder)),
-                   QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
+                   tr("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
         return;
     TEnvironment settings = FSession->Settings();
     KeepExportChoice(settings, *choice);
@@ -116,7 +116,7 @@ void TciMain::ExportBook(std::vector<FoundEntry> entries)
     options.entryPerPage = choice->entryPerPage;
     const ExportResult result = RunExport(this, ExportEntriesOf(entries), std::move(options));
     if (result.outcome == ExportResult::Outcome::Written)
-        ShowStatusMessage(QStringLiteral("Exported %1 entries").arg(result.entries));
+        ShowStatusMessage(tr("Exported %1 entries").arg(result.entries));
     else if (result.outcome == ExportResult::Outcome::Cancelled)
-        ShowStatusMessage(QStringLiteral("Export cancelled"));
+        ShowStatusMessage(tr("Export cancelled"));
 }

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -67,9 +68,10 @@ bool MayWriteSharedDiary(TPictureSession& session, const std::string& docPath, c
     if (owner.empty())
         return true;
     return MessageBox(SharedDiaryNote(docPath, owner) +
-                          QStringLiteral(".\r\nWrite the entry of %1 into it, in place of what it holds?")
+                          QCoreApplication::translate("TciMain",
+                                                      ".\r\nWrite the entry of %1 into it, in place of what it holds?")
                               .arg(QStringFromPath(FileNamePart(picturePath))),
-                      QStringLiteral("Warning"), kWarningQuestion) == MessageBoxResult::Yes;
+                      QCoreApplication::translate("TciMain", "Warning"), kWarningQuestion) == MessageBoxResult::Yes;
 }
 
 }  // namespace
@@ -134,7 +136,7 @@ void TciMain::KeepDraft()
     }
     const std::string error = FDrafts->Keep(FDiary->Draft());
     if (!error.empty())
-        ShowStatusMessage(QStringLiteral("Draft kept for this run only: ") + QString::fromStdString(error));
+        ShowStatusMessage(tr("Draft kept for this run only: ") + QString::fromStdString(error));
 }
 
 // The title carries "*" while the entry shown has changes not saved; the
@@ -147,10 +149,9 @@ void TciMain::ShowEntryState(bool announce)
     if (windowTitle().contains(QStringLiteral("[*]")))
         setWindowModified(unsaved);
     if (unsaved && (announce || !was)) {
-        ShowStatusMessage(ChangedSince(FDiary->Path(), FDiary->Base())
-                              ? QStringLiteral("Unsaved; the diary file changed on disk")
-                              : QStringLiteral("Unsaved"));
-    } else if (!unsaved && was && StatusPanels[5]->text().startsWith(QStringLiteral("Unsaved"))) {
+        ShowStatusMessage(ChangedSince(FDiary->Path(), FDiary->Base()) ? tr("Unsaved; the diary file changed on disk")
+                                                                       : tr("Unsaved"));
+    } else if (!unsaved && was && StatusPanels[5]->text().startsWith(tr("Unsaved"))) {
         ShowStatusMessage(QString());
     }
 }
@@ -170,8 +171,8 @@ void TciMain::ppmRevertEntryClick()
         return;
     const std::string docPath = FDiary->Path();
     const std::string picturePath = FDiary->PicturePath();
-    if (MessageBox(QStringLiteral("Discard the changes to this entry and show it as its diary file holds it?"),
-                   QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
+    if (MessageBox(tr("Discard the changes to this entry and show it as its diary file holds it?"), tr("Warning"),
+                   kWarningQuestion) != MessageBoxResult::Yes)
         return;
     // The question ran an event loop: a slide-show tick may have kept the
     // entry as a draft and shown another meanwhile.
@@ -194,18 +195,15 @@ bool TciMain::SettleDrafts()
                                                                              ? drafts[i]->docPath
                                                                              : drafts[i]->picturePath)));
     if (drafts.size() > kNamed)
-        names.append(QStringLiteral("  and %1 more").arg(drafts.size() - kNamed));
-    const QString count = drafts.size() == 1 ? QStringLiteral("1 diary entry has")
-                                             : QStringLiteral("%1 diary entries have").arg(drafts.size());
+        names.append(tr("  and %1 more").arg(drafts.size() - kNamed));
+    const QString count = drafts.size() == 1 ? tr("1 diary entry has") : tr("%1 diary entries have").arg(drafts.size());
     enum { SaveAll, Keep, Discard, Cancel };
-    const int answer = MessageBoxChoice(
-        QStringLiteral("%1 changes that are not saved:\n%2\n\nSave them to their diary files, keep them as drafts "
-                       "for the next start, or discard them?")
-            .arg(count, names.join(QLatin1Char('\n'))),
-        QStringLiteral("Warning"), MessageBoxFlag::IconWarning,
-        {QStringLiteral("Save All"), QStringLiteral("Keep as Drafts"), QStringLiteral("Discard"),
-         QStringLiteral("Cancel")},
-        Keep, Cancel);
+    const int answer =
+        MessageBoxChoice(tr("%1 changes that are not saved:\n%2\n\nSave them to their diary files, keep them as drafts "
+                            "for the next start, or discard them?")
+                             .arg(count, names.join(QLatin1Char('\n'))),
+                         tr("Warning"), MessageBoxFlag::IconWarning,
+                         {tr("Save All"), tr("Keep as Drafts"), tr("Discard"), tr("Cancel")}, Keep, Cancel);
     switch (answer) {
     case SaveAll:
         SaveAllDrafts();
@@ -236,10 +234,10 @@ void TciMain::SaveAllDrafts()
     for (const TDraft& draft : drafts) {
         const QString path = QStringFromPath(draft.docPath);
         if (ChangedSince(draft.docPath, draft.base) &&
-            MessageBox(QStringLiteral("The diary file changed on disk after its draft began:\r\n%1\r\n"
-                                      "Replace it with the draft?")
+            MessageBox(tr("The diary file changed on disk after its draft began:\r\n%1\r\n"
+                          "Replace it with the draft?")
                            .arg(path),
-                       QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes) {
+                       tr("Warning"), kWarningQuestion) != MessageBoxResult::Yes) {
             kept.append(path);
             continue;
         }
@@ -257,9 +255,9 @@ void TciMain::SaveAllDrafts()
         FSession->EntrySaved(draft.docPath, draft.picturePath);
     }
     if (!kept.isEmpty())
-        MessageBox(QStringLiteral("These entries were not saved and stay drafts for the next start:\n") +
+        MessageBox(tr("These entries were not saved and stay drafts for the next start:\n") +
                        kept.join(QLatin1Char('\n')),
-                   QStringLiteral("Warning"), MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
+                   tr("Warning"), MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
 }
 
 void TciMain::tbnSaveDocClick()
@@ -310,7 +308,7 @@ void TciMain::cboSizeChange()
         const int size = StrToInt(cboSize->currentText().toStdString());
         // A size the editor cannot show is refused like a text that is no number.
         if (size < 1 || size > kMaxFontSize)
-            throw EConvertError("'" + std::to_string(size) + "' is not a valid font size");
+            throw EConvertError(tr("'%1' is not a valid font size").arg(size).toStdString());
         QTextCharFormat format;
         format.setFontPointSize(size);
         rcEdit->mergeCurrentCharFormat(format);

@@ -13,6 +13,7 @@
 #include "frmFolderSelectView.h"
 #include "frmOption.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 
 #include <memory>
@@ -49,26 +50,30 @@ QString DeleteQuestion(const std::string& picturePath, const std::string& docPat
     const bool entry = FileExists(docPath);
     QString what;
     if (picture && entry)
-        what = QStringLiteral("\"%1\" will be moved to the Trash, together with its diary entry.").arg(name);
+        what =
+            QCoreApplication::translate("TciMain", "\"%1\" will be moved to the Trash, together with its diary entry.")
+                .arg(name);
     else if (picture)
-        what = QStringLiteral("\"%1\" will be moved to the Trash.").arg(name);
+        what = QCoreApplication::translate("TciMain", "\"%1\" will be moved to the Trash.").arg(name);
     else if (entry)
-        what = QStringLiteral("The diary entry of \"%1\" will be moved to the Trash.").arg(name);
+        what =
+            QCoreApplication::translate("TciMain", "The diary entry of \"%1\" will be moved to the Trash.").arg(name);
     else
-        what = QStringLiteral("\"%1\" and its diary entry are already gone.").arg(name);
+        what = QCoreApplication::translate("TciMain", "\"%1\" and its diary entry are already gone.").arg(name);
     if (entry && !sharer.empty())
-        what += QStringLiteral("\n") + SharedDiaryNote(docPath, sharer) + QStringLiteral(".");
-    return QStringLiteral("Are you sure want to delete this file(s)?\n\n") + what;
+        //: A sentence of its own under the question, ended by a full stop
+        what += QCoreApplication::translate("TciMain", "\n%1.").arg(SharedDiaryNote(docPath, sharer));
+    return QCoreApplication::translate("TciMain", "Are you sure want to delete this file(s)?\n\n") + what;
 }
 
 // A file no Trash takes is deleted for good only after a second question;
 // No, the default, leaves it where it is.
 bool ConfirmDeleteForGood(const std::string& path, const std::string& reason)
 {
-    return MessageBox(QStringLiteral("\"%1\" cannot be moved to the Trash: %2.\n\n"
-                                     "Delete it for good? It cannot be restored afterwards.")
+    return MessageBox(QCoreApplication::translate("TciMain", "\"%1\" cannot be moved to the Trash: %2.\n\n"
+                                                             "Delete it for good? It cannot be restored afterwards.")
                           .arg(QStringFromPath(path), QString::fromStdString(reason)),
-                      QStringLiteral("Warning"), kWarningQuestion) == MessageBoxResult::Yes;
+                      QCoreApplication::translate("TciMain", "Warning"), kWarningQuestion) == MessageBoxResult::Yes;
 }
 
 }  // namespace
@@ -117,7 +122,7 @@ void TciMain::btnDeleteClick()
     const std::string docPath = list.GetCurrentDocPath();
     const std::vector<std::string> sharers = FSession->DiarySharersOf(picturePath);
     if (MessageBox(DeleteQuestion(picturePath, docPath, sharers.empty() ? std::string() : sharers.front()),
-                   QStringLiteral("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
+                   tr("Warning"), kWarningQuestion) != MessageBoxResult::Yes)
         return;
     const TDeleteResult result = FSession->DeleteCurrent(picturePath, docPath, ConfirmDeleteForGood);
     // Both files gone: changes kept for the entry have nothing left to
@@ -125,7 +130,7 @@ void TciMain::btnDeleteClick()
     if (!FileExists(picturePath) && !FileExists(docPath))
         FDrafts->Drop(docPath);
     if (!result.report.isEmpty())
-        MessageBox(result.report, QStringLiteral("Warning"), MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
+        MessageBox(result.report, tr("Warning"), MessageBoxFlag::Ok | MessageBoxFlag::IconWarning);
 }
 
 // Only records the chosen folder; the list is rebuilt by the next Scan Files.

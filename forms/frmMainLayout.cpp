@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -55,7 +56,7 @@ QToolBar* MakeToolBar(QWidget* parent, const char* name)
     bar->setFloatable(false);
     // The button that shows what a narrow window leaves out of the bar.
     if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
-        more->setAccessibleName(QStringLiteral("More commands"));
+        more->setAccessibleName(QCoreApplication::translate("TciMain", "More commands"));
     return bar;
 }
 
@@ -108,7 +109,7 @@ void TciMain::BuildLayout()
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     resize(608, 501);
 
-    Splitter1 = Named(new QSplitter(Qt::Vertical, this), "Splitter1", QStringLiteral("Splitter"));
+    Splitter1 = Named(new QSplitter(Qt::Vertical, this), "Splitter1", tr("Splitter"));
     Splitter1->setChildrenCollapsible(false);
     Splitter1->setHandleWidth(9);
     // The split moves when the drag ends, as a line is dragged; the picture
@@ -116,7 +117,7 @@ void TciMain::BuildLayout()
     Splitter1->setOpaqueResize(false);
     setCentralWidget(Splitter1);
 
-    pbPreview = Named(new QWidget(Splitter1), "pbPreview", QStringLiteral("Preview"));
+    pbPreview = Named(new QWidget(Splitter1), "pbPreview", tr("Preview"));
     pbPreview->setMinimumHeight(0);
     // A click on the picture takes the focus from the editor: Enter and
     // Space then no longer type into the entry one is looking past.
@@ -125,12 +126,13 @@ void TciMain::BuildLayout()
     Image->setObjectName(QStringLiteral("Image"));
     FZoom = new TPreviewZoom(pbPreview, Image, this);
 
-    Panel1 = Named(new QWidget(Splitter1), "Panel1", QStringLiteral("Diary"));
+    //: The panel holding the diary entry
+    Panel1 = Named(new QWidget(Splitter1), "Panel1", tr("Diary"));
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->setSpacing(0);
 
-    CoolBar1 = Named(new QWidget(Panel1), "CoolBar1", QStringLiteral("Tool bars"));
+    CoolBar1 = Named(new QWidget(Panel1), "CoolBar1", tr("Tool bars"));
     CoolBar1->setFont(DesignFont(kMingLiU, 12));
     auto* coolLayout = new QVBoxLayout(CoolBar1);
     coolLayout->setContentsMargins(0, 0, 0, 0);
@@ -145,15 +147,14 @@ void TciMain::BuildLayout()
     coolLayout->addWidget(BandEdge(CoolBar1, QFrame::HLine));
 
     tbrTool = MakeToolBar(CoolBar1, "tbrTool");
-    tbnScanDir =
-        MakeAction(this, "tbnScanDir", QStringLiteral("Set Scan Directory"), false, ListImage(TImageList::Tool, 0));
-    tbnReloadFiles =
-        MakeAction(this, "tbnReloadFiles", QStringLiteral("Scan Files"), false, ListImage(TImageList::Tool, 1));
-    tbnOption = MakeAction(this, "tbnOption", QStringLiteral("Option"), false, ListImage(TImageList::Tool, 2));
-    btnVisibleDoc =
-        MakeAction(this, "btnVisibleDoc", QStringLiteral("Visible Doc"), false, ListImage(TImageList::Tool, 3));
-    btnAbout = MakeAction(this, "btnAbout", QStringLiteral("About Tavrin"), false, ListImage(TImageList::Tool, 4));
-    tbnFind = MakeAction(this, "tbnFind", QStringLiteral("Find in Diary"), false, ListImage(TImageList::Tool, 5));
+    tbnScanDir = MakeAction(this, "tbnScanDir", tr("Set Scan Directory"), false, ListImage(TImageList::Tool, 0));
+    tbnReloadFiles = MakeAction(this, "tbnReloadFiles", tr("Scan Files"), false, ListImage(TImageList::Tool, 1));
+    //: Opens the options dialog
+    tbnOption = MakeAction(this, "tbnOption", tr("Option"), false, ListImage(TImageList::Tool, 2));
+    //: Shows or hides the diary panel
+    btnVisibleDoc = MakeAction(this, "btnVisibleDoc", tr("Visible Doc"), false, ListImage(TImageList::Tool, 3));
+    btnAbout = MakeAction(this, "btnAbout", tr("About Tavrin"), false, ListImage(TImageList::Tool, 4));
+    tbnFind = MakeAction(this, "tbnFind", tr("Find in Diary"), false, ListImage(TImageList::Tool, 5));
     // Ctrl+F wherever the focus is in the window; the editor has no use for it.
     tbnFind->setShortcut(QKeySequence::Find);
     tbnFind->setShortcutContext(Qt::WindowShortcut);
@@ -167,14 +168,15 @@ void TciMain::BuildLayout()
     tbrTool->addAction(btnAbout);
 
     tbrViewer = MakeToolBar(CoolBar1, "tbrViewer");
-    tbnPrevious = MakeAction(this, "tbnPrevious", QStringLiteral("Previous"), false, ListImage(TImageList::Viewer, 0));
-    tbnNext = MakeAction(this, "tbnNext", QStringLiteral("Next"), false, ListImage(TImageList::Viewer, 1));
-    tbnSlideShow =
-        MakeAction(this, "tbnSlideShow", QStringLiteral("Slide Show"), true, ListImage(TImageList::Viewer, 2));
-    tbnSavePicAs =
-        MakeAction(this, "tbnSavePicAs", QStringLiteral("Save Picture As"), false, ListImage(TImageList::Viewer, 3));
-    tbnSaveDoc = MakeAction(this, "tbnSaveDoc", QStringLiteral("Save Doc"), false, ListImage(TImageList::Viewer, 4));
-    btnDelete = MakeAction(this, "btnDelete", QStringLiteral("Delete Files"), false, ListImage(TImageList::Viewer, 5));
+    //: The previous picture
+    tbnPrevious = MakeAction(this, "tbnPrevious", tr("Previous"), false, ListImage(TImageList::Viewer, 0));
+    //: The next picture
+    tbnNext = MakeAction(this, "tbnNext", tr("Next"), false, ListImage(TImageList::Viewer, 1));
+    tbnSlideShow = MakeAction(this, "tbnSlideShow", tr("Slide Show"), true, ListImage(TImageList::Viewer, 2));
+    tbnSavePicAs = MakeAction(this, "tbnSavePicAs", tr("Save Picture As"), false, ListImage(TImageList::Viewer, 3));
+    //: Saves the diary entry ("doc") shown
+    tbnSaveDoc = MakeAction(this, "tbnSaveDoc", tr("Save Doc"), false, ListImage(TImageList::Viewer, 4));
+    btnDelete = MakeAction(this, "btnDelete", tr("Delete Files"), false, ListImage(TImageList::Viewer, 5));
     tbrViewer->addAction(tbnPrevious);
     tbrViewer->addAction(tbnNext);
     tbrViewer->addAction(tbnSlideShow);
@@ -189,21 +191,20 @@ void TciMain::BuildLayout()
     }
 
     tbrInfo = MakeToolBar(CoolBar1, "tbrInfo");
-    Label1 = Named(new QLabel(QStringLiteral("Date"), tbrInfo), "Label1", QStringLiteral("Date"));
+    Label1 = Named(new QLabel(tr("Date"), tbrInfo), "Label1", tr("Date"));
     Label1->setFont(DesignFont(kMingLiU, 12));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setMinimumWidth(25);
     Label1->setContentsMargins(4, 0, 4, 0);
-    dtpDate = Named(new QDateEdit(tbrInfo), "dtpDate", QStringLiteral("Date Select"));
-    dtpDate->setToolTip(QStringLiteral("Date Select"));
+    dtpDate = Named(new QDateEdit(tbrInfo), "dtpDate", tr("Date Select"));
+    dtpDate->setToolTip(tr("Date Select"));
     dtpDate->setCalendarPopup(true);
     dtpDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     lbDayOfWeek = new QLabel(tbrInfo);
     lbDayOfWeek->setObjectName(QStringLiteral("lbDayOfWeek"));
-    lbDayOfWeek->setAccessibleDescription(QStringLiteral("Day of week"));
+    lbDayOfWeek->setAccessibleDescription(tr("Day of week"));
     lbDayOfWeek->setMinimumWidth(33);
-    tbnWeather =
-        MakeAction(this, "tbnWeather", QStringLiteral("Weather Select"), false, ListImage(TImageList::Weather, 0));
+    tbnWeather = MakeAction(this, "tbnWeather", tr("Weather Select"), false, ListImage(TImageList::Weather, 0));
     Label1->setBuddy(dtpDate);
     tbrInfo->addWidget(Label1);
     tbrInfo->addWidget(dtpDate);
@@ -214,36 +215,35 @@ void TciMain::BuildLayout()
         weather->setAutoRaise(false);
 
     tbrEditer = MakeToolBar(CoolBar1, "tbrEditer");
-    cboFont = Named(new QComboBox(tbrEditer), "cboFont", QStringLiteral("Font"));
-    cboFont->setToolTip(QStringLiteral("Font"));
+    cboFont = Named(new QComboBox(tbrEditer), "cboFont", tr("Font"));
+    cboFont->setToolTip(tr("Font"));
     cboFont->setEditable(true);
     cboFont->setInsertPolicy(QComboBox::NoInsert);
     cboFont->setCompleter(nullptr);  // every edit applies exactly what was typed
     cboFont->setFixedWidth(129);
-    cboSize = Named(new QComboBox(tbrEditer), "cboSize", QStringLiteral("Font Size"));
-    cboSize->setToolTip(QStringLiteral("Font Size"));
+    cboSize = Named(new QComboBox(tbrEditer), "cboSize", tr("Font Size"));
+    cboSize->setToolTip(tr("Font Size"));
     cboSize->setEditable(true);
     cboSize->setInsertPolicy(QComboBox::NoInsert);
     cboSize->setCompleter(nullptr);
     cboSize->setFixedWidth(48);
     cboSize->addItems({"8", "9", "10", "11", "12", "14", "16", "18", "20", "24", "26", "28", "36", "48", "72"});
-    tbnBold = MakeAction(this, "tbnBold", QStringLiteral("Bold"), true, ListImage(TImageList::Edit, 0));
-    tbnItalic = MakeAction(this, "tbnItalic", QStringLiteral("Italic"), true, ListImage(TImageList::Edit, 1));
-    tbnUnderline = MakeAction(this, "tbnUnderline", QStringLiteral("Underline"), true, ListImage(TImageList::Edit, 2));
-    tbnFontColor =
-        MakeAction(this, "tbnFontColor", QStringLiteral("Font Color"), false, ListImage(TImageList::Edit, 3));
-    btnSelColor = Named(new QPushButton(tbrEditer), "btnSelColor", QStringLiteral("Select Color"));
-    btnSelColor->setToolTip(QStringLiteral("Select Color"));
+    tbnBold = MakeAction(this, "tbnBold", tr("Bold"), true, ListImage(TImageList::Edit, 0));
+    tbnItalic = MakeAction(this, "tbnItalic", tr("Italic"), true, ListImage(TImageList::Edit, 1));
+    tbnUnderline = MakeAction(this, "tbnUnderline", tr("Underline"), true, ListImage(TImageList::Edit, 2));
+    tbnFontColor = MakeAction(this, "tbnFontColor", tr("Font Color"), false, ListImage(TImageList::Edit, 3));
+    btnSelColor = Named(new QPushButton(tbrEditer), "btnSelColor", tr("Select Color"));
+    btnSelColor->setToolTip(tr("Select Color"));
     btnSelColor->setFixedSize(12, 22);
     btnSelColor->setText(QStringLiteral("\u25BE"));
     btnSelColor->setFocusPolicy(Qt::NoFocus);
-    tbnCut = MakeAction(this, "tbnCut", QStringLiteral("Cut"), false, ListImage(TImageList::Edit, 4));
-    tbnCopy = MakeAction(this, "tbnCopy", QStringLiteral("Copy"), false, ListImage(TImageList::Edit, 5));
-    tbnPaste = MakeAction(this, "tbnPaste", QStringLiteral("Paste"), false, ListImage(TImageList::Edit, 6));
+    tbnCut = MakeAction(this, "tbnCut", tr("Cut"), false, ListImage(TImageList::Edit, 4));
+    tbnCopy = MakeAction(this, "tbnCopy", tr("Copy"), false, ListImage(TImageList::Edit, 5));
+    tbnPaste = MakeAction(this, "tbnPaste", tr("Paste"), false, ListImage(TImageList::Edit, 6));
     tbrEditer->addWidget(cboFont);
     tbrEditer->addWidget(cboSize);
-    NameByLabel(cboFont, QStringLiteral("Font"));
-    NameByLabel(cboSize, QStringLiteral("Font Size"));
+    NameByLabel(cboFont, tr("Font"));
+    NameByLabel(cboSize, tr("Font Size"));
     tbrEditer->addSeparator();
     tbrEditer->addAction(tbnBold);
     tbrEditer->addAction(tbnItalic);
@@ -268,7 +268,7 @@ void TciMain::BuildLayout()
     row2->addWidget(tbrEditer, 1);
     panelLayout->addWidget(CoolBar1);
 
-    rcEdit = Named(new TRichEdit(Panel1), "rcEdit", QStringLiteral("Diary entry"));
+    rcEdit = Named(new TRichEdit(Panel1), "rcEdit", tr("Diary entry"));
     rcEdit->setFont(DesignFont(kMingLiU, 16));
     rcEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     rcEdit->setAcceptRichText(true);
@@ -276,18 +276,20 @@ void TciMain::BuildLayout()
 
     // The panels are placed by hand, not by a layout: their widths follow
     // the window's and must never hold the window at a width of their own.
-    StatusBar1 = Named(new QWidget(Panel1), "StatusBar1", QStringLiteral("Status"));
+    //: Accessible name of the status bar
+    StatusBar1 = Named(new QWidget(Panel1), "StatusBar1", tr("Status"));
     StatusBar1->setFixedHeight(20);
     static constexpr std::array<Qt::Alignment::Int, 6> kAlign{Qt::AlignHCenter, Qt::AlignLeft,    Qt::AlignHCenter,
                                                               Qt::AlignLeft,    Qt::AlignHCenter, Qt::AlignHCenter};
-    static constexpr std::array<const char*, 6> kPanelRoles{"Position",     "File name", "Panel 2",
-                                                            "Picture size", "Zoom",      "Message"};
+    static constexpr std::array<const char*, 6> kPanelRoles{QT_TR_NOOP("Position"), QT_TR_NOOP("File name"),
+                                                            QT_TR_NOOP("Panel 2"),  QT_TR_NOOP("Picture size"),
+                                                            QT_TR_NOOP("Zoom"),     QT_TR_NOOP("Message")};
     for (size_t i = 0; i < StatusPanels.size(); ++i) {
         auto* panel = new QLabel(StatusBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         // A screen reader reads the value shown ("3/5") as the name, the
         // panel's role as its description.
-        panel->setAccessibleDescription(QString::fromLatin1(kPanelRoles[i]));
+        panel->setAccessibleDescription(tr(kPanelRoles[i]));
         panel->setTextFormat(Qt::PlainText);
         panel->setAlignment(Qt::Alignment(kAlign[i]) | Qt::AlignVCenter);
         panel->setFrameShape(QFrame::StyledPanel);
@@ -302,22 +304,21 @@ void TciMain::BuildLayout()
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
     Splitter1->setSizes({318, kFormDocHeight});
-    Splitter1->handle(1)->setAccessibleName(QStringLiteral("Splitter"));
+    Splitter1->handle(1)->setAccessibleName(tr("Splitter"));
 
-    PopupMenu1 = Named(new QMenu(this), "PopupMenu1", QStringLiteral("Picture menu"));
-    ppmPrevious = MakeAction(this, "ppmPrevious", QStringLiteral("&Previous"), false, ListImage(TImageList::Viewer, 0));
-    ppmNext = MakeAction(this, "ppmNext", QStringLiteral("&Next"), false, ListImage(TImageList::Viewer, 1));
-    ppmSlideShow =
-        MakeAction(this, "ppmSlideShow", QStringLiteral("&Slide Show"), true, ListImage(TImageList::Viewer, 2));
+    PopupMenu1 = Named(new QMenu(this), "PopupMenu1", tr("Picture menu"));
+    ppmPrevious = MakeAction(this, "ppmPrevious", tr("&Previous"), false, ListImage(TImageList::Viewer, 0));
+    ppmNext = MakeAction(this, "ppmNext", tr("&Next"), false, ListImage(TImageList::Viewer, 1));
+    ppmSlideShow = MakeAction(this, "ppmSlideShow", tr("&Slide Show"), true, ListImage(TImageList::Viewer, 2));
     ppmSlideShow->setChecked(true);
     // 1:1; the key the menu shows is served by ZoomKeyDown.
-    ppmActualSize = MakeAction(this, "ppmActualSize", QStringLiteral("Actual Size"));
+    ppmActualSize = MakeAction(this, "ppmActualSize", tr("Actual Size"));
     ppmActualSize->setShortcut(QKeySequence(Qt::Key_1));
     ppmActualSize->setShortcutContext(Qt::WidgetShortcut);
     ppmActualSize->setEnabled(false);
-    ppmSavePicAs =
-        MakeAction(this, "ppmSavePicAs", QStringLiteral("Save Picture &As"), false, ListImage(TImageList::Viewer, 3));
-    ppmVisableDoc = MakeAction(this, "ppmVisableDoc", QStringLiteral("Visable Doc"), true);
+    ppmSavePicAs = MakeAction(this, "ppmSavePicAs", tr("Save Picture &As"), false, ListImage(TImageList::Viewer, 3));
+    //: Shows or hides the diary panel
+    ppmVisableDoc = MakeAction(this, "ppmVisableDoc", tr("Visable Doc"), true);
     ppmVisableDoc->setChecked(true);
     ppmVisableDoc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     ppmVisableDoc->setShortcutContext(Qt::WindowShortcut);
@@ -331,14 +332,14 @@ void TciMain::BuildLayout()
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(ppmVisableDoc);
     // Drops the draft of the entry shown and shows its diary file again.
-    ppmRevertEntry = MakeAction(this, "ppmRevertEntry", QStringLiteral("Revert Entry"));
+    ppmRevertEntry = MakeAction(this, "ppmRevertEntry", tr("Revert Entry"));
     PopupMenu1->addAction(ppmRevertEntry);
     PopupMenu1->addSeparator();
-    ppmFind = MakeAction(this, "ppmFind", QStringLiteral("&Find in Diary"), false, ListImage(TImageList::Tool, 5));
+    ppmFind = MakeAction(this, "ppmFind", tr("&Find in Diary"), false, ListImage(TImageList::Tool, 5));
     ppmFind->setShortcut(QKeySequence::Find);
     ppmFind->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; tbnFind takes the key
-    ppmOnThisDay = MakeAction(this, "ppmOnThisDay", QStringLiteral("On &This Day"));
-    ppmExport = MakeAction(this, "ppmExport", QStringLiteral("&Export Diary…"));
+    ppmOnThisDay = MakeAction(this, "ppmOnThisDay", tr("On &This Day"));
+    ppmExport = MakeAction(this, "ppmExport", tr("&Export Diary…"));
     PopupMenu1->addAction(ppmFind);
     PopupMenu1->addAction(ppmOnThisDay);
     PopupMenu1->addAction(ppmExport);
@@ -348,8 +349,9 @@ void TciMain::BuildLayout()
     addAction(tbnFind);
     // Save Doc from anywhere in the window, the editor included; the other
     // commands' keys are not the editor's either.
-    actGoTo = MakeAction(this, "actGoTo", QStringLiteral("Go to Picture"));
-    actKeys = MakeAction(this, "actKeys", QStringLiteral("Keys"));
+    actGoTo = MakeAction(this, "actGoTo", tr("Go to Picture"));
+    //: The list of keyboard keys
+    actKeys = MakeAction(this, "actKeys", tr("Keys"));
     for (const auto& [action, key] : {std::pair{tbnSaveDoc, QKeySequence(QKeySequence::Save)},
                                       std::pair{tbnScanDir, QKeySequence(Qt::CTRL | Qt::Key_O)},
                                       std::pair{tbnReloadFiles, QKeySequence(Qt::CTRL | Qt::Key_R)},

@@ -22,7 +22,7 @@
 void TciMain::ShowPicture(const TCurrentPicture& current, bool again)
 {
     if (current.missing)
-        ShowStatusMessage(QStringLiteral("Not Exists"));
+        ShowStatusMessage(tr("Not Exists"));
     FZoom->Show(current.picture, again);
     StatusPanels[3]->setText(current.count > 0 ? FZoom->ShownSizeText() : QStringLiteral("0x0"));
 }

@@ -15,23 +15,23 @@
 TciNewFolderView::TciNewFolderView(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ciNewFolderView"));
-    setWindowTitle(QStringLiteral("New Folder"));
+    setWindowTitle(tr("New Folder"));
     MakeFixedDialog(this, 348, 114);
 
-    Label1 = Place(new QLabel(QStringLiteral("Current Folder"), this), "Label1", 8, 12, 88, 16);
+    Label1 = Place(new QLabel(tr("Current Folder"), this), "Label1", 8, 12, 88, 16);
     lbPath = Place(new QLabel(this), "lbPath", 100, 12, 240, 16);
-    lbPath->setAccessibleDescription(QStringLiteral("Current Folder"));
+    lbPath->setAccessibleDescription(tr("Current Folder"));
     lbPath->setTextFormat(Qt::PlainText);
-    Label3 = Place(new QLabel(QStringLiteral("New Folder Name"), this), "Label3", 8, 44, 88, 16);
+    Label3 = Place(new QLabel(tr("New Folder Name"), this), "Label3", 8, 44, 88, 16);
     txtNewFolder = Place(new QLineEdit(this), "txtNewFolder", 99, 40, 241, 21);
-    txtNewFolder->setAccessibleName(QStringLiteral("New Folder Name"));
+    txtNewFolder->setAccessibleName(tr("New Folder Name"));
     Label3->setBuddy(txtNewFolder);
     FitCaption(Label1);
     FitCaption(Label3);
 
-    Button1 = Place(new QPushButton(QStringLiteral("&Ok"), this), "Button1", 184, 80, 75, 25);
+    Button1 = Place(new QPushButton(tr("&Ok"), this), "Button1", 184, 80, 75, 25);
     Button1->setDefault(true);
-    Button2 = Place(new QPushButton(QStringLiteral("&Cancel"), this), "Button2", 265, 80, 75, 25);
+    Button2 = Place(new QPushButton(tr("&Cancel"), this), "Button2", 265, 80, 75, 25);
     ConnectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     ConnectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
@@ -66,8 +66,7 @@ void TciNewFolderView::Button1Click()
     const bool made =
         !name.contains(QChar(0)) && !QFileInfo(path).isDir() && QDir().mkpath(path) && QFileInfo(path).isDir();
     if (!made) {
-        MessageBox(QStringLiteral("Could not create folder."), QStringLiteral("Error"),
-                   MessageBoxFlag::Ok | MessageBoxFlag::IconError);
+        MessageBox(tr("Could not create folder."), tr("Error"), MessageBoxFlag::Ok | MessageBoxFlag::IconError);
         return;
     }
     accept();

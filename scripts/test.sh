@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up, builds Tavrin and runs the whole test suite twice: once
-# in an optimised build, once built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; then runs every fuzz target briefly.
+# Sets everything up, checks the translations, builds Tavrin and runs the
+# whole test suite twice: once in an optimised build, once built with
+# AddressSanitizer and UndefinedBehaviorSanitizer; then runs every fuzz target
+# briefly.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Every fuzz target for a short while on top of the tests (TAVRIN_FUZZ_SECONDS
@@ -13,6 +14,9 @@ else
   "$root/scripts/setup.sh"
 fi
 export QT_QPA_PLATFORM=offscreen
+
+# Every translation complete for the texts the sources have now.
+"$root/scripts/check-translations.sh"
 
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_WERROR=ON
 (cd "$root/build" && ctest --output-on-failure -j "$(nproc)")

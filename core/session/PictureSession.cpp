@@ -13,6 +13,7 @@
 #include "StartupReadAhead.h"
 #include "UserDates.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QStringList>
@@ -87,15 +88,15 @@ QString FateSentence(const QString& file, const TFileEnd& end)
 {
     switch (end.fate) {
     case TFileFate::Trashed:
-        return QStringLiteral("%1 went to the Trash.").arg(file);
+        return QCoreApplication::translate("TciMain", "%1 went to the Trash.").arg(file);
     case TFileFate::DeletedForGood:
-        return QStringLiteral("%1 was deleted for good.").arg(file);
+        return QCoreApplication::translate("TciMain", "%1 was deleted for good.").arg(file);
     case TFileFate::KeptByAnswer:
-        return QStringLiteral("%1 stays where it is.").arg(file);
+        return QCoreApplication::translate("TciMain", "%1 stays where it is.").arg(file);
     case TFileFate::Protected:
-        return QStringLiteral("%1 is write-protected and stays where it is.").arg(file);
+        return QCoreApplication::translate("TciMain", "%1 is write-protected and stays where it is.").arg(file);
     case TFileFate::NotDeleted:
-        return QStringLiteral("%1 could not be deleted (%2) and stays where it is.")
+        return QCoreApplication::translate("TciMain", "%1 could not be deleted (%2) and stays where it is.")
             .arg(file, QString::fromLocal8Bit(end.cause));
     case TFileFate::Missing:
         break;
@@ -114,10 +115,11 @@ QString DeleteReport(const std::string& picturePath, const TFileEnd& picture, co
         return {};
     QStringList sentences;
     if (picture.fate != TFileFate::Missing)
-        sentences << FateSentence(QStringLiteral("The picture \"%1\"").arg(QStringFromPath(picturePath)), picture);
+        sentences << FateSentence(
+            QCoreApplication::translate("TciMain", "The picture \"%1\"").arg(QStringFromPath(picturePath)), picture);
     if (diary.fate != TFileFate::Missing) {
-        const QString file =
-            sentences.isEmpty() ? QStringLiteral("The diary file \"%1\"") : QStringLiteral("Its diary file \"%1\"");
+        const QString file = sentences.isEmpty() ? QCoreApplication::translate("TciMain", "The diary file \"%1\"")
+                                                 : QCoreApplication::translate("TciMain", "Its diary file \"%1\"");
         sentences << FateSentence(file.arg(QStringFromPath(docPath)), diary);
     }
     return sentences.join(QLatin1Char('\n'));
@@ -143,7 +145,7 @@ TPictureSession::TPictureSession(TProgramFolders folders, QObject* parent)
     FScan = new TBackgroundScan(this);
     FScan->setObjectName(QStringLiteral("ScanJob"));
     connect(FScan, &TBackgroundScan::Progress, this,
-            [this](int found) { emit StatusMessage(QStringLiteral("Scaning %1").arg(found)); });
+            [this](int found) { emit StatusMessage(QCoreApplication::translate("TciMain", "Scaning %1").arg(found)); });
     connect(FScan, &TBackgroundScan::Finished, this,
             [this](const std::shared_ptr<TStringList>& found) { ScanLanded(found, FWalkNumber); });
     connect(FScan, &TBackgroundScan::Cancelled, this, [this] { ScanCancelled(); });
@@ -446,7 +448,7 @@ void TPictureSession::HoldForCaption(const std::string& docPath, QStringView ent
 void TPictureSession::EntrySaved(const std::string& docPath, const std::string& picturePath)
 {
     FArchive->Update(docPath, picturePath);
-    emit StatusMessage(QStringLiteral("Saved"));
+    emit StatusMessage(QCoreApplication::translate("TciMain", "Saved"));
 }
 
 std::string TPictureSession::DiaryOwnerOf(const std::string& picturePath)
@@ -483,7 +485,7 @@ TDeleteResult TPictureSession::DeleteCurrent(const std::string& picturePath, con
     // Scan Files in full, and "Deleted" once the walk is done.
     FView->SetIndex(FView->GetIndex());
     ShowCurrent();
-    StartScan(FEnvironment->GetScanPath(), {{}, QStringLiteral("Deleted")});
+    StartScan(FEnvironment->GetScanPath(), {{}, QCoreApplication::translate("TciMain", "Deleted")});
     return {picture.fate, diary.fate, DeleteReport(picturePath, picture, docPath, diary)};
 }
 
@@ -510,7 +512,7 @@ void TPictureSession::StartScan(const std::string& folder, TScanFollowUp followU
 {
     if (FScan->IsRunning())
         FScan->Cancel();
-    emit StatusMessage(QStringLiteral("Scaning"));
+    emit StatusMessage(QCoreApplication::translate("TciMain", "Scaning"));
     emit ScanRunningChanged(true);
     FScanFollowUp = std::move(followUp);
     ++FWalkNumber;
@@ -550,7 +552,7 @@ void TPictureSession::ScanFinished(TStringList found)
         followUp.placeIndex();
     ShowCurrent();
     if (!followUp.quiet)
-        emit StatusMessage(QStringLiteral("Scaned"));
+        emit StatusMessage(QCoreApplication::translate("TciMain", "Scaned"));
     if (!followUp.message.isEmpty())
         emit StatusMessage(followUp.message);
     if (!followUp.quiet || !followUp.message.isEmpty())
@@ -621,7 +623,7 @@ void TPictureSession::ScanCancelled()
 {
     emit ScanRunningChanged(false);
     FScanFollowUp = {};
-    emit StatusMessage(QStringLiteral("Scan cancelled"));
+    emit StatusMessage(QCoreApplication::translate("TciMain", "Scan cancelled"));
 }
 
 // A snapshot of the list: the index follows what the list held at this
@@ -636,14 +638,15 @@ void TPictureSession::ArchiveProgress(int done, int total)
     if (total < kShownRefresh)
         return;
     FArchiveProgressShown = true;
-    emit StatusMessage(QStringLiteral("Indexing diary %1/%2").arg(done).arg(total));
+    emit StatusMessage(QCoreApplication::translate("TciMain", "Indexing diary %1/%2").arg(done).arg(total));
 }
 
 void TPictureSession::ArchiveRefreshed(bool completed)
 {
     if (!std::exchange(FArchiveProgressShown, false))
         return;
-    emit StatusMessage(completed ? QStringLiteral("Diary indexed") : QStringLiteral("Diary index not complete"));
+    emit StatusMessage(completed ? QCoreApplication::translate("TciMain", "Diary indexed")
+                                 : QCoreApplication::translate("TciMain", "Diary index not complete"));
 }
 
 void TPictureSession::Close(const TWindowPlace& place)

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include <QCoreApplication>
+
 namespace {
 
 // An entry without its extension: entries that agree here lead to one diary
@@ -163,6 +165,6 @@ void TSharedDiaries::Enter(const TStringList& list, std::vector<int>& table, int
 
 QString SharedDiaryNote(const std::string& docPath, const std::string& ownerPath)
 {
-    return QStringLiteral("%1 is also the diary of %2")
+    return QCoreApplication::translate("TciMain", "%1 is also the diary of %2")
         .arg(QStringFromPath(FileNamePart(docPath)), QStringFromPath(FileNamePart(ownerPath)));
 }

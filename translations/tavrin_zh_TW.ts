@@ -1,0 +1,929 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW" sourcelanguage="en">
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>不明的錯誤</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>無法建立檔案「%1」。%2</translation>
+    </message>
+</context>
+<context>
+    <name>TciAboutView</name>
+    <message>
+        <source>About</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>A diary beside every picture</source>
+        <translation>每張圖片旁都有一篇日記</translation>
+    </message>
+    <message>
+        <source>All rights reserved.</source>
+        <translation>版權所有。</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>確定(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Build %1</source>
+        <translation>組建 %1</translation>
+    </message>
+</context>
+<context>
+    <name>TciColorSelView</name>
+    <message>
+        <source>black</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>maroon</source>
+        <translation>栗色</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>綠色</translation>
+    </message>
+    <message>
+        <source>olive</source>
+        <translation>橄欖色</translation>
+    </message>
+    <message>
+        <source>navy</source>
+        <translation>海軍藍</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>紫色</translation>
+    </message>
+    <message>
+        <source>teal</source>
+        <translation>藍綠色</translation>
+    </message>
+    <message>
+        <source>gray</source>
+        <translation>灰色</translation>
+    </message>
+    <message>
+        <source>silver</source>
+        <translation>銀色</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>紅色</translation>
+    </message>
+    <message>
+        <source>lime</source>
+        <translation>萊姆綠</translation>
+    </message>
+    <message>
+        <source>yellow</source>
+        <translation>黃色</translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation>藍色</translation>
+    </message>
+    <message>
+        <source>fuchsia</source>
+        <translation>洋紅色</translation>
+    </message>
+    <message>
+        <source>aqua</source>
+        <translation>水藍色</translation>
+    </message>
+    <message>
+        <source>white</source>
+        <translation>白色</translation>
+    </message>
+    <message>
+        <source>Font colour</source>
+        <translation>字型色彩</translation>
+    </message>
+    <message>
+        <source>Other colours</source>
+        <translation>其他色彩</translation>
+    </message>
+</context>
+<context>
+    <name>TciFolderSelectView</name>
+    <message>
+        <source>Folder not found: %1</source>
+        <translation>找不到資料夾：%1</translation>
+    </message>
+    <message>
+        <source>Select Folder</source>
+        <translation>選擇資料夾</translation>
+    </message>
+    <message>
+        <source>Opened Folder</source>
+        <translation>開啟的資料夾</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>資料夾</translation>
+    </message>
+    <message>
+        <source>Drives</source>
+        <translation>磁碟機</translation>
+    </message>
+    <message>
+        <source>&amp;New Folder</source>
+        <translation>新增資料夾(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>確定(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>離開(&amp;E)</translation>
+    </message>
+</context>
+<context>
+    <name>TciGoToView</name>
+    <message>
+        <source>Go to Picture</source>
+        <translation>跳至圖片</translation>
+    </message>
+    <message>
+        <source>Picture number</source>
+        <translation>圖片編號</translation>
+    </message>
+    <message>
+        <source>&amp;Picture number (1 to %1):</source>
+        <translation>圖片編號 (1 到 %1)(&amp;P)：</translation>
+    </message>
+</context>
+<context>
+    <name>TciKeysView</name>
+    <message>
+        <source>Keys</source>
+        <translation>按鍵一覽</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>按鍵</translation>
+    </message>
+    <message>
+        <source>Does</source>
+        <translation>功能</translation>
+    </message>
+    <message>
+        <source>With the mouse</source>
+        <translation>滑鼠操作</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>圖片</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>檢視</translation>
+    </message>
+    <message>
+        <source>Files and the diary archive</source>
+        <translation>檔案與日記庫</translation>
+    </message>
+    <message>
+        <source>The diary entry</source>
+        <translation>日記內容</translation>
+    </message>
+    <message>
+        <source>Next picture</source>
+        <translation>下一張圖片</translation>
+    </message>
+    <message>
+        <source>Previous picture</source>
+        <translation>上一張圖片</translation>
+    </message>
+    <message>
+        <source>First picture, last picture</source>
+        <translation>第一張圖片、最後一張圖片</translation>
+    </message>
+    <message>
+        <source>Next picture, previous picture, while the diary panel is hidden</source>
+        <translation>下一張、上一張圖片（日記面板隱藏時）</translation>
+    </message>
+    <message>
+        <source>Go to a picture by its number</source>
+        <translation>依編號跳至圖片</translation>
+    </message>
+    <message>
+        <source>Start or stop the slide show</source>
+        <translation>開始或停止投影片播放</translation>
+    </message>
+    <message>
+        <source>Delete the picture and its diary file</source>
+        <translation>刪除圖片及其日記檔</translation>
+    </message>
+    <message>
+        <source>Stop a walk of the scan folder; leave full screen</source>
+        <translation>停止掃描資料夾；離開全螢幕</translation>
+    </message>
+    <message>
+        <source>Double click on the picture</source>
+        <translation>在圖片上按兩下</translation>
+    </message>
+    <message>
+        <source>Full screen, and back (also Escape)</source>
+        <translation>全螢幕，再按一次返回（Esc 亦可）</translation>
+    </message>
+    <message>
+        <source>Show the picture at its actual size</source>
+        <translation>以實際大小顯示圖片</translation>
+    </message>
+    <message>
+        <source>Ctrl+wheel</source>
+        <translation>Ctrl+滾輪</translation>
+    </message>
+    <message>
+        <source>Zoom in, zoom out</source>
+        <translation>放大、縮小</translation>
+    </message>
+    <message>
+        <source>Fit the picture into the preview</source>
+        <translation>將圖片縮放至預覽區大小</translation>
+    </message>
+    <message>
+        <source>Drag</source>
+        <translation>拖曳</translation>
+    </message>
+    <message>
+        <source>Move a zoomed picture</source>
+        <translation>移動放大後的圖片</translation>
+    </message>
+    <message>
+        <source>Show or hide the diary panel (in the entry Ctrl+V pastes)</source>
+        <translation>顯示或隱藏日記面板（在日記內容中 Ctrl+V 為貼上）</translation>
+    </message>
+    <message>
+        <source>Drop a folder or a picture</source>
+        <translation>拖放資料夾或圖片</translation>
+    </message>
+    <message>
+        <source>Choose the folder to scan</source>
+        <translation>選擇要掃描的資料夾</translation>
+    </message>
+    <message>
+        <source>Scan the folder again</source>
+        <translation>重新掃描資料夾</translation>
+    </message>
+    <message>
+        <source>Save the picture as another file</source>
+        <translation>將圖片另存為其他檔案</translation>
+    </message>
+    <message>
+        <source>Find in the diary</source>
+        <translation>搜尋日記</translation>
+    </message>
+    <message>
+        <source>This list of keys</source>
+        <translation>本按鍵一覽</translation>
+    </message>
+    <message>
+        <source>Save the entry</source>
+        <translation>儲存日記</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>粗體</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>斜體</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>底線</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>剪下</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>貼上</translation>
+    </message>
+    <message>
+        <source>Undo, redo</source>
+        <translation>復原、重做</translation>
+    </message>
+</context>
+<context>
+    <name>TciMain</name>
+    <message>
+        <source>%1 went to the Trash.</source>
+        <translation>%1已移至垃圾桶。</translation>
+    </message>
+    <message>
+        <source>%1 was deleted for good.</source>
+        <translation>%1已永久刪除。</translation>
+    </message>
+    <message>
+        <source>%1 stays where it is.</source>
+        <translation>%1仍留在原處。</translation>
+    </message>
+    <message>
+        <source>%1 is write-protected and stays where it is.</source>
+        <translation>%1有防寫保護，仍留在原處。</translation>
+    </message>
+    <message>
+        <source>%1 could not be deleted (%2) and stays where it is.</source>
+        <translation>%1無法刪除（%2），仍留在原處。</translation>
+    </message>
+    <message>
+        <source>The picture &quot;%1&quot;</source>
+        <translation>圖片「%1」</translation>
+    </message>
+    <message>
+        <source>The diary file &quot;%1&quot;</source>
+        <translation>日記檔「%1」</translation>
+    </message>
+    <message>
+        <source>Its diary file &quot;%1&quot;</source>
+        <translation>其日記檔「%1」</translation>
+    </message>
+    <message>
+        <source>Scaning %1</source>
+        <translation>正在掃描 %1</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>已儲存</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>已刪除</translation>
+    </message>
+    <message>
+        <source>Scaning</source>
+        <translation>正在掃描</translation>
+    </message>
+    <message>
+        <source>Scaned</source>
+        <translation>掃描完成</translation>
+    </message>
+    <message>
+        <source>Scan cancelled</source>
+        <translation>已取消掃描</translation>
+    </message>
+    <message>
+        <source>Indexing diary %1/%2</source>
+        <translation>正在建立日記索引 %1/%2</translation>
+    </message>
+    <message>
+        <source>Diary indexed</source>
+        <translation>日記索引完成</translation>
+    </message>
+    <message>
+        <source>Diary index not complete</source>
+        <translation>日記索引未完成</translation>
+    </message>
+    <message>
+        <source>%1 is also the diary of %2</source>
+        <translation>%1 也是 %2 的日記</translation>
+    </message>
+    <message>
+        <source>File exists! Want to rewrite?</source>
+        <translation>檔案已存在！要覆寫嗎？</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Can not open file<byte value="xd"/>
+</source>
+        <translation>無法開啟檔案<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid date</source>
+        <translation>「%1」不是有效的日期</translation>
+    </message>
+    <message>
+        <source>The diary file changed on disk after this entry was opened:<byte value="xd"/>
+%1<byte value="xd"/>
+Replace it with the entry shown?</source>
+        <translation>開啟這篇日記之後，日記檔在磁碟上已被變更：<byte value="xd"/>
+%1<byte value="xd"/>
+要以目前顯示的日記取代它嗎？</translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <comment>weather</comment>
+        <extracomment>The weather of the day: sunny</extracomment>
+        <translation>晴</translation>
+    </message>
+    <message>
+        <source>Overcast</source>
+        <comment>weather</comment>
+        <extracomment>The weather of the day: cloudy</extracomment>
+        <translation>陰</translation>
+    </message>
+    <message>
+        <source>Rain</source>
+        <comment>weather</comment>
+        <extracomment>The weather of the day: rainy</extracomment>
+        <translation>雨</translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <comment>weekday</comment>
+        <extracomment>The weekday label beside the date: Sunday, as short as the other six</extracomment>
+        <translation>週日</translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <comment>weekday</comment>
+        <translation>週一</translation>
+    </message>
+    <message>
+        <source>Tus</source>
+        <comment>weekday</comment>
+        <extracomment>Tuesday (spelt so in English)</extracomment>
+        <translation>週二</translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <comment>weekday</comment>
+        <translation>週三</translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <comment>weekday</comment>
+        <translation>週四</translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <comment>weekday</comment>
+        <translation>週五</translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <comment>weekday</comment>
+        <translation>週六</translation>
+    </message>
+    <message>
+        <source>Hint</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Tavrin keeps a diary entry beside each of your pictures.
+Choose a folder with %1 or drop one here.</source>
+        <translation>Tavrin 會在您的每張圖片旁保存一篇日記。
+請用「%1」選擇資料夾，或將資料夾拖放到這裡。</translation>
+    </message>
+    <message>
+        <source>Set Scan Directory</source>
+        <translation>設定掃描資料夾</translation>
+    </message>
+    <message>
+        <source>1 draft restored</source>
+        <translation>已還原 1 份草稿</translation>
+    </message>
+    <message>
+        <source>%1 drafts restored</source>
+        <translation>已還原 %1 份草稿</translation>
+    </message>
+    <message>
+        <source>No diary entry to export</source>
+        <translation>沒有可匯出的日記</translation>
+    </message>
+    <message>
+        <source>PDF book (*.pdf)</source>
+        <translation>PDF 書冊 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>HTML folder (*)</source>
+        <translation>HTML 資料夾 (*)</translation>
+    </message>
+    <message>
+        <source>Export Diary</source>
+        <translation>匯出日記</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; is inside the scan folder &quot;%2&quot;: the next scan would list the book&apos;s pictures with your own. Export there anyway?</source>
+        <translation>資料夾「%1」位於掃描資料夾「%2」之內：下次掃描時，書冊中的圖片會和您自己的圖片列在一起。仍要匯出到那裡嗎？</translation>
+    </message>
+    <message>
+        <source>Exported %1 entries</source>
+        <translation>已匯出 %1 篇日記</translation>
+    </message>
+    <message>
+        <source>Export cancelled</source>
+        <translation>已取消匯出</translation>
+    </message>
+    <message>
+        <source>.<byte value="xd"/>
+Write the entry of %1 into it, in place of what it holds?</source>
+        <translation>。<byte value="xd"/>
+要將 %1 的日記寫入該檔，取代其中的內容嗎？</translation>
+    </message>
+    <message>
+        <source>Draft kept for this run only: </source>
+        <translation>草稿僅保留到這次執行結束：</translation>
+    </message>
+    <message>
+        <source>Unsaved; the diary file changed on disk</source>
+        <translation>未儲存；日記檔在磁碟上已被變更</translation>
+    </message>
+    <message>
+        <source>Unsaved</source>
+        <translation>未儲存</translation>
+    </message>
+    <message>
+        <source>Discard the changes to this entry and show it as its diary file holds it?</source>
+        <translation>要捨棄這篇日記的變更，並顯示日記檔中儲存的內容嗎？</translation>
+    </message>
+    <message>
+        <source>  and %1 more</source>
+        <translation>  及其他 %1 篇</translation>
+    </message>
+    <message>
+        <source>1 diary entry has</source>
+        <translation>1 篇日記有</translation>
+    </message>
+    <message>
+        <source>%1 diary entries have</source>
+        <translation>%1 篇日記有</translation>
+    </message>
+    <message>
+        <source>%1 changes that are not saved:
+%2
+
+Save them to their diary files, keep them as drafts for the next start, or discard them?</source>
+        <translation>%1尚未儲存的變更：
+%2
+
+要將它們儲存到各自的日記檔、保留為草稿供下次啟動時使用，還是捨棄？</translation>
+    </message>
+    <message>
+        <source>Save All</source>
+        <translation>全部儲存</translation>
+    </message>
+    <message>
+        <source>Keep as Drafts</source>
+        <translation>保留為草稿</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>捨棄</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>The diary file changed on disk after its draft began:<byte value="xd"/>
+%1<byte value="xd"/>
+Replace it with the draft?</source>
+        <translation>草稿開始之後，日記檔在磁碟上已被變更：<byte value="xd"/>
+%1<byte value="xd"/>
+要以草稿取代它嗎？</translation>
+    </message>
+    <message>
+        <source>These entries were not saved and stay drafts for the next start:
+</source>
+        <translation>下列日記未儲存，將保留為草稿供下次啟動時使用：
+</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid font size</source>
+        <translation>「%1」不是有效的字型大小</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; will be moved to the Trash, together with its diary entry.</source>
+        <translation>「%1」將連同其日記一起移至垃圾桶。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; will be moved to the Trash.</source>
+        <translation>「%1」將移至垃圾桶。</translation>
+    </message>
+    <message>
+        <source>The diary entry of &quot;%1&quot; will be moved to the Trash.</source>
+        <translation>「%1」的日記將移至垃圾桶。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; and its diary entry are already gone.</source>
+        <translation>「%1」及其日記已不存在。</translation>
+    </message>
+    <message>
+        <source>
+%1.</source>
+        <extracomment>A sentence of its own under the question, ended by a full stop</extracomment>
+        <translation>
+%1。</translation>
+    </message>
+    <message>
+        <source>Are you sure want to delete this file(s)?
+
+</source>
+        <translation>確定要刪除這些檔案嗎？
+
+</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be moved to the Trash: %2.
+
+Delete it for good? It cannot be restored afterwards.</source>
+        <translation>「%1」無法移至垃圾桶：%2。
+
+要永久刪除嗎？刪除後將無法復原。</translation>
+    </message>
+    <message>
+        <source>More commands</source>
+        <translation>更多命令</translation>
+    </message>
+    <message>
+        <source>Splitter</source>
+        <translation>分隔線</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>預覽</translation>
+    </message>
+    <message>
+        <source>Diary</source>
+        <extracomment>The panel holding the diary entry</extracomment>
+        <translation>日記</translation>
+    </message>
+    <message>
+        <source>Tool bars</source>
+        <translation>工具列</translation>
+    </message>
+    <message>
+        <source>Scan Files</source>
+        <translation>掃描檔案</translation>
+    </message>
+    <message>
+        <source>Option</source>
+        <extracomment>Opens the options dialog</extracomment>
+        <translation>選項</translation>
+    </message>
+    <message>
+        <source>Visible Doc</source>
+        <extracomment>Shows or hides the diary panel</extracomment>
+        <translation>顯示日記</translation>
+    </message>
+    <message>
+        <source>About Tavrin</source>
+        <translation>關於 Tavrin</translation>
+    </message>
+    <message>
+        <source>Find in Diary</source>
+        <translation>搜尋日記</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <extracomment>The previous picture</extracomment>
+        <translation>上一張</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <extracomment>The next picture</extracomment>
+        <translation>下一張</translation>
+    </message>
+    <message>
+        <source>Slide Show</source>
+        <translation>投影片播放</translation>
+    </message>
+    <message>
+        <source>Save Picture As</source>
+        <translation>另存圖片</translation>
+    </message>
+    <message>
+        <source>Save Doc</source>
+        <extracomment>Saves the diary entry (&quot;doc&quot;) shown</extracomment>
+        <translation>儲存日記</translation>
+    </message>
+    <message>
+        <source>Delete Files</source>
+        <translation>刪除檔案</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Date Select</source>
+        <translation>選擇日期</translation>
+    </message>
+    <message>
+        <source>Day of week</source>
+        <translation>星期</translation>
+    </message>
+    <message>
+        <source>Weather Select</source>
+        <translation>選擇天氣</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字型</translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation>字型大小</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>粗體</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>斜體</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>底線</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>字型色彩</translation>
+    </message>
+    <message>
+        <source>Select Color</source>
+        <translation>選擇色彩</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>剪下</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>貼上</translation>
+    </message>
+    <message>
+        <source>Diary entry</source>
+        <translation>日記內容</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <extracomment>Accessible name of the status bar</extracomment>
+        <translation>狀態列</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>檔名</translation>
+    </message>
+    <message>
+        <source>Panel 2</source>
+        <translation>面板 2</translation>
+    </message>
+    <message>
+        <source>Picture size</source>
+        <translation>圖片大小</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>縮放</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>訊息</translation>
+    </message>
+    <message>
+        <source>Picture menu</source>
+        <translation>圖片選單</translation>
+    </message>
+    <message>
+        <source>&amp;Previous</source>
+        <translation>上一張(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>下一張(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Slide Show</source>
+        <translation>投影片播放(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Actual Size</source>
+        <translation>實際大小</translation>
+    </message>
+    <message>
+        <source>Save Picture &amp;As</source>
+        <translation>另存圖片(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Visable Doc</source>
+        <extracomment>Shows or hides the diary panel</extracomment>
+        <translation>顯示日記</translation>
+    </message>
+    <message>
+        <source>Revert Entry</source>
+        <translation>還原日記</translation>
+    </message>
+    <message>
+        <source>&amp;Find in Diary</source>
+        <translation>搜尋日記(&amp;F)</translation>
+    </message>
+    <message>
+        <source>On &amp;This Day</source>
+        <translation>歷年今日(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Export Diary…</source>
+        <translation>匯出日記(&amp;E)…</translation>
+    </message>
+    <message>
+        <source>Go to Picture</source>
+        <translation>跳至圖片</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <extracomment>The list of keyboard keys</extracomment>
+        <translation>按鍵一覽</translation>
+    </message>
+    <message>
+        <source>Not Exists</source>
+        <translation>不存在</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>全螢幕</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>圖片</translation>
+    </message>
+    <message>
+        <source>Editing menu</source>
+        <translation>編輯選單</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>復原(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>重做(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>剪下(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>複製(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>貼上(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全選</translation>
+    </message>
+</context>
+<context>
+    <name>TciNewFolderView</name>
+    <message>
+        <source>New Folder</source>
+        <translation>新增資料夾</translation>
+    </message>
+    <message>
+        <source>Current Folder</source>
+        <translation>目前資料夾</translation>
+    </message>
+    <message>
+        <source>New Folder Name</source>
+        <translation>新資料夾名稱</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>確定(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>取消(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Could not create folder.</source>
+        <translation>無法建立資料夾。</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>錯誤</translation>
+    </message>
+</context>
+</TS>
