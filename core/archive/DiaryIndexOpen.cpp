@@ -21,7 +21,7 @@ namespace {
 constexpr int kApplicationId = 0x54764478;
 // Raised whenever the tables change; a database of another version is
 // rebuilt.
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 
 // What user_version holds: the schema's version and the version of the
 // Unicode tables the pair tokenizer folds and parts text by. A row must be
@@ -61,7 +61,7 @@ const char* const kSchema[] = {
     // Both full-text indexes read their text from texts, where it is kept
     // once; positions stay, since every term is a phrase.
     "CREATE VIRTUAL TABLE words USING fts5(body, content='texts', content_rowid='id',"
-    " tokenize='tavrin_words', columnsize=0)",
+    " tokenize='tavrin_words', columnsize=0, prefix='1 2 3')",
     "CREATE VIRTUAL TABLE grams USING fts5(body, content='texts', content_rowid='id',"
     " tokenize='tavrin_pairs', columnsize=0)",
     // No triggers: the writer keeps texts and both indexes in step with

@@ -43,7 +43,7 @@ FindResult TDiaryIndex::Find(const FindQuery& query)
     std::vector<QVariant> values;
     for (const SearchTerm& term : terms) {
         if (term.kind == TermKind::Words) {
-            words += (words.empty() ? "" : " ") + Fts5String(term.text);
+            words += (words.empty() ? "" : " ") + Fts5String(term.text, term.prefix);
         } else if (term.kind == TermKind::Substring) {
             // The phrase of the term's pairs; one character begins a token.
             grams += (grams.empty() ? "" : " ") + Fts5String(term.text) + (term.folded.size() == 1 ? "*" : "");
@@ -121,11 +121,11 @@ FindResult TDiaryIndex::OnThisDay(unsigned month, unsigned day, int year)
     const int alsoMonthDay = month == 2 && day == 28 && !leapYear ? 229 : monthDay;
     const QString sql = QStringLiteral("SELECT e.id, CAST(e.docPath AS BLOB), CAST(e.picturePath AS BLOB), e.date,"
                                        " e.weather, e.text, CAST(substr(t.body, 1, 4096) AS BLOB)"
-                                       " FROM (SELECT * FROM entries WHERE monthDay IN (?, ?) AND date / 10000 <> ?"
+                                       " FROM (SELECT * FROM entries WHERE monthDay IN (?, ?)"
                                        " ORDER BY date DESC, docPath LIMIT ?) AS e"
                                        " JOIN texts AS t ON t.id = e.id"
                                        " ORDER BY e.date DESC, e.docPath");
-    return Select(sql, {monthDay, alsoMonthDay, year}, 100000, {});
+    return Select(sql, {monthDay, alsoMonthDay}, 100000, {});
 }
 
 FindResult TDiaryIndex::Select(const QString& sql, const std::vector<QVariant>& values, int limit,
