@@ -7,13 +7,13 @@
 // accents, half Chinese; the same files and database bench_index makes, in
 // the same default folder), the last key of a query is typed into the find
 // window: for a Latin word a key press, for a three-character Chinese phrase
-// an input-method commit of its last character. The Latin word is also
-// typed letter by letter, each key timed on its own: the word being typed is
+// an input-method commit of its last character. The Latin word is typed
+// letter by letter, each key timed on its own: the word being typed is
 // searched as the beginning of a word, so "m" looks up every word that
-// begins with m; a space after the word makes it whole. Timed from that event until
-// the list holds the new results and the window has been painted with them;
-// the window's pause after typing is set to nothing, since the figure is what
-// comes after it. The reference is the same query asked of the index keeper
+// begins with m; a space after the word makes it whole. Timed from that
+// event until the list holds the new results and the window has been
+// painted with them; the window's pause after typing is set to nothing,
+// since the figure is what comes after it. The reference is the same query asked of the index keeper
 // directly, alternating with the window's runs. Target: a median of at most
 // 20 ms for every query. Median and 95th percentile of wall time are
 // printed, and the median of the process's CPU time, since a busy machine

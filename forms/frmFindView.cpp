@@ -18,12 +18,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QTimer>
@@ -287,6 +287,7 @@ TciFindView::TciFindView(TDiaryIndexKeeper& keeper, QWidget* parent) : QDialog(p
     FDay = FToday = LocalToday();
     BuildControls();
     ConnectHandlers();
+    ShowDayChoice();
     ShowTitle();
     FStale = true;
     resize(720, 420);
@@ -442,7 +443,8 @@ void TciFindView::BuildControls()
     layout->addWidget(lbNote);
     layout->addLayout(bottom);
 
-    QWidget* const order[] = {txtFind, rbToday, rbShownEntry, chkFrom, dtpFrom, chkTo, dtpTo, cboWeather, lvResults, btnSlideShow, btnExport};
+    QWidget* const order[] = {txtFind, rbToday,    rbShownEntry, chkFrom,      dtpFrom,  chkTo,
+                              dtpTo,   cboWeather, lvResults,    btnSlideShow, btnExport};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -568,9 +570,9 @@ void TciFindView::ShowDayChoice()
     const QString format = ListDateFormat();
     rbToday->setText(tr("To&day (%1)").arg(QLocale().toString(ToQDate(FToday), format)));
     rbShownEntry->setEnabled(FShownEntryDay.has_value());
-    rbShownEntry->setText(FShownEntryDay ? tr("The shown e&ntry's day (%1)")
-                                               .arg(QLocale().toString(ToQDate(*FShownEntryDay), format))
-                                         : tr("The shown e&ntry's day (no dated entry shown)"));
+    rbShownEntry->setText(
+        FShownEntryDay ? tr("The shown e&ntry's day (%1)").arg(QLocale().toString(ToQDate(*FShownEntryDay), format))
+                       : tr("The shown e&ntry's day (no dated entry shown)"));
     for (QRadioButton* button : {rbToday, rbShownEntry})
         button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
 }
@@ -726,8 +728,9 @@ void TciFindView::ShowTitle()
     }
     const QString day =
         QLocale().toString(ToQDate(FDay), tr("d MMMM", "On This Day's title: a QDate format of the day and month"));
-    setWindowTitle(FFoundYears.isEmpty() ? tr("%1 \u2014 no entries", "On This Day's title").arg(day)
-                                         : tr("%1 \u2014 %2", "On This Day's title: the day, the years").arg(day, FFoundYears));
+    setWindowTitle(FFoundYears.isEmpty()
+                       ? tr("%1 \u2014 no entries", "On This Day's title").arg(day)
+                       : tr("%1 \u2014 %2", "On This Day's title: the day, the years").arg(day, FFoundYears));
 }
 
 void TciFindView::PictureShown(const std::string& picturePath, bool showRunning)

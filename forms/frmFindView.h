@@ -5,8 +5,8 @@
 #include <QDialog>
 
 #include <chrono>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,10 +120,10 @@ private:
     std::chrono::year_month_day FDay{};  // On This Day's day, as chosen
     std::chrono::year_month_day FToday{};
     std::optional<std::chrono::year_month_day> FShownEntryDay;
-    QString FFoundYears;    // On This Day's years, for the title
-    TFilters FOtherFilters; // those of the mode not shown
+    QString FFoundYears;       // On This Day's years, for the title
+    TFilters FOtherFilters;    // those of the mode not shown
     bool FFollowShow = false;  // the slide show over the results runs
-    bool FStale = false;                 // the index changed while hidden
+    bool FStale = false;       // the index changed while hidden
     bool FPlaced = false;
 
     QLineEdit* txtFind = nullptr;

@@ -2,6 +2,7 @@
 #include "DiaryIndexSql.h"
 
 #include <algorithm>
+#include <cmath>
 
 // The searches: Find with its text, dates and weather, and On This Day.
 
@@ -76,22 +77,27 @@ FindResult TDiaryIndex::Find(const FindQuery& query)
     // Two ways to the first rows in date order: look up every matching row
     // and sort them, or walk the date index and keep the rows that match.
     // The first wins for rare words, the second for common ones; the number
-    // of texts the full-text part finds tells which. A one-character term
-    // is a prefix that may stand for hundreds of pairs: such a search looks
-    // them up once only, and sorts.
+    // of texts the full-text part finds tells which. The count stops where
+    // the answer is known: a word being typed may begin half the words of
+    // the diary ("m"), and counting them all would cost more than the
+    // search. A one-character Substring term is a prefix that may stand for
+    // hundreds of pairs: such a search looks them up once only, and sorts.
     QString from = QStringLiteral("entries");
     if (!words.empty() || (!grams.empty() && !prefix)) {
         try {
             const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
-            QSqlQuery count =
-                Prepare(db, !words.empty() ? QStringLiteral("SELECT count(*) FROM words WHERE words MATCH ?")
-                                           : QStringLiteral("SELECT count(*) FROM grams WHERE grams MATCH ?"));
-            count.bindValue(0, Text(!words.empty() ? words : grams));
-            Exec(count);
-            const double hits = count.next() ? count.value(0).toDouble() : 0;
             QSqlQuery rows = Exec(db, QStringLiteral("SELECT max(id) FROM entries"));
             const double total = rows.next() ? rows.value(0).toDouble() : 0;
-            if (hits * hits * 5 >= (std::max(query.limit, 1) + 1.0) * total)
+            const double common = std::max(1.0, std::ceil(std::sqrt((std::max(query.limit, 1) + 1.0) * total / 5)));
+            QSqlQuery count = Prepare(
+                db, !words.empty()
+                        ? QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM words WHERE words MATCH ? LIMIT ?)")
+                        : QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM grams WHERE grams MATCH ? LIMIT ?)"));
+            count.bindValue(0, Text(!words.empty() ? words : grams));
+            count.bindValue(1, static_cast<qlonglong>(common));
+            Exec(count);
+            const double hits = count.next() ? count.value(0).toDouble() : 0;
+            if (hits >= common)
                 from = QStringLiteral("entries INDEXED BY entries_order");
         } catch (const SqlFailure&) {
             // Select reports the failure.
