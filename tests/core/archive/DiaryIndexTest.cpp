@@ -1296,7 +1296,7 @@ TEST_F(DiaryIndexKeeperTest, IndexKeptForTheRunAnswersEveryQueryWhileItIsBuilt)
     std::vector<FindQuery> queries(4);
     queries[0].text = "word5 word17";
     queries[1].text = "今天";
-    queries[2].text = "entry7";
+    queries[2].text = "entry7 ";  // complete: not entry70 and on
     int rounds = 0;
     while (finished.isEmpty()) {
         for (const FindQuery& query : queries)
