@@ -7,12 +7,15 @@
 // accents, half Chinese; the same files and database bench_index makes, in
 // the same default folder), the last key of a query is typed into the find
 // window: for a Latin word a key press, for a three-character Chinese phrase
-// an input-method commit of its last character. Timed from that event until
-// the list holds the new results and the window has been painted with them;
-// the window's pause after typing is set to nothing, since the figure is what
-// comes after it. The reference is the same query asked of the index keeper
+// an input-method commit of its last character. The Latin word is typed
+// letter by letter, each key timed on its own: the word being typed is
+// searched as the beginning of a word, so "m" looks up every word that
+// begins with m; a space after the word makes it whole. Timed from that
+// event until the list holds the new results and the window has been
+// painted with them; the window's pause after typing is set to nothing,
+// since the figure is what comes after it. The reference is the same query asked of the index keeper
 // directly, alternating with the window's runs. Target: a median of at most
-// 20 ms for both queries. Median and 95th percentile of wall time are
+// 20 ms for every query. Median and 95th percentile of wall time are
 // printed, and the median of the process's CPU time, since a busy machine
 // stretches wall times; the exit status is 1 when a target is missed.
 
@@ -128,10 +131,12 @@ int main(int argc, char** argv)
         bool inputMethod;
     };
     const TextMaker maker(42);
-    const QueryCase cases[] = {
-        {"Latin word", QString::fromStdString(maker.Word(200)), false},
-        {"three Chinese characters", QString::fromStdString(chinese.substr(30, 9)), true},
-    };
+    const QString latin = QString::fromStdString(maker.Word(200));
+    std::vector<QueryCase> cases;
+    for (qsizetype letters = 1; letters <= latin.size(); ++letters)
+        cases.push_back({letters < latin.size() ? "Latin, typing" : "Latin word, typed", latin.left(letters), false});
+    cases.push_back({"Latin word, then a space", latin + QLatin1Char(' '), false});
+    cases.push_back({"three Chinese characters", QString::fromStdString(chinese.substr(30, 9)), true});
     bool allMet = true;
     for (const QueryCase& c : cases) {
         const QString prefix = c.text.left(c.text.size() - 1);

@@ -73,7 +73,7 @@ void FeedFts5(const std::string& path, const std::vector<std::pair<QByteArray, b
         q.exec("PRAGMA cache_size = -32768");
         q.exec("CREATE TABLE texts(id INTEGER PRIMARY KEY, body TEXT NOT NULL, grams INTEGER NOT NULL)");
         q.exec("CREATE VIRTUAL TABLE words USING fts5(body, content='texts', content_rowid='id',"
-               " tokenize='tavrin_words', columnsize=0)");
+               " tokenize='tavrin_words', columnsize=0, prefix='1 2')");
         q.exec("CREATE VIRTUAL TABLE grams USING fts5(body, content='texts', content_rowid='id',"
                " tokenize='tavrin_pairs', columnsize=0)");
         db.transaction();

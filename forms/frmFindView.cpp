@@ -18,11 +18,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QTimer>
@@ -35,11 +36,6 @@
 #include <utility>
 
 using namespace std::chrono;
-
-year_month_day OnThisDayDate(const std::optional<year_month_day>& shownEntryDate, year_month_day today)
-{
-    return shownEntryDate && shownEntryDate->ok() ? *shownEntryDate : today;
-}
 
 year_month_day LocalToday()
 {
@@ -288,9 +284,10 @@ TciFindView::TciFindView(TDiaryIndexKeeper& keeper, QWidget* parent) : QDialog(p
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     setSizeGripEnabled(true);
-    FDay = LocalToday();
+    FDay = FToday = LocalToday();
     BuildControls();
     ConnectHandlers();
+    ShowDayChoice();
     ShowTitle();
     FStale = true;
     resize(720, 420);
@@ -313,6 +310,23 @@ void TciFindView::BuildControls()
     // The clear button is the line edit's own; it gets a name to be read by.
     for (QToolButton* button : txtFind->findChildren<QToolButton*>())
         button->setAccessibleName(QStringLiteral("Clear"));
+
+    // On This Day's day: today's, or the shown entry's. Shown in that mode
+    // only; the captions carry the dates (ShowDayChoice).
+    pnlDay = new QWidget(this);
+    pnlDay->setObjectName(QStringLiteral("pnlDay"));
+    rbToday = new QRadioButton(pnlDay);
+    rbToday->setObjectName(QStringLiteral("rbToday"));
+    rbToday->setChecked(true);
+    rbShownEntry = new QRadioButton(pnlDay);
+    rbShownEntry->setObjectName(QStringLiteral("rbShownEntry"));
+    auto* dayRow = new QHBoxLayout(pnlDay);
+    dayRow->setContentsMargins(0, 0, 0, 0);
+    dayRow->addWidget(rbToday);
+    dayRow->addSpacing(12);
+    dayRow->addWidget(rbShownEntry);
+    dayRow->addStretch(1);
+    pnlDay->hide();
 
     // A date bound is off until its check box says otherwise; the date edit
     // beside it is disabled meanwhile, so a screen reader reads both states.
@@ -423,12 +437,14 @@ void TciFindView::BuildControls()
     bottom->addWidget(btnExport);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(txtFind);
+    layout->addWidget(pnlDay);
     layout->addLayout(filters);
     layout->addWidget(lvResults, 1);
     layout->addWidget(lbNote);
     layout->addLayout(bottom);
 
-    QWidget* const order[] = {txtFind, chkFrom, dtpFrom, chkTo, dtpTo, cboWeather, lvResults, btnSlideShow, btnExport};
+    QWidget* const order[] = {txtFind, rbToday,    rbShownEntry, chkFrom,      dtpFrom,  chkTo,
+                              dtpTo,   cboWeather, lvResults,    btnSlideShow, btnExport};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -440,6 +456,14 @@ void TciFindView::ConnectHandlers()
     // interface (which edits nothing by key). The window's own changes hold
     // the signal back.
     ConnectGuarded(txtFind, &QLineEdit::textChanged, this, [this] { txtFindEdited(); });
+    ConnectGuarded(rbToday, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbDayClick();
+    });
+    ConnectGuarded(rbShownEntry, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbDayClick();
+    });
     ConnectGuarded(chkFrom, &QCheckBox::toggled, this, [this] { chkFromClick(); });
     ConnectGuarded(chkTo, &QCheckBox::toggled, this, [this] { chkToClick(); });
     ConnectGuarded(dtpFrom, &QDateEdit::dateChanged, this, [this] { FiltersChanged(); });
@@ -455,8 +479,7 @@ void TciFindView::ConnectHandlers()
 void TciFindView::ShowFind()
 {
     if (FMode != TMode::Find) {
-        FMode = TMode::Find;
-        ShowTitle();
+        SetMode(TMode::Find);
         FStale = true;
     }
     if (FStale) {
@@ -470,15 +493,23 @@ void TciFindView::ShowFind()
     txtFind->selectAll();
 }
 
-void TciFindView::ShowOnThisDay(year_month_day day)
+void TciFindView::ShowOnThisDay(year_month_day today, std::optional<year_month_day> shownEntryDay)
 {
-    FMode = TMode::OnThisDay;
-    FDay = day.ok() ? day : LocalToday();
+    FToday = today.ok() ? today : LocalToday();
+    FShownEntryDay = shownEntryDay && shownEntryDay->ok() ? shownEntryDay : std::nullopt;
     {
         const QSignalBlocker quiet(txtFind);
         txtFind->clear();
     }
-    ShowTitle();
+    // Each opening starts from today; the shown entry's day is a click away.
+    {
+        const QSignalBlocker quietToday(rbToday);
+        const QSignalBlocker quietEntry(rbShownEntry);
+        rbToday->setChecked(true);
+    }
+    FDay = FToday;
+    ShowDayChoice();
+    SetMode(TMode::OnThisDay);
     tmrFind->stop();
     Search();
     show();
@@ -490,10 +521,66 @@ void TciFindView::ShowOnThisDay(year_month_day day)
 // Typing leaves On This Day: what is typed is searched in the whole diary.
 void TciFindView::txtFindEdited()
 {
-    if (FMode != TMode::Find) {
-        FMode = TMode::Find;
-        ShowTitle();
+    if (FMode != TMode::Find)
+        SetMode(TMode::Find);
+    tmrFind->start();
+}
+
+// The filters on show belong to the mode: those of the other are put aside
+// and come back with it.
+void TciFindView::SetMode(TMode mode)
+{
+    if (mode != FMode) {
+        const TFilters shown = Filters();
+        SetFilters(FOtherFilters);
+        FOtherFilters = shown;
+        FMode = mode;
     }
+    pnlDay->setVisible(FMode == TMode::OnThisDay);
+    FFoundYears.clear();
+    ShowTitle();
+}
+
+TciFindView::TFilters TciFindView::Filters() const
+{
+    return TFilters{chkFrom->isChecked(), dtpFrom->date(), chkTo->isChecked(), dtpTo->date(),
+                    cboWeather->currentIndex()};
+}
+
+// Sets the controls without a search of their own: the caller searches.
+void TciFindView::SetFilters(const TFilters& filters)
+{
+    const QSignalBlocker quietFrom(chkFrom);
+    const QSignalBlocker quietFromDate(dtpFrom);
+    const QSignalBlocker quietTo(chkTo);
+    const QSignalBlocker quietToDate(dtpTo);
+    const QSignalBlocker quietWeather(cboWeather);
+    chkFrom->setChecked(filters.from);
+    dtpFrom->setDate(filters.fromDate.isValid() ? filters.fromDate : QDate::currentDate());
+    dtpFrom->setEnabled(filters.from);
+    chkTo->setChecked(filters.to);
+    dtpTo->setDate(filters.toDate.isValid() ? filters.toDate : QDate::currentDate());
+    dtpTo->setEnabled(filters.to);
+    cboWeather->setCurrentIndex(std::max(filters.weather, 0));
+}
+
+// The two days On This Day can look back from, each with its date.
+void TciFindView::ShowDayChoice()
+{
+    const QString format = ListDateFormat();
+    rbToday->setText(tr("To&day (%1)").arg(QLocale().toString(ToQDate(FToday), format)));
+    rbShownEntry->setEnabled(FShownEntryDay.has_value());
+    rbShownEntry->setText(
+        FShownEntryDay ? tr("The shown e&ntry's day (%1)").arg(QLocale().toString(ToQDate(*FShownEntryDay), format))
+                       : tr("The shown e&ntry's day (no dated entry shown)"));
+    for (QRadioButton* button : {rbToday, rbShownEntry})
+        button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
+}
+
+void TciFindView::rbDayClick()
+{
+    // The title changes with the answer: day and years together.
+    FDay = rbShownEntry->isChecked() && FShownEntryDay ? *FShownEntryDay : FToday;
     tmrFind->start();
 }
 
@@ -598,6 +685,23 @@ void TciFindView::ShowResult(FindResult result)
     lbNote->setVisible(!note.isEmpty());
     btnSlideShow->setEnabled(count > 0);
     btnExport->setEnabled(count > 0);
+    if (FMode == TMode::OnThisDay) {
+        std::vector<int> years;
+        for (int row = 0; row < count; ++row) {
+            if (const auto& date = FModel->Entry(row).date)
+                years.push_back(static_cast<int>(date->year()));
+        }
+        std::sort(years.begin(), years.end());
+        years.erase(std::unique(years.begin(), years.end()), years.end());
+        // Years are not amounts: no group separator in 2019.
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        QStringList names;
+        for (const int year : years)
+            names << locale.toString(year);
+        FFoundYears = names.join(tr(", ", "between the years in On This Day's title"));
+        ShowTitle();
+    }
 
     if (count > 0) {
         int row = 0;
@@ -613,13 +717,34 @@ void TciFindView::ShowResult(FindResult result)
     emit ResultsShown();
 }
 
+// On This Day says its day and the years it found: "17 December — 2019,
+// 2022, 2025". The day's form is the translator's (a QDate format), its
+// month name the locale's.
 void TciFindView::ShowTitle()
 {
-    if (FMode == TMode::Find)
+    if (FMode == TMode::Find) {
         setWindowTitle(QStringLiteral("Find in Diary"));
-    else
-        setWindowTitle(
-            QStringLiteral("On This Day \u2014 %1").arg(QLocale().toString(ToQDate(FDay), QStringLiteral("d MMMM"))));
+        return;
+    }
+    const QString day =
+        QLocale().toString(ToQDate(FDay), tr("d MMMM", "On This Day's title: a QDate format of the day and month"));
+    setWindowTitle(FFoundYears.isEmpty()
+                       ? tr("%1 \u2014 no entries", "On This Day's title").arg(day)
+                       : tr("%1 \u2014 %2", "On This Day's title: the day, the years").arg(day, FFoundYears));
+}
+
+void TciFindView::PictureShown(const std::string& picturePath, bool showRunning)
+{
+    FFollowShow = FFollowShow && showRunning;
+    if (!FFollowShow)
+        return;
+    for (int row = 0; row < FModel->Count(); ++row) {
+        if (FModel->Entry(row).picturePath == picturePath) {
+            lvResults->setCurrentIndex(FModel->index(row, 0));
+            lvResults->scrollTo(FModel->index(row, 0));
+            return;
+        }
+    }
 }
 
 void TciFindView::OpenResult(const QModelIndex& index)
@@ -635,8 +760,10 @@ void TciFindView::btnSlideShowClick()
     paths.reserve(static_cast<std::size_t>(FModel->Count()));
     for (int row = 0; row < FModel->Count(); ++row)
         paths.push_back(FModel->Entry(row).picturePath);
-    if (!paths.empty())
-        emit SlideShowOver(std::move(paths));
+    if (paths.empty())
+        return;
+    FFollowShow = true;
+    emit SlideShowOver(std::move(paths));
 }
 
 void TciFindView::btnExportClick()

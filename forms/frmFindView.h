@@ -1,11 +1,12 @@
 #pragma once
 #include "DiaryIndex.h"
 
+#include <QDate>
 #include <QDialog>
 
 #include <chrono>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,11 @@ class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
+class QRadioButton;
 class QTimer;
 class QTreeView;
 class TDiaryIndexKeeper;
 class TFindResultModel;
-
-// The day On This Day looks back from: the shown entry's header date when a
-// picture with a dated entry is shown, otherwise today.
-std::chrono::year_month_day OnThisDayDate(const std::optional<std::chrono::year_month_day>& shownEntryDate,
-                                          std::chrono::year_month_day today);
 
 // Today by the local clock.
 std::chrono::year_month_day LocalToday();
@@ -33,7 +30,9 @@ std::chrono::year_month_day LocalToday();
 // and the entries of the archive index that match, in the order of their
 // dates, each with its date, picture, weather and one line of its text with
 // the matches in bold. The same window lists On This Day: the entries of one
-// month and day in other years, newest first.
+// month and day in every year, newest first, today's day or the shown
+// entry's as the person chooses there. Each of the two keeps its own date
+// range and weather: those set for a search do not narrow On This Day.
 //
 // It asks the archive index keeper for results on the window's thread,
 // a short while after the last change (the index answers in milliseconds;
@@ -54,9 +53,15 @@ public:
     // "Find in Diary" (tool button, menu item, Ctrl+F): shows the window in
     // find mode, or brings it to the front, with the typed text selected.
     void ShowFind();
-    // "On This Day": lists the entries of day's month and day in years other
-    // than day's year, with the text field cleared, and shows the window.
-    void ShowOnThisDay(std::chrono::year_month_day day);
+    // "On This Day": lists the entries of today's month and day in every
+    // year, with the text field cleared, and shows the window. The window
+    // offers the shown entry's day instead when there is one.
+    void ShowOnThisDay(std::chrono::year_month_day today,
+                       std::optional<std::chrono::year_month_day> shownEntryDay = std::nullopt);
+    // The main window shows picturePath; showRunning, whether a slide show
+    // steps. While the slide show over the results runs, the list follows
+    // it: the shown picture's row becomes the current one.
+    void PictureShown(const std::string& picturePath, bool showRunning);
 
     TMode Mode() const { return FMode; }
 
@@ -80,7 +85,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What narrows the results besides the text, as the controls hold it.
+    struct TFilters {
+        bool from = false;
+        QDate fromDate;
+        bool to = false;
+        QDate toDate;
+        int weather = 0;  // the item of the weather list
+    };
+
     void BuildControls();
+    void SetMode(TMode mode);
+    TFilters Filters() const;
+    void SetFilters(const TFilters& filters);
+    void ShowDayChoice();
+    void rbDayClick();
     void ConnectHandlers();
     void FiltersChanged();
     void txtFindEdited();
@@ -98,11 +117,19 @@ private:
     TDiaryIndexKeeper& FKeeper;
     TFindResultModel* FModel = nullptr;
     TMode FMode = TMode::Find;
-    std::chrono::year_month_day FDay{};  // On This Day's day
-    bool FStale = false;                 // the index changed while hidden
+    std::chrono::year_month_day FDay{};  // On This Day's day, as chosen
+    std::chrono::year_month_day FToday{};
+    std::optional<std::chrono::year_month_day> FShownEntryDay;
+    QString FFoundYears;       // On This Day's years, for the title
+    TFilters FOtherFilters;    // those of the mode not shown
+    bool FFollowShow = false;  // the slide show over the results runs
+    bool FStale = false;       // the index changed while hidden
     bool FPlaced = false;
 
     QLineEdit* txtFind = nullptr;
+    QWidget* pnlDay = nullptr;
+    QRadioButton* rbToday = nullptr;
+    QRadioButton* rbShownEntry = nullptr;
     QCheckBox* chkFrom = nullptr;
     QDateEdit* dtpFrom = nullptr;
     QCheckBox* chkTo = nullptr;

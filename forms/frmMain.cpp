@@ -90,8 +90,10 @@ void TciMain::ConnectSession()
     // A walk's result waits while a question about what is on screen is open.
     FSession->SetLandingGate([] { return ModalQuestionOpen(); });
     FSession->SetUnsavedCheck([this](const std::string& docPath) { return EntryUnsaved(docPath); });
-    ConnectGuarded(FSession, &TPictureSession::CurrentChanged, this,
-                   [this](const TCurrentPicture& current) { ShowCurrent(current); });
+    ConnectGuarded(FSession, &TPictureSession::CurrentChanged, this, [this](const TCurrentPicture& current) {
+        FindViewFollows(current);
+        ShowCurrent(current);
+    });
     ConnectGuarded(FSession, &TPictureSession::PictureChanged, this, [this](const TCurrentPicture& current) {
         ShowPicture(current, true);
         if (current.error)

@@ -166,6 +166,7 @@ private:
     TciFindView& FindView();
     void tbnFindClick();
     void ppmOnThisDayClick();
+    void FindViewFollows(const TCurrentPicture& current);
     void ppmExportClick();
     void ExportBook(std::vector<FoundEntry> entries);
     // File commands

@@ -48,8 +48,8 @@ void TciMain::tbnFindClick()
     FindView().ShowFind();
 }
 
-// Other years of the shown entry's day, or of today when the picture shown
-// has no diary entry.
+// Today's day in every year; the window offers the shown entry's day when
+// the picture shown has a diary entry.
 void TciMain::ppmOnThisDayClick()
 {
     std::optional<std::chrono::year_month_day> shown;
@@ -57,7 +57,14 @@ void TciMain::ppmOnThisDayClick()
     if (list.IsValidIndex() && FileExists(list.GetCurrentDocPath())) {
         shown = ToYearMonthDay(dtpDate->date());
     }
-    FindView().ShowOnThisDay(OnThisDayDate(shown, LocalToday()));
+    FindView().ShowOnThisDay(LocalToday(), shown);
+}
+
+// The find window's list follows the slide show over its results.
+void TciMain::FindViewFollows(const TCurrentPicture& current)
+{
+    if (FFindView)
+        FFindView->PictureShown(current.picturePath, FSession->ShowRunning());
 }
 
 // Every entry of the list, in the order of their dates. The book needs each

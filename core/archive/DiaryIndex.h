@@ -155,9 +155,9 @@ public:
     std::optional<TPictureFingerprint> PrintOf(const std::string& docPath);
 
     FindResult Find(const FindQuery& query);
-    // Entries whose header date falls on month/day in a year other than year,
-    // newest year first. On 28 February of a year without 29 February, the
-    // entries of 29 February show too.
+    // Entries whose header date falls on month/day in any year, year itself
+    // included, newest first. On 28 February of a year (year) without
+    // 29 February, the entries of 29 February show too.
     FindResult OnThisDay(unsigned month, unsigned day, int year);
 
     // Rows in the index, for tests and figures.

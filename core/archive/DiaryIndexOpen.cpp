@@ -21,7 +21,7 @@ namespace {
 constexpr int kApplicationId = 0x54764478;
 // Raised whenever the tables change; a database of another version is
 // rebuilt.
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 
 // What user_version holds: the schema's version and the version of the
 // Unicode tables the pair tokenizer folds and parts text by. A row must be
@@ -59,9 +59,13 @@ const char* const kSchema[] = {
     // spaceless script: only they enter the pair index.
     "CREATE TABLE texts(id INTEGER PRIMARY KEY, body TEXT NOT NULL, grams INTEGER NOT NULL)",
     // Both full-text indexes read their text from texts, where it is kept
-    // once; positions stay, since every term is a phrase.
+    // once; positions stay, since every term is a phrase. The word being
+    // typed is searched as a prefix: words of one and two letters are kept
+    // as their own index, since a query of "m" would otherwise merge the
+    // lists of every word that begins with m at each key (from three
+    // letters on the words are few enough).
     "CREATE VIRTUAL TABLE words USING fts5(body, content='texts', content_rowid='id',"
-    " tokenize='tavrin_words', columnsize=0)",
+    " tokenize='tavrin_words', columnsize=0, prefix='1 2')",
     "CREATE VIRTUAL TABLE grams USING fts5(body, content='texts', content_rowid='id',"
     " tokenize='tavrin_pairs', columnsize=0)",
     // No triggers: the writer keeps texts and both indexes in step with

@@ -2,6 +2,7 @@
 #include "DiaryIndexSql.h"
 
 #include <algorithm>
+#include <cmath>
 
 // The searches: Find with its text, dates and weather, and On This Day.
 
@@ -43,7 +44,7 @@ FindResult TDiaryIndex::Find(const FindQuery& query)
     std::vector<QVariant> values;
     for (const SearchTerm& term : terms) {
         if (term.kind == TermKind::Words) {
-            words += (words.empty() ? "" : " ") + Fts5String(term.text);
+            words += (words.empty() ? "" : " ") + Fts5String(term.text, term.prefix);
         } else if (term.kind == TermKind::Substring) {
             // The phrase of the term's pairs; one character begins a token.
             grams += (grams.empty() ? "" : " ") + Fts5String(term.text) + (term.folded.size() == 1 ? "*" : "");
@@ -76,22 +77,27 @@ FindResult TDiaryIndex::Find(const FindQuery& query)
     // Two ways to the first rows in date order: look up every matching row
     // and sort them, or walk the date index and keep the rows that match.
     // The first wins for rare words, the second for common ones; the number
-    // of texts the full-text part finds tells which. A one-character term
-    // is a prefix that may stand for hundreds of pairs: such a search looks
-    // them up once only, and sorts.
+    // of texts the full-text part finds tells which. The count stops where
+    // the answer is known: a word being typed may begin half the words of
+    // the diary ("m"), and counting them all would cost more than the
+    // search. A one-character Substring term is a prefix that may stand for
+    // hundreds of pairs: such a search looks them up once only, and sorts.
     QString from = QStringLiteral("entries");
     if (!words.empty() || (!grams.empty() && !prefix)) {
         try {
             const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
-            QSqlQuery count =
-                Prepare(db, !words.empty() ? QStringLiteral("SELECT count(*) FROM words WHERE words MATCH ?")
-                                           : QStringLiteral("SELECT count(*) FROM grams WHERE grams MATCH ?"));
-            count.bindValue(0, Text(!words.empty() ? words : grams));
-            Exec(count);
-            const double hits = count.next() ? count.value(0).toDouble() : 0;
             QSqlQuery rows = Exec(db, QStringLiteral("SELECT max(id) FROM entries"));
             const double total = rows.next() ? rows.value(0).toDouble() : 0;
-            if (hits * hits * 5 >= (std::max(query.limit, 1) + 1.0) * total)
+            const double common = std::max(1.0, std::ceil(std::sqrt((std::max(query.limit, 1) + 1.0) * total / 5)));
+            QSqlQuery count = Prepare(
+                db, !words.empty()
+                        ? QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM words WHERE words MATCH ? LIMIT ?)")
+                        : QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM grams WHERE grams MATCH ? LIMIT ?)"));
+            count.bindValue(0, Text(!words.empty() ? words : grams));
+            count.bindValue(1, static_cast<qlonglong>(common));
+            Exec(count);
+            const double hits = count.next() ? count.value(0).toDouble() : 0;
+            if (hits >= common)
                 from = QStringLiteral("entries INDEXED BY entries_order");
         } catch (const SqlFailure&) {
             // Select reports the failure.
@@ -121,11 +127,11 @@ FindResult TDiaryIndex::OnThisDay(unsigned month, unsigned day, int year)
     const int alsoMonthDay = month == 2 && day == 28 && !leapYear ? 229 : monthDay;
     const QString sql = QStringLiteral("SELECT e.id, CAST(e.docPath AS BLOB), CAST(e.picturePath AS BLOB), e.date,"
                                        " e.weather, e.text, CAST(substr(t.body, 1, 4096) AS BLOB)"
-                                       " FROM (SELECT * FROM entries WHERE monthDay IN (?, ?) AND date / 10000 <> ?"
+                                       " FROM (SELECT * FROM entries WHERE monthDay IN (?, ?)"
                                        " ORDER BY date DESC, docPath LIMIT ?) AS e"
                                        " JOIN texts AS t ON t.id = e.id"
                                        " ORDER BY e.date DESC, e.docPath");
-    return Select(sql, {monthDay, alsoMonthDay, year}, 100000, {});
+    return Select(sql, {monthDay, alsoMonthDay}, 100000, {});
 }
 
 FindResult TDiaryIndex::Select(const QString& sql, const std::vector<QVariant>& values, int limit,

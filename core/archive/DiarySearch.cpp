@@ -10,9 +10,10 @@
 
 namespace {
 
-// Characters a snippet keeps around its first match, and the most it shows.
-constexpr int kContextBefore = 30;
+// The most characters a snippet shows, and how far a cut looks for a word
+// boundary before it cuts a word (a long web address, say) in two.
 constexpr int kSnippetLength = 100;
+constexpr int kBoundaryReach = 16;
 constexpr std::string_view kEllipsis = "\u2026";
 
 bool IsLatin(char32_t cp)
@@ -117,13 +118,15 @@ bool NextToken(std::string_view text, std::size_t& pos, std::size_t end, Token& 
     return false;
 }
 
-// Whether the token is word once folded; the first character that differs
-// ends the comparison.
-bool FoldsTo(std::string_view text, const Token& token, std::u32string_view word)
+// Whether the token is word once folded, or with prefix begins with it; the
+// first character that differs ends the comparison.
+bool FoldsTo(std::string_view text, const Token& token, std::u32string_view word, bool prefix = false)
 {
     std::size_t at = token.start;
     std::size_t matched = 0;
     while (at < token.end) {
+        if (prefix && matched == word.size())
+            return true;
         const char32_t folded = FoldWordChar(ReadChar(text, at));
         if (folded == 0)
             continue;
@@ -174,7 +177,7 @@ void ForEachMatch(std::string_view text, std::size_t begin, std::size_t end, con
             std::optional<std::size_t> matched;
             std::size_t kept = 0;
             for (const auto& [start, met] : begun) {
-                if (!FoldsTo(text, token, term.words[met]))
+                if (!FoldsTo(text, token, term.words[met], term.prefix && met + 1 == count))
                     continue;
                 if (met + 1 == count)
                     matched = start;
@@ -182,7 +185,7 @@ void ForEachMatch(std::string_view text, std::size_t begin, std::size_t end, con
                     begun[kept++] = {start, met + 1};
             }
             begun.resize(kept);
-            if (!matched && FoldsTo(text, token, term.words[0])) {
+            if (!matched && FoldsTo(text, token, term.words[0], term.prefix && count == 1)) {
                 if (count == 1)
                     matched = token.start;
                 else
@@ -275,6 +278,68 @@ std::size_t ForwardChars(std::string_view text, std::size_t pos, int count, std:
     while (count-- > 0 && pos < ceiling)
         NextCodePoint(text, pos);
     return std::min(pos, ceiling);
+}
+
+int CharsBetween(std::string_view text, std::size_t from, std::size_t to)
+{
+    int count = 0;
+    while (from < to) {
+        NextCodePoint(text, from);
+        ++count;
+    }
+    return count;
+}
+
+// Whether a snippet may end or begin at pos without cutting a word: a
+// character on either side is not part of a word, or belongs to a script
+// written without spaces, where any two characters may part.
+bool IsWordBoundary(std::string_view text, std::size_t pos, std::size_t floor, std::size_t ceiling)
+{
+    if (pos <= floor || pos >= ceiling)
+        return true;
+    std::size_t at = BackChars(text, pos, 1, floor);
+    const char32_t before = NextCodePoint(text, at);
+    at = pos;
+    const char32_t after = NextCodePoint(text, at);
+    return !IsWordChar(before) || !IsWordChar(after) || IsSpacelessScript(before) || IsSpacelessScript(after);
+}
+
+bool IsBlankAt(std::string_view text, std::size_t pos)
+{
+    std::size_t at = pos;
+    return IsTermBreak(NextCodePoint(text, at));
+}
+
+// The start of a cut line moved forward, up to limit, to the first word
+// boundary and past the blanks there; where no boundary comes soon, it stays.
+std::size_t CutStart(std::string_view text, std::size_t from, std::size_t limit, std::size_t floor, std::size_t ceiling)
+{
+    std::size_t pos = from;
+    for (int reach = 0; reach < kBoundaryReach && pos < limit && !IsWordBoundary(text, pos, floor, ceiling); ++reach)
+        NextCodePoint(text, pos);
+    if (!IsWordBoundary(text, pos, floor, ceiling))
+        pos = from;
+    while (pos < limit && IsBlankAt(text, pos))
+        NextCodePoint(text, pos);
+    return pos;
+}
+
+// The end of a cut line moved back, not before limit, to the last word
+// boundary and before the blanks there.
+std::size_t CutEnd(std::string_view text, std::size_t to, std::size_t limit, std::size_t floor, std::size_t ceiling)
+{
+    std::size_t pos = to;
+    for (int reach = 0; reach < kBoundaryReach && pos > limit && !IsWordBoundary(text, pos, floor, ceiling); ++reach)
+        pos = BackChars(text, pos, 1, limit);
+    if (!IsWordBoundary(text, pos, floor, ceiling))
+        pos = to;
+    while (pos > limit) {
+        const std::size_t before = BackChars(text, pos, 1, limit);
+        if (!IsBlankAt(text, before))
+            break;
+        pos = before;
+    }
+    return pos;
 }
 
 bool IsBlank(std::string_view text)
@@ -420,12 +485,20 @@ std::vector<SearchTerm> ParseSearchText(std::string_view typed, bool* shortened)
         }
         terms.push_back(std::move(term));
     }
+    // The word being typed: the text ends in it, with nothing after it that
+    // says it is complete. A text cut short does not end where typed.
+    if (!cut && !terms.empty() && terms.back().kind == TermKind::Words) {
+        std::size_t last = typed.size() - 1;
+        while (last > 0 && (static_cast<unsigned char>(typed[last]) & 0xC0) == 0x80)
+            --last;
+        terms.back().prefix = IsWordChar(NextCodePoint(typed, last));
+    }
     if (shortened)
         *shortened = cut;
     return terms;
 }
 
-std::string Fts5String(std::string_view text)
+std::string Fts5String(std::string_view text, bool prefix)
 {
     std::string quoted = "\"";
     for (const char c : text) {
@@ -433,7 +506,7 @@ std::string Fts5String(std::string_view text)
             quoted += '"';
         quoted += c;
     }
-    quoted += '"';
+    quoted += prefix ? "\"*" : "\"";
     return quoted;
 }
 
@@ -474,13 +547,22 @@ Snippet MakeSnippet(std::string_view body, const std::vector<SearchTerm>& terms)
         } while (IsBlank(body.substr(lineStart, lineEnd - lineStart)) && pos < body.size());
     }
 
-    const std::size_t anchor = first ? static_cast<std::size_t>(first->start) : lineStart;
-    std::size_t from = BackChars(body, anchor, kContextBefore, lineStart);
-    std::size_t to = ForwardChars(body, from, kSnippetLength, lineEnd);
+    // The first match in the middle: what room it leaves is shared between
+    // the text before it and after it, and a side the line ends on gives
+    // what it cannot use to the other. A match longer than a snippet is
+    // shown whole. (A phrase may run on past the line: the line ends it.)
+    const std::size_t matchStart = first ? static_cast<std::size_t>(first->start) : lineStart;
+    const std::size_t matchEnd =
+        first ? std::min(lineEnd, static_cast<std::size_t>(first->start + first->length)) : lineStart;
+    const int room = std::max(0, kSnippetLength - CharsBetween(body, matchStart, matchEnd));
+    std::size_t from = BackChars(body, matchStart, room / 2, lineStart);
+    std::size_t to = ForwardChars(body, matchEnd, room - CharsBetween(body, from, matchStart), lineEnd);
     if (to == lineEnd)
-        from = BackChars(body, lineEnd, kSnippetLength, lineStart);
-    if (first && static_cast<std::size_t>(first->start + first->length) > to && first->start >= 0)
-        to = std::min(lineEnd, static_cast<std::size_t>(first->start + first->length));
+        from = BackChars(body, matchStart, room - CharsBetween(body, matchEnd, to), lineStart);
+    if (from > lineStart)
+        from = CutStart(body, from, matchStart, lineStart, lineEnd);
+    if (to < lineEnd)
+        to = CutEnd(body, to, matchEnd, lineStart, lineEnd);
 
     Snippet snippet;
     if (from > lineStart)

@@ -17,6 +17,11 @@
 //   Japanese, Korean, Thai ...) is a substring, found regardless of case;
 // - a term of punctuation alone ("*", "--") is a substring as typed, found
 //   by reading the stored texts.
+// The search runs as the person types, so the word being typed is not yet
+// whole: when the text ends in a letter or digit, the last word of a Words
+// term at its end is the beginning of a word ("harb" finds "harbour"). A
+// space, or punctuation, after it says the word is complete. Substring terms
+// already find what they begin.
 // The rules mirror the index's tokenizers (SQLite FTS5 unicode61 with
 // remove_diacritics 2, and the pairs of ForEachPair below), so that what the
 // database finds is what the snippet marks.
@@ -31,6 +36,7 @@ struct SearchTerm {
     std::string text;  // as typed
     TermKind kind = TermKind::Words;
     std::vector<std::u32string> words;  // folded words of a Words term
+    bool prefix = false;                // its last word begins a word rather than being one
     std::u32string folded;              // the folded text of a Substring or Scan term
 };
 
@@ -56,8 +62,9 @@ inline constexpr int kMaxTermLength = 1000;
 std::vector<SearchTerm> ParseSearchText(std::string_view typed, bool* shortened = nullptr);
 
 // The term as one FTS5 string (in double quotes, quotes inside doubled), so
-// that FTS5 reads operators, stars, colons and brackets as plain characters.
-std::string Fts5String(std::string_view text);
+// that FTS5 reads operators, stars, colons and brackets as plain characters;
+// with prefix, its last token is a prefix (a star after the string).
+std::string Fts5String(std::string_view text, bool prefix = false);
 
 // The term as a LIKE pattern with "\" as the escape character.
 std::string LikeSubstringPattern(std::string_view text);
@@ -89,9 +96,11 @@ struct Snippet {
 };
 
 // One line of an entry for the result list: the line holding the first match
-// of any term, cut around that match when it is long, with every match inside
-// it marked; the first line without marks when there are no terms or none of
-// them matches.
+// of any term, with every match inside it marked; the first line without
+// marks when there are no terms or none of them matches. A line longer than
+// a snippet is cut with the first match in the middle, at word boundaries
+// (between any two characters of a spaceless script), and "…" stands for
+// what was cut at either end. A prefix term marks the whole word it begins.
 Snippet MakeSnippet(std::string_view body, const std::vector<SearchTerm>& terms);
 
 // The marks of a snippet as ranges of UTF-16 code units, the currency of

@@ -2,6 +2,7 @@
 #include "DiaryIndexKeeper.h"
 #include "ModalDriver.h"
 #include "Paths.h"
+#include "UserDates.h"
 #include "ViewerFixture.h"
 #include "caDiaryFile.h"
 #include "frmFindView.h"
@@ -10,6 +11,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QTimer>
@@ -201,28 +205,48 @@ TEST_F(ArchiveWindow, AResultOutsideTheListIsFoundByANewWalk)
 }
 
 // The results' slide show shows the first result at once and then follows
-// the results with the usual delay, ending after the last.
+// the results with the usual delay, ending after the last; the results
+// list selects the row of the picture shown.
 TEST_F(ArchiveWindow, TheResultsSlideShowFollowsTheResults)
 {
     auto window = StartIndexed();
     Command(*window, "tbnFind")->trigger();
     TciFindView* view = FindWindow(*window);
     Search(*view, "sea");
+    auto* list = Part<QTreeView>(*view, "lvResults");
+    const auto selectedRow = [&] {
+        const QModelIndexList rows = list->selectionModel()->selectedRows();
+        return rows.size() == 1 && rows[0] == list->currentIndex() ? rows[0].row() : -1;
+    };
+    list->setCurrentIndex(list->model()->index(1, 0));  // c, chosen before the show
     QTest::mouseClick(Part<QPushButton>(*view, "btnSlideShow"), Qt::LeftButton);
     EXPECT_EQ(window->Session().List().GetIndex(), 0);
+    EXPECT_EQ(selectedRow(), 0);
     EXPECT_TRUE(Command(*window, "tbnSlideShow")->isChecked());
     auto* timer = Part<QTimer>(*window, "tmrSlide");
     EXPECT_EQ(timer->interval(), 1000);
     QMetaObject::invokeMethod(timer, "timeout");
     EXPECT_EQ(window->Session().List().GetIndex(), 2);  // c, not b
+    EXPECT_EQ(selectedRow(), 1);
     QMetaObject::invokeMethod(timer, "timeout");
     EXPECT_EQ(window->Session().List().GetIndex(), 2);
     EXPECT_FALSE(Command(*window, "tbnSlideShow")->isChecked());
+
+    // Steps after the show leave the list alone.
+    Command(*window, "tbnPrevious")->trigger();
+    Command(*window, "tbnPrevious")->trigger();
+    EXPECT_EQ(window->Session().List().GetIndex(), 0);
+    EXPECT_EQ(selectedRow(), 1);
 }
 
-// On This Day looks back from the shown entry's date.
-TEST_F(ArchiveWindow, OnThisDayListsTheShownEntrysDayInOtherYears)
+// On This Day opens on today's day; the shown entry's day is offered, and
+// lists its own year with the others.
+TEST_F(ArchiveWindow, OnThisDayListsTodayOrTheShownEntrysDayInEveryYear)
 {
+    const year_month_day today = LocalToday();
+    // A year with 29 February, whatever day today is.
+    const std::string d = Picture("d.jpg", year{2008} / today.month() / today.day(), "a year ago and more");
+    List({a, b, c, d});
     auto window = StartIndexed();
     Command(*window, "tbnNext")->trigger();  // b, 2 June 2003
     Command(*window, "ppmOnThisDay")->trigger();
@@ -230,8 +254,18 @@ TEST_F(ArchiveWindow, OnThisDayListsTheShownEntrysDayInOtherYears)
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Pictures(*view).empty(); }, 5000));
     EXPECT_EQ(view->Mode(), TciFindView::TMode::OnThisDay);
-    EXPECT_EQ(view->windowTitle(), QString::fromUtf8("On This Day \u2014 2 June"));
-    EXPECT_EQ(Pictures(*view), (std::vector<QString>{"c.jpg", "a.jpg"}));
+    const QString day = QLocale().toString(ToQDate(today), "d MMMM");
+    if (today.month() == June && today.day() == std::chrono::day{2}) {
+        GTEST_SKIP() << "today is the shown entry's day: the two cannot be told apart";
+    }
+    EXPECT_EQ(Pictures(*view), std::vector<QString>{"d.jpg"});
+    EXPECT_EQ(view->windowTitle(), day + QString::fromUtf8(" \u2014 2008"));
+
+    QSignalSpy shown(view, &TciFindView::ResultsShown);
+    QTest::mouseClick(Part<QRadioButton>(*view, "rbShownEntry"), Qt::LeftButton);
+    ASSERT_TRUE(shown.wait(5000));
+    EXPECT_EQ(Pictures(*view), (std::vector<QString>{"c.jpg", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(view->windowTitle(), QString::fromUtf8("2 June \u2014 2001, 2003, 2005"));
 }
 
 // Export Diary asks for the book's place and form and writes it.

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -239,7 +240,7 @@ TEST_P(FindViewLiteral, SyntaxCharactersAreSearchedAsTyped)
 INSTANTIATE_TEST_SUITE_P(Fts5Syntax, FindViewLiteral,
                          ::testing::Values(LiteralCase{"walk OR run", {"or.jpg"}}, LiteralCase{"walk NOT run", {}},
                                            LiteralCase{"walk*", {"or.jpg", "and.jpg", "quote.jpg"}},
-                                           LiteralCase{"\"walk", {"or.jpg", "and.jpg", "quote.jpg"}},
+                                           LiteralCase{"\"walk", {"or.jpg", "and.jpg", "walking.jpg", "quote.jpg"}},
                                            LiteralCase{"\"walk\"", {"or.jpg", "and.jpg", "quote.jpg"}},
                                            LiteralCase{"NEAR(walk run)", {}}, LiteralCase{"*", {"star.jpg"}},
                                            LiteralCase{"(", {"star.jpg"}}, LiteralCase{"body:walk", {}},
@@ -315,6 +316,38 @@ TEST_F(FindView, EnterAndDoubleClickOpenTheResultsPicture)
     EXPECT_TRUE(view->isVisible()) << "the window stays open for the next result";
 }
 
+// Results narrow as each key is typed and never vanish before the word is
+// complete: the word being typed begins words, the words before it are
+// whole, and a space or punctuation completes it.
+TEST_F(FindView, ResultsNarrowAsTheLastWordIsTyped)
+{
+    Entry("lights.jpg", Day(2002, 1, 1), TWeather::Sun, "the harbour lights");
+    Entry("master.jpg", Day(2002, 1, 2), TWeather::Sun, "met the harbourmaster");
+    Entry("hard.jpg", Day(2002, 1, 3), TWeather::Sun, "hard rain on the harbour wall");
+    Entry("hills.jpg", Day(2002, 1, 4), TWeather::Sun, "the hills");
+    Open();
+    ASSERT_EQ(QApplication::focusWidget(), Find());
+    const auto typed = [&](const char* keys) {
+        for (const char* key = keys; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        WaitForResults();
+        return Pictures();
+    };
+    const std::vector<QString> harbour{"lights.jpg", "master.jpg", "hard.jpg"};
+    const std::vector<QString> whole{"lights.jpg", "hard.jpg"};
+    EXPECT_EQ(typed("h"), (std::vector<QString>{"lights.jpg", "master.jpg", "hard.jpg", "hills.jpg"}));
+    EXPECT_EQ(typed("ar"), harbour);
+    EXPECT_EQ(typed("b"), harbour);
+    EXPECT_EQ(Rows()[1].entry, "met the harbourmaster");
+    EXPECT_EQ(typed("our"), harbour);
+    EXPECT_EQ(typed(" "), whole) << "a space completes the word";
+    EXPECT_EQ(typed("w"), std::vector<QString>{"hard.jpg"});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(typed(","), whole) << "so does punctuation";
+    EXPECT_EQ(Find()->text(), "harbour,");
+}
+
 TEST_F(FindView, SlideShowAndExportHandOverTheResultsInTheirOrder)
 {
     const std::string late = Entry("late.jpg", Day(2005, 6, 1), TWeather::Sun, "sea");
@@ -332,6 +365,22 @@ TEST_F(FindView, SlideShowAndExportHandOverTheResultsInTheirOrder)
     ASSERT_EQ(shows.size(), 1);
     EXPECT_EQ(shows[0], (std::vector<std::string>{early, middle, late}));
 
+    // The list follows the show: the row of the picture shown is the
+    // current one, until the show ends.
+    QTreeView* list = Results();
+    const auto currentRow = [&] { return list->currentIndex().row(); };
+    view->PictureShown(early, true);
+    EXPECT_EQ(currentRow(), 0);
+    view->PictureShown(late, true);
+    EXPECT_EQ(currentRow(), 2);
+    EXPECT_TRUE(list->selectionModel()->isRowSelected(2, {}));
+    view->PictureShown(middle, true);
+    EXPECT_EQ(currentRow(), 1);
+    view->PictureShown(late, false);
+    EXPECT_EQ(currentRow(), 1) << "the show ended";
+    view->PictureShown(early, true);
+    EXPECT_EQ(currentRow(), 1) << "another show than the results'";
+
     std::vector<std::string> exported;
     QObject::connect(view.get(), &TciFindView::ExportOver, [&](const std::vector<FoundEntry>& entries) {
         for (const FoundEntry& entry : entries)
@@ -341,49 +390,101 @@ TEST_F(FindView, SlideShowAndExportHandOverTheResultsInTheirOrder)
     EXPECT_EQ(exported, shows[0]);
 }
 
-TEST_F(FindView, OnThisDayListsOtherYearsNewestFirstInTheSameWindow)
+// On This Day opens on today's day, lists every year of it newest first and
+// names them in the title; the shown entry's day is a click away.
+TEST_F(FindView, OnThisDayListsEveryYearOfTodayOrOfTheShownEntrysDay)
 {
     Entry("a2000.jpg", Day(2000, 2, 29), TWeather::Sun, "leap");
     Entry("b2004.jpg", Day(2004, 2, 28), TWeather::Overcast, "eve");
     Entry("c2001.jpg", Day(2001, 2, 28), TWeather::Rain, "plain");
     Entry("d2005.jpg", Day(2005, 2, 28), TWeather::Sun, "this year");
     Entry("e2003.jpg", Day(2003, 3, 1), TWeather::Sun, "march");
+    Entry("f2005.jpg", Day(2005, 3, 1), TWeather::Sun, "march again");
     Open();
     Type("march");
-    view->ShowOnThisDay(Day(2005, 2, 28));  // no 29 February in 2005
+    view->ShowOnThisDay(Day(2005, 2, 28), Day(2003, 3, 1));  // no 29 February in 2005
     shown->clear();
-    EXPECT_EQ(view->windowTitle(), QString::fromUtf8("On This Day \u2014 28 February"));
     EXPECT_EQ(view->Mode(), TciFindView::TMode::OnThisDay);
     EXPECT_TRUE(Find()->text().isEmpty());
-    EXPECT_EQ(Pictures(), (std::vector<QString>{"b2004.jpg", "c2001.jpg", "a2000.jpg"}));
-    EXPECT_EQ(Rows()[0].date, "2/28/2004");
+    EXPECT_EQ(Pictures(), (std::vector<QString>{"d2005.jpg", "b2004.jpg", "c2001.jpg", "a2000.jpg"}));
+    EXPECT_EQ(Rows()[0].date, "2/28/2005");
+    EXPECT_EQ(view->windowTitle(), QString::fromUtf8("28 February \u2014 2000, 2001, 2004, 2005"));
+    auto* today = Part<QRadioButton>(*view, "rbToday");
+    auto* entry = Part<QRadioButton>(*view, "rbShownEntry");
+    EXPECT_TRUE(today->isVisible());
+    EXPECT_TRUE(today->isChecked());
+    EXPECT_EQ(today->accessibleName(), "Today (2/28/2005)");
+    EXPECT_EQ(entry->accessibleName(), "The shown entry's day (3/1/2003)");
 
-    // The weather shown applies to these results too.
-    Part<QComboBox>(*view, "cboWeather")->setCurrentIndex(3);
+    // The shown entry's day, its own year with the others.
+    QTest::mouseClick(entry, Qt::LeftButton);
     WaitForResults();
-    EXPECT_EQ(Pictures(), std::vector<QString>{"c2001.jpg"});
-    Part<QComboBox>(*view, "cboWeather")->setCurrentIndex(0);
+    EXPECT_EQ(Pictures(), (std::vector<QString>{"f2005.jpg", "e2003.jpg"}));
+    EXPECT_EQ(view->windowTitle(), QString::fromUtf8("1 March \u2014 2003, 2005"));
+    QTest::mouseClick(today, Qt::LeftButton);
+    WaitForResults();
+    EXPECT_EQ(Pictures().size(), 4u);
+    QTest::mouseClick(entry, Qt::LeftButton);
     WaitForResults();
 
     // Typing goes back to searching the whole diary.
     Type("eve");
     EXPECT_EQ(view->Mode(), TciFindView::TMode::Find);
     EXPECT_EQ(view->windowTitle(), "Find in Diary");
+    EXPECT_FALSE(today->isVisible());
     EXPECT_EQ(Pictures(), std::vector<QString>{"b2004.jpg"});
+
+    // Each opening starts from today; without a dated entry shown there is
+    // no other day to choose.
     view->ShowOnThisDay(Day(2008, 2, 28));
+    EXPECT_TRUE(today->isChecked());
+    EXPECT_FALSE(entry->isEnabled());
     EXPECT_EQ(Pictures(), (std::vector<QString>{"d2005.jpg", "b2004.jpg", "c2001.jpg"}));
+    EXPECT_EQ(view->windowTitle(), QString::fromUtf8("28 February \u2014 2001, 2004, 2005"));
+    view->ShowOnThisDay(Day(2008, 7, 4));
+    EXPECT_TRUE(Pictures().empty());
+    EXPECT_EQ(view->windowTitle(), QString::fromUtf8("4 July \u2014 no entries"));
     view->ShowFind();
     EXPECT_EQ(view->windowTitle(), "Find in Diary");
-    EXPECT_EQ(Pictures().size(), 5u) << "an empty search lists every entry";
+    EXPECT_EQ(Pictures().size(), 6u) << "an empty search lists every entry";
 }
 
-TEST(OnThisDayDate, IsTheShownEntrysDateOrToday)
+// The date range and weather set for a search stay with the search: On
+// This Day starts without them, takes its own, and the search gets its
+// own back.
+TEST_F(FindView, FiltersOfTheSearchDoNotCarryOverIntoOnThisDay)
 {
-    const year_month_day today = Day(2026, 12, 17);
-    EXPECT_EQ(OnThisDayDate(Day(2002, 2, 28), today), Day(2002, 2, 28));
-    EXPECT_EQ(OnThisDayDate(std::nullopt, today), today);
-    EXPECT_EQ(OnThisDayDate(Day(2002, 2, 30), today), today) << "not a date";
-    EXPECT_TRUE(LocalToday().ok());
+    Entry("a.jpg", Day(2001, 5, 1), TWeather::Rain, "walk");
+    Entry("b.jpg", Day(2002, 5, 1), TWeather::Sun, "walk");
+    Entry("c.jpg", Day(2003, 5, 1), TWeather::Overcast, "walk");
+    Open();
+    auto* weather = Part<QComboBox>(*view, "cboWeather");
+    auto* chkFrom = Part<QCheckBox>(*view, "chkFrom");
+    auto* dtpFrom = Part<QDateEdit>(*view, "dtpFrom");
+    Type("walk");
+    weather->setCurrentIndex(1);  // Sun
+    WaitForResults();
+    dtpFrom->setDate(QDate(2002, 1, 1));
+    chkFrom->setChecked(true);
+    WaitForResults();
+    EXPECT_EQ(Pictures(), std::vector<QString>{"b.jpg"});
+
+    view->ShowOnThisDay(Day(2004, 5, 1));
+    shown->clear();
+    EXPECT_EQ(Pictures(), (std::vector<QString>{"c.jpg", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(weather->currentText(), "Any");
+    EXPECT_FALSE(chkFrom->isChecked());
+    EXPECT_FALSE(dtpFrom->isEnabled());
+    weather->setCurrentIndex(3);  // Rain, set here
+    WaitForResults();
+    EXPECT_EQ(Pictures(), std::vector<QString>{"a.jpg"});
+
+    Type("walk");
+    EXPECT_EQ(weather->currentText(), "Sun");
+    EXPECT_TRUE(chkFrom->isChecked());
+    EXPECT_TRUE(dtpFrom->isEnabled());
+    EXPECT_EQ(dtpFrom->date(), QDate(2002, 1, 1));
+    EXPECT_EQ(Pictures(), std::vector<QString>{"b.jpg"});
 }
 
 TEST_F(FindView, MarkupInAnEntryIsShownAsText)

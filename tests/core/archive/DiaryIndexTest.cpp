@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -402,15 +403,27 @@ TEST_P(DiaryIndexFind, FindsTheTypedTextAndMarksIt)
 INSTANTIATE_TEST_SUITE_P(
     Queries, DiaryIndexFind,
     ::testing::Values(
-        // Western words regardless of case and accents, whole words only.
-        FindCase{"cafe", {"cafe.doc"}, {"Café"}}, FindCase{"ÉTÉ", {"cafe.doc"}, {"été"}},
+        // Western words regardless of case and accents; the word being typed,
+        // last in the text, begins a word, and the words before it are whole.
+        FindCase{"cafe", {"cafe.doc", "other.doc"}, {"Café"}}, FindCase{"ÉTÉ", {"cafe.doc"}, {"été"}},
         FindCase{"CAFÉ   au", {"cafe.doc"}, {"Café", "au"}}, FindCase{"eglise", {"cafe.doc"}, {"Église"}},
-        FindCase{"l'église", {"cafe.doc"}, {"l'Église"}}, FindCase{"caf", {}, {}}, FindCase{"cafe missing", {}, {}},
+        FindCase{"l'église", {"cafe.doc"}, {"l'Église"}}, FindCase{"cafe missing", {}, {}},
+        FindCase{"c", {"cafe.doc", "syntax.doc", "other.doc"}, {"Café"}},
+        FindCase{"CAF", {"cafe.doc", "other.doc"}, {"Café"}}, FindCase{"l'égl", {"cafe.doc"}, {"l'Église"}},
+        FindCase{"RUE DE L'", {"cafe.doc"}, {"Rue", "de", "l"}}, FindCase{"caf au", {}, {}},
+        FindCase{"cafeteria caf", {"other.doc"}, {"cafeteria"}}, FindCase{"au caf", {"cafe.doc"}, {"Café", "au"}},
+        // A space or punctuation after the last word says it is complete.
+        FindCase{"cafe ", {"cafe.doc"}, {"Café"}}, FindCase{"caf ", {}, {}}, FindCase{"cafe.", {"cafe.doc"}, {"Café"}},
+        FindCase{"cafe,", {"cafe.doc"}, {"Café"}}, FindCase{"caf*", {}, {}}, FindCase{"caf\t", {}, {}},
         // Chinese and Japanese substrings of two and of three or more characters.
         FindCase{"今天", {"cjk.doc", "emoji.doc"}, {"今天"}}, FindCase{"今天去", {"cjk.doc"}, {"今天去"}},
         FindCase{"公园散步", {"cjk.doc"}, {"公园散步"}}, FindCase{"天气", {"cjk.doc"}, {"天气"}},
         FindCase{"タワー", {"jp.doc"}, {"タワー"}}, FindCase{"京", {"jp.doc"}, {"京"}},
         FindCase{"今天 公园", {"cjk.doc"}, {"今天", "公园"}}, FindCase{"去今天", {}, {}},
+        // Being typed or not, they stay substrings, and a Western word after
+        // them begins a word.
+        FindCase{"公园散", {"cjk.doc"}, {"公园散"}}, FindCase{"公园散 ", {"cjk.doc"}, {"公园散"}},
+        FindCase{"今天 sm", {"emoji.doc"}, {"smile", "今天"}}, FindCase{"大阪城,ky", {"mixed.doc"}, {"大阪城,Ky"}},
         // A run of Chinese between Western words without a space: its words
         // are words, the run is a substring with what touches it, the last
         // character of the run included, and a phrase of words does not
@@ -435,18 +448,80 @@ TEST(DiarySearch, QuotesTermsForFts5AndEscapesLikePatterns)
     EXPECT_EQ(LikeSubstringPattern("5%_\\"), "%5\\%\\_\\\\%");
 }
 
-TEST(DiarySearch, SnippetOfALongLineIsCutAroundTheFirstMatch)
+int Chars(std::string_view text)
 {
-    std::string line;
+    return static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4().size());
+}
+
+// A long line is cut with its first match in the middle, at word boundaries
+// (any two characters of a spaceless script part), with "…" where text was
+// left out; a word too long to reach a boundary in is cut all the same.
+TEST(DiarySearch, SnippetIsCutAtWordBoundariesWithTheFirstMatchInTheMiddle)
+{
+    const std::string ellipsis = "\u2026";
+    std::string words;
     for (int i = 0; i < 40; ++i)
-        line += "word" + std::to_string(i) + " ";
-    const std::string body = "first line\n" + line + "Résumé at the end " + line + "\nlast";
-    const Snippet snippet = MakeSnippet(body, ParseSearchText("resume"));
-    EXPECT_EQ(snippet.text.rfind("\u2026", 0), 0u) << snippet.text;  // starts with an ellipsis
-    EXPECT_NE(snippet.text.find("word39 Résumé at the end"), std::string::npos);
-    EXPECT_EQ(snippet.text.size() - snippet.text.rfind("\u2026"), 3u);  // and ends with one
-    EXPECT_EQ(Marked(snippet), std::vector<std::string>{"Résumé"});
-    EXPECT_LT(snippet.text.size(), 140u);
+        words += "word" + std::to_string(i) + " ";
+    std::string hanzi;
+    for (int i = 0; i < 100; ++i)
+        hanzi += "天气很好";
+    struct Case {
+        std::string line;
+        const char* typed;
+        std::string match;  // the first match, marked
+        bool cutBefore, cutAfter;
+        bool atWords;  // the cuts fall between words
+    };
+    const std::vector<Case> cases{
+        {words + "Résumé at the end " + words, "resume", "Résumé", true, true, true},
+        {"Résumé first, " + words, "résumé", "Résumé", false, true, true},
+        {words + "and résumé.", "RESUME", "résumé", true, false, true},
+        {hanzi + "公园" + hanzi, "公园", "公园", true, true, true},
+        {std::string(300, 'x') + " résumé " + std::string(300, 'y'), "resume", "résumé", true, true, false},
+        {"a short line with résumé in it", "resume", "résumé", false, false, true},
+        // The word being typed is marked whole.
+        {words + "harbourmaster " + words, "harb", "harbourmaster", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 30) + " / " + c.typed);
+        const std::string body = "first line\n" + c.line + "\nlast";
+        const Snippet snippet = MakeSnippet(body, ParseSearchText(c.typed));
+        ASSERT_FALSE(Marked(snippet).empty()) << snippet.text;
+        EXPECT_EQ(Marked(snippet)[0], c.match);
+        std::string shown = snippet.text;
+        EXPECT_EQ(shown.rfind(ellipsis, 0) == 0, c.cutBefore) << shown;
+        EXPECT_EQ(shown.size() >= 3 && shown.compare(shown.size() - 3, 3, ellipsis) == 0, c.cutAfter) << shown;
+        if (c.cutBefore)
+            shown.erase(0, ellipsis.size());
+        if (c.cutAfter)
+            shown.erase(shown.size() - ellipsis.size());
+        const std::size_t at = c.line.find(shown);
+        ASSERT_NE(at, std::string::npos) << shown;
+        EXPECT_LE(Chars(shown), 100);
+        if (!c.cutBefore || !c.cutAfter) {
+            EXPECT_GE(Chars(shown), std::min(Chars(c.line), 80)) << "room one side cannot use goes to the other";
+        }
+        if (c.atWords) {
+            const QString line = QString::fromStdString(c.line);
+            const QString piece = QString::fromStdString(shown);
+            const qsizetype from = line.indexOf(piece);
+            const qsizetype to = from + piece.size();
+            if (c.cutBefore) {
+                EXPECT_TRUE(!line[from - 1].isLetterOrNumber() || line[from].unicode() >= 0x3000) << shown;
+            }
+            if (c.cutAfter) {
+                EXPECT_TRUE(!line[to].isLetterOrNumber() || line[to].unicode() >= 0x3000) << shown;
+            }
+            EXPECT_FALSE(piece.startsWith(' ') || piece.endsWith(' ')) << shown;
+        }
+        if (c.cutBefore && c.cutAfter) {
+            // In the middle: the two sides differ by no more than the cuts took.
+            const std::size_t match = shown.find(c.match);
+            const int before = Chars(shown.substr(0, match));
+            const int after = Chars(shown.substr(match + c.match.size()));
+            EXPECT_LE(std::abs(before - after), 16) << shown;
+        }
+    }
 
     // Tabs and other control characters turn into spaces, keeping the marks in place.
     const Snippet tabs = MakeSnippet("a\tb\x01 café", ParseSearchText("CAFE"));
@@ -631,7 +706,7 @@ void PrintTo(const DayCase& c, std::ostream* out)
 
 class DiaryIndexOnThisDay : public DiaryIndexTest, public ::testing::WithParamInterface<DayCase> {};
 
-TEST_P(DiaryIndexOnThisDay, ShowsOtherYearsNewestFirst)
+TEST_P(DiaryIndexOnThisDay, ShowsEveryYearNewestFirst)
 {
     const std::vector<std::string> pictures{
         WriteEntry(FDir, "a2000.jpg", Day(2000, 2, 29), TWeather::Sun, "leap"),
@@ -649,10 +724,12 @@ TEST_P(DiaryIndexOnThisDay, ShowsOtherYearsNewestFirst)
 
 INSTANTIATE_TEST_SUITE_P(
     LeapDays, DiaryIndexOnThisDay,
-    ::testing::Values(DayCase{2, 28, 2005, {"b2004.doc", "c2004.doc", "d2001.doc", "a2000.doc"}},  // no 29th in 2005
-                      DayCase{2, 28, 2008, {"f2005.doc", "c2004.doc", "d2001.doc"}},               // 2008 has one
-                      DayCase{2, 29, 2008, {"b2004.doc", "a2000.doc"}}, DayCase{2, 29, 2004, {"a2000.doc"}},
-                      DayCase{3, 1, 2005, {"e2003.doc"}}, DayCase{3, 1, 2003, {}}));
+    ::testing::Values(
+        // The day's own year is listed too.
+        DayCase{2, 28, 2005, {"f2005.doc", "b2004.doc", "c2004.doc", "d2001.doc", "a2000.doc"}},  // no 29th in 2005
+        DayCase{2, 28, 2008, {"f2005.doc", "c2004.doc", "d2001.doc"}},                            // 2008 has one
+        DayCase{2, 29, 2008, {"b2004.doc", "a2000.doc"}}, DayCase{2, 29, 2004, {"b2004.doc", "a2000.doc"}},
+        DayCase{3, 1, 2005, {"e2003.doc"}}, DayCase{3, 1, 2003, {"e2003.doc"}}, DayCase{3, 2, 2003, {}}));
 
 TEST_F(DiaryIndexTest, BadDiaryFilesGiveRowsWithoutTextAndNeverStopTheRefresh)
 {
@@ -1219,7 +1296,7 @@ TEST_F(DiaryIndexKeeperTest, IndexKeptForTheRunAnswersEveryQueryWhileItIsBuilt)
     std::vector<FindQuery> queries(4);
     queries[0].text = "word5 word17";
     queries[1].text = "今天";
-    queries[2].text = "entry7";
+    queries[2].text = "entry7 ";  // complete: not entry70 and on
     int rounds = 0;
     while (finished.isEmpty()) {
         for (const FindQuery& query : queries)
