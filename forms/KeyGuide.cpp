@@ -1,5 +1,6 @@
 #include "KeyGuide.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -52,6 +53,8 @@ std::vector<TKeyGuideEntry> BuildGuide()
          {QStringLiteral("tbnSavePicAs"), QStringLiteral("ppmSavePicAs")}},
         {files, Keys({QKeySequence(Qt::CTRL | Qt::Key_F)}), {}, QStringLiteral("Find in the diary"),
          {QStringLiteral("tbnFind"), QStringLiteral("ppmFind")}},
+        {files, Keys({QKeySequence(Qt::CTRL | Qt::Key_D)}), {},
+         QCoreApplication::translate("KeyGuide", "Calendar of the diary's years"), {QStringLiteral("ppmCalendar")}},
         {files, Keys({Qt::Key_F1}), {}, QStringLiteral("This list of keys"), {QStringLiteral("actKeys")}},
         {entry, Keys({QKeySequence(Qt::CTRL | Qt::Key_S)}), {}, QStringLiteral("Save the entry"),
          {QStringLiteral("tbnSaveDoc")}},

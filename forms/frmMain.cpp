@@ -10,6 +10,7 @@
 #include "MessageBox.h"
 #include "PathDrop.h"
 #include "Paths.h"
+#include "frmCalendarView.h"
 #include "frmFindView.h"
 
 #include <QAction>
@@ -203,9 +204,11 @@ void TciMain::FormDestroy()
     // entry holds waits as a draft.
     if (!FDraftsSettled)
         KeepDraft();
-    // The find window asks the archive; it goes first.
+    // The find and calendar windows ask the archive; they go first.
     delete FFindView;
     FFindView = nullptr;
+    delete FCalendarView;
+    FCalendarView = nullptr;
     if (FSession)
         FSession->Finish();
 }

@@ -21,6 +21,7 @@ class QTextEdit;
 class QTimer;
 class QToolBar;
 class TciAboutView;
+class TciCalendarView;
 class TciFindView;
 class TciKeysView;
 class TciOptionView;
@@ -151,11 +152,15 @@ private:
     // Scan Files
     void tbnReloadFilesClick();
     void OpenHandedOver();
-    // The diary archive's windows: Find in Diary, On This Day, Export Diary
-    // (frmMainArchive.cpp)
+    // The diary archive's windows: Find in Diary, On This Day, Calendar,
+    // Export Diary (frmMainArchive.cpp)
     TciFindView& FindView();
+    TciCalendarView& CalendarView();
     void tbnFindClick();
     void ppmOnThisDayClick();
+    void ppmCalendarClick();
+    // A picture chosen in an archive window (a find result, a calendar day).
+    void OpenArchivePicture(const std::string& picturePath);
     void ppmExportClick();
     void ExportBook(std::vector<FoundEntry> entries);
     // File commands
@@ -186,6 +191,7 @@ private:
     // Created when first asked for; they keep their place from one opening
     // to the next. The find window asks the archive and goes before it.
     TciFindView* FFindView = nullptr;
+    TciCalendarView* FCalendarView = nullptr;
     TciOptionView* FOptionView = nullptr;
     TciAboutView* FAboutView = nullptr;
     TciKeysView* FKeysView = nullptr;
@@ -258,6 +264,7 @@ private:
     QAction* ppmRevertEntry = nullptr;
     QAction* ppmFind = nullptr;
     QAction* ppmOnThisDay = nullptr;
+    QAction* ppmCalendar = nullptr;
     QAction* ppmExport = nullptr;
     // commands with a key and no button
     QAction* actGoTo = nullptr;

@@ -53,6 +53,11 @@ public:
     // only for the database to be opened (milliseconds), never for a refresh.
     FindResult Find(const FindQuery& query);
     FindResult OnThisDay(unsigned month, unsigned day, int year);
+    // The entries of one year for the calendar, answered by YearAnswered. It
+    // runs on a worker of its own over a reading connection of its own, so
+    // that neither the window nor a refresh waits for it; a later ask
+    // supersedes an earlier one, whose answer is dropped.
+    void AskYear(int year);
 
     // Runs every job asked so far and returns; for tests and an orderly end.
     void WaitForIdle();
@@ -71,6 +76,8 @@ signals:
     void IndexChanged();
     // A short text for the message panel.
     void NoteRaised(const QString& note);
+    // The answer to the latest AskYear: year's entries by date.
+    void YearAnswered(int year, const FindResult& result);
 
 private:
     template <typename Job>
@@ -101,4 +108,7 @@ private:
     const TRun FLife = FDelivery.Supersede();
     std::string FDatabasePath;
     std::string FDateSeparator;
+    // Answers AskYear; goes first when the keeper closes, before the
+    // database it reads.
+    std::unique_ptr<TWorker> FYearWorker = std::make_unique<TWorker>(this);
 };
