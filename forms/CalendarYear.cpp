@@ -321,7 +321,7 @@ QSize TCalendarYear::minimumSizeHint() const
 QSize TCalendarYear::sizeHint() const
 {
     const QSize least = minimumSizeHint();
-    return {least.width() * 5 / 4, least.height() * 5 / 4};
+    return {least.width() * 11 / 10, least.height() * 11 / 10};
 }
 
 void TCalendarYear::MakeTexts()
@@ -419,11 +419,18 @@ void TCalendarYear::paintEvent(QPaintEvent* event)
 
         const int gridTop = headerTop + g.headerHeight;
         const int offset = Column(first);
-        for (int day = 1; day <= days; ++day, ++dayOfYear) {
+        const auto cellOf = [&](int day) {
             const int cellAt = offset + day - 1;
-            const QRect cell(origin.x() + cellAt % 7 * g.cellWidth, gridTop + cellAt / 7 * g.cellHeight, g.cellWidth,
-                             g.cellHeight);
-            const std::vector<FoundEntry>& entries = FDays[static_cast<std::size_t>(dayOfYear)];
+            return QRect(origin.x() + cellAt % 7 * g.cellWidth, gridTop + cellAt / 7 * g.cellHeight, g.cellWidth,
+                         g.cellHeight);
+        };
+        const int monthStart = dayOfYear;
+        // Grounds, marks and plain numbers first, then the numbers of the
+        // days with entries in bold (the mark reads without colour too):
+        // one change of font a month rather than two a day.
+        for (int day = 1; day <= days; ++day) {
+            const QRect cell = cellOf(day);
+            const std::vector<FoundEntry>& entries = FDays[static_cast<std::size_t>(monthStart + day - 1)];
             const bool current = month == FCurrent.month() && day == FCurrent.day();
             const QRect inner = cell.adjusted(1, 1, -1, -1);
             if (current)
@@ -437,22 +444,28 @@ void TCalendarYear::paintEvent(QPaintEvent* event)
                 painter.setPen(QPen(text, 1));
                 painter.drawRect(inner.adjusted(0, 0, -1, -1));
             }
-            painter.setPen(current ? highlightedText : text);
-            // A day with an entry in bold: the mark reads without colour too.
             if (entries.empty()) {
+                painter.setPen(current ? highlightedText : text);
                 painter.drawStaticText(cell.left() + 3, cell.top() + textTop,
                                        FNumbers[static_cast<std::size_t>(day - 1)]);
-            } else {
-                painter.setFont(bold);
-                painter.drawStaticText(cell.left() + 3, cell.top() + textTop,
-                                       FBoldNumbers[static_cast<std::size_t>(day - 1)]);
-                painter.setFont(font());
-                const std::optional<TWeather>& weather = entries.front().weather;
-                if (weather && IsKnownWeather(*weather))
-                    painter.drawPixmap(cell.right() - iconSide - 2, cell.bottom() - iconSide - 2,
-                                       FWeatherPixmaps[static_cast<std::size_t>(StoredWeather(*weather))]);
+            } else if (const std::optional<TWeather>& weather = entries.front().weather;
+                       weather && IsKnownWeather(*weather)) {
+                painter.drawPixmap(cell.right() - iconSide - 2, cell.bottom() - iconSide - 2,
+                                   FWeatherPixmaps[static_cast<std::size_t>(StoredWeather(*weather))]);
             }
         }
+        painter.setFont(bold);
+        for (int day = 1; day <= days; ++day) {
+            if (FDays[static_cast<std::size_t>(monthStart + day - 1)].empty())
+                continue;
+            const QRect cell = cellOf(day);
+            const bool current = month == FCurrent.month() && day == FCurrent.day();
+            painter.setPen(current ? highlightedText : text);
+            painter.drawStaticText(cell.left() + 3, cell.top() + textTop,
+                                   FBoldNumbers[static_cast<std::size_t>(day - 1)]);
+        }
+        painter.setFont(font());
+        dayOfYear += days;
     }
 }
 
