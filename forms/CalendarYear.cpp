@@ -34,6 +34,12 @@ QString WeatherWord(TWeather weather)
     return QString::number(StoredWeather(weather));  // a header may hold any number
 }
 
+// The weather mark's side for a font whose lines are line pixels high.
+int IconSide(int line)
+{
+    return std::max(10, line * 4 / 5);
+}
+
 QString EntriesText(int count)
 {
     if (count == 1)
@@ -256,7 +262,7 @@ QPoint TCalendarYear::MonthOrigin(int month) const
     const TGeometry& g = FGeometry;
     const int column = (month - 1) % g.columns;
     const int row = (month - 1) / g.columns;
-    return {g.margin + column * (g.MonthWidth() + g.gapX), g.margin + row * (g.MonthHeight() + g.gapY)};
+    return {g.left + column * (g.MonthWidth() + g.gapX), g.margin + row * (g.MonthHeight() + g.gapY)};
 }
 
 QRect TCalendarYear::DayRect(QDate date) const
@@ -299,14 +305,19 @@ TCalendarYear::TGeometry TCalendarYear::Measure(QSize size) const
     g.gapY = line / 2;
     g.titleHeight = line + line / 2;
     g.headerHeight = line + 2;
-    const int iconSize = std::max(8, line * 2 / 3);
-    const int minWidth = metrics.horizontalAdvance(QStringLiteral("00")) + iconSize + 8;
+    const int iconSize = IconSide(line);
+    QFont bold = font();
+    bold.setBold(true);
+    const int minWidth = QFontMetrics(bold).horizontalAdvance(QStringLiteral("00")) + iconSize + 10;
     const int minHeight = line + 6;
     const int rows = (12 + g.columns - 1) / g.columns;
     g.cellWidth = std::max(minWidth, (size.width() - 2 * g.margin - (g.columns - 1) * g.gapX) / (7 * g.columns));
     g.cellHeight = std::max(minHeight, (size.height() - 2 * g.margin - (rows - 1) * g.gapY -
                                         rows * (g.titleHeight + g.headerHeight)) /
                                            (6 * rows));
+    // What whole cells leave over goes to both sides alike.
+    const int width = g.columns * g.MonthWidth() + (g.columns - 1) * g.gapX;
+    g.left = std::max(g.margin, (size.width() - width) / 2);
     return g;
 }
 
@@ -361,8 +372,7 @@ void TCalendarYear::MakeTexts()
 
 void TCalendarYear::MakeIcons()
 {
-    const int line = QFontMetrics(font()).height();
-    const int side = std::max(8, line * 2 / 3);
+    const int side = IconSide(QFontMetrics(font()).height());
     for (const TWeather weather : kWeathers)
         FWeatherPixmaps[static_cast<std::size_t>(StoredWeather(weather))] =
             WeatherIcon(weather).pixmap(QSize(side, side), devicePixelRatioF());
@@ -408,10 +418,15 @@ void TCalendarYear::paintEvent(QPaintEvent* event)
         const int countWidth = static_cast<int>(FCountTexts[at].size().width());
         painter.drawStaticText(origin.x() + g.MonthWidth() - countWidth - 2, titleTop, FCountTexts[at]);
         const int headerTop = origin.y() + g.titleHeight;
+        // Names and numbers are centred over the part of the cell the
+        // weather mark leaves free, so that the columns line up.
+        const int textRoom = g.cellWidth - iconSide - 4;
+        const auto textLeft = [textRoom](int cellLeft, const QStaticText& shown) {
+            return cellLeft + 2 + (textRoom - static_cast<int>(shown.size().width())) / 2;
+        };
         for (int column = 0; column < 7; ++column) {
             const QStaticText& name = FWeekdays[static_cast<std::size_t>(column)];
-            const int x = origin.x() + column * g.cellWidth + (g.cellWidth - static_cast<int>(name.size().width())) / 2;
-            painter.drawStaticText(x, headerTop, name);
+            painter.drawStaticText(textLeft(origin.x() + column * g.cellWidth, name), headerTop, name);
         }
         painter.setPen(muted);
         painter.drawLine(origin.x(), headerTop + g.headerHeight - 1, origin.x() + g.MonthWidth() - 1,
@@ -445,12 +460,12 @@ void TCalendarYear::paintEvent(QPaintEvent* event)
                 painter.drawRect(inner.adjusted(0, 0, -1, -1));
             }
             if (entries.empty()) {
+                const QStaticText& number = FNumbers[static_cast<std::size_t>(day - 1)];
                 painter.setPen(current ? highlightedText : text);
-                painter.drawStaticText(cell.left() + 3, cell.top() + textTop,
-                                       FNumbers[static_cast<std::size_t>(day - 1)]);
+                painter.drawStaticText(textLeft(cell.left(), number), cell.top() + textTop, number);
             } else if (const std::optional<TWeather>& weather = entries.front().weather;
                        weather && IsKnownWeather(*weather)) {
-                painter.drawPixmap(cell.right() - iconSide - 2, cell.bottom() - iconSide - 2,
+                painter.drawPixmap(cell.right() - iconSide - 2, cell.top() + (g.cellHeight - iconSide) / 2,
                                    FWeatherPixmaps[static_cast<std::size_t>(StoredWeather(*weather))]);
             }
         }
@@ -460,9 +475,9 @@ void TCalendarYear::paintEvent(QPaintEvent* event)
                 continue;
             const QRect cell = cellOf(day);
             const bool current = month == FCurrent.month() && day == FCurrent.day();
+            const QStaticText& number = FBoldNumbers[static_cast<std::size_t>(day - 1)];
             painter.setPen(current ? highlightedText : text);
-            painter.drawStaticText(cell.left() + 3, cell.top() + textTop,
-                                   FBoldNumbers[static_cast<std::size_t>(day - 1)]);
+            painter.drawStaticText(textLeft(cell.left(), number), cell.top() + textTop, number);
         }
         painter.setFont(font());
         dayOfYear += days;

@@ -75,6 +75,7 @@ private:
         int gapX = 0;
         int gapY = 0;
         int margin = 0;
+        int left = 0;  // of the first column of months
         int columns = 4;
         int MonthWidth() const { return 7 * cellWidth; }
         int MonthHeight() const { return titleHeight + headerHeight + 6 * cellHeight; }
