@@ -215,6 +215,7 @@ void TCalendarYear::SetEntries(int year, const std::vector<FoundEntry>& entries)
         ++FMonthCounts[static_cast<std::size_t>(date.month() - 1)];
     }
     FMarked = true;
+    FToday = QDate::currentDate();  // the window may have stayed open past midnight
     MakeTexts();
     update();
     if (QAccessible::isActive() && hasFocus()) {
