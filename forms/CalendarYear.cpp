@@ -21,19 +21,6 @@ namespace {
 
 constexpr std::array<TWeather, 3> kWeathers{TWeather::Sun, TWeather::Overcast, TWeather::Rain};
 
-QString WeatherWord(TWeather weather)
-{
-    switch (weather) {
-    case TWeather::Sun:
-        return QCoreApplication::translate("TCalendarYear", "Sun");
-    case TWeather::Overcast:
-        return QCoreApplication::translate("TCalendarYear", "Overcast");
-    case TWeather::Rain:
-        return QCoreApplication::translate("TCalendarYear", "Rain");
-    }
-    return QString::number(StoredWeather(weather));  // a header may hold any number
-}
-
 // The weather mark's side for a font whose lines are line pixels high.
 int IconSide(int line)
 {
@@ -159,6 +146,19 @@ QAccessibleInterface* CalendarAccessibleFactory(const QString& className, QObjec
 }
 
 }  // namespace
+
+QString WeatherWord(TWeather weather)
+{
+    switch (weather) {
+    case TWeather::Sun:
+        return QCoreApplication::translate("TCalendarYear", "Sun");
+    case TWeather::Overcast:
+        return QCoreApplication::translate("TCalendarYear", "Overcast");
+    case TWeather::Rain:
+        return QCoreApplication::translate("TCalendarYear", "Rain");
+    }
+    return QString::number(StoredWeather(weather));  // a header may hold any number
+}
 
 TCalendarYear::TCalendarYear(QWidget* parent) : QWidget(parent)
 {

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The pause after a change of the index before the year is asked again: a
@@ -27,21 +29,6 @@ namespace {
 constexpr int kAskDelayMs = 150;
 // How often an answer held back by a modal question looks again.
 constexpr int kPendingPollMs = 200;
-
-QString WeatherWord(const std::optional<TWeather>& weather)
-{
-    if (!weather)
-        return {};
-    switch (*weather) {
-    case TWeather::Sun:
-        return QCoreApplication::translate("TciCalendarView", "Sun");
-    case TWeather::Overcast:
-        return QCoreApplication::translate("TciCalendarView", "Overcast");
-    case TWeather::Rain:
-        return QCoreApplication::translate("TciCalendarView", "Rain");
-    }
-    return QString::number(StoredWeather(*weather));
-}
 
 // The same day in another year; 29 February becomes the 28th.
 QDate SameDayIn(QDate date, int year)
@@ -208,7 +195,7 @@ void TciCalendarView::calYearDayActivated(QDate date)
     mnuDay->setTitle(QLocale().toString(date, QLocale::LongFormat));
     mnuDay->setAccessibleName(tr("Entries of %1").arg(QLocale().toString(date, QLocale::LongFormat)));
     for (const FoundEntry& entry : entries) {
-        const QString weather = WeatherWord(entry.weather);
+        const QString weather = entry.weather ? WeatherWord(*entry.weather) : QString();
         QString text = QStringFromPath(FileNamePart(entry.picturePath));
         if (!weather.isEmpty())
             text += QStringLiteral(" \u2014 ") + weather;
