@@ -1,5 +1,6 @@
 #include "KeyGuide.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -58,6 +59,8 @@ std::vector<TKeyGuideEntry> BuildGuide()
          {QStringLiteral("tbnSavePicAs"), QStringLiteral("ppmSavePicAs")}},
         {files, Keys({QKeySequence(Qt::CTRL | Qt::Key_F)}), {}, QT_TRANSLATE_NOOP("TciKeysView", "Find in the diary"),
          {QStringLiteral("tbnFind"), QStringLiteral("ppmFind")}},
+        {files, Keys({QKeySequence(Qt::CTRL | Qt::Key_D)}), {},
+         QT_TRANSLATE_NOOP("TciKeysView", "Calendar of the diary's years"), {QStringLiteral("ppmCalendar")}},
         {files, Keys({Qt::Key_F1}), {}, QT_TRANSLATE_NOOP("TciKeysView", "This list of keys"),
          {QStringLiteral("actKeys")}},
         {entry, Keys({QKeySequence(Qt::CTRL | Qt::Key_S)}), {}, QT_TRANSLATE_NOOP("TciKeysView", "Save the entry"),

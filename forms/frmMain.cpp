@@ -11,6 +11,7 @@
 #include "PathDrop.h"
 #include "Paths.h"
 #include "SlideCaption.h"
+#include "frmCalendarView.h"
 #include "frmFindView.h"
 
 #include <QAction>
@@ -213,9 +214,11 @@ void TciMain::FormDestroy()
     // entry holds waits as a draft.
     if (!FDraftsSettled)
         KeepDraft();
-    // The find window asks the archive; it goes first.
+    // The find and calendar windows ask the archive; they go first.
     delete FFindView;
     FFindView = nullptr;
+    delete FCalendarView;
+    FCalendarView = nullptr;
     if (FSession)
         FSession->Finish();
 }

@@ -21,6 +21,7 @@ class QTextEdit;
 class QTimer;
 class QToolBar;
 class TciAboutView;
+class TciCalendarView;
 class TciFindView;
 class TciKeysView;
 class TciOptionView;
@@ -161,12 +162,19 @@ private:
     // The entry of docPath has changes not yet saved: a draft, or the
     // entry on screen.
     bool EntryUnsaved(const std::string& docPath) const;
-    // The diary archive's windows: Find in Diary, On This Day, Export Diary
-    // (frmMainArchive.cpp)
+    // The diary archive's windows: Find in Diary, On This Day, Calendar,
+    // Export Diary (frmMainArchive.cpp)
     TciFindView& FindView();
+    TciCalendarView& CalendarView();
     void tbnFindClick();
     void ppmOnThisDayClick();
-    void FindViewFollows(const TCurrentPicture& current);
+    // Diary files renamed or moved pictures left behind (frmMainScan.cpp).
+    void OfferReattach(const std::vector<TReattachOffer>& offers);
+    // The entry of docPath has changes not yet saved: a draft, or the
+    // entry on screen.
+    bool EntryUnsaved(const std::string& docPath) const;
+    // The diary archive's windows: Find in Diary, On This Day, Calendar,
+    // Export Diary (frmMainArchive.cpp)
     void ppmExportClick();
     void ExportBook(std::vector<FoundEntry> entries);
     // File commands
@@ -197,6 +205,7 @@ private:
     // Created when first asked for; they keep their place from one opening
     // to the next. The find window asks the archive and goes before it.
     TciFindView* FFindView = nullptr;
+    TciCalendarView* FCalendarView = nullptr;
     TciOptionView* FOptionView = nullptr;
     TciAboutView* FAboutView = nullptr;
     TciKeysView* FKeysView = nullptr;
@@ -269,6 +278,7 @@ private:
     QAction* ppmRevertEntry = nullptr;
     QAction* ppmFind = nullptr;
     QAction* ppmOnThisDay = nullptr;
+    QAction* ppmCalendar = nullptr;
     QAction* ppmExport = nullptr;
     // commands with a key and no button
     QAction* actGoTo = nullptr;

@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "UserDates.h"
 #include "caDiaryFile.h"
+#include "frmCalendarView.h"
 #include "frmExportView.h"
 #include "frmFindView.h"
 
@@ -34,13 +35,31 @@ TciFindView& TciMain::FindView()
         FFindView->setObjectName(QStringLiteral("ciFindView"));
         FFindView->SetDraftMark([this](const std::string& docPath) { return EntryUnsaved(docPath); });
         ConnectGuarded(FFindView, &TciFindView::OpenPicture, this,
-                       [this](const std::string& path) { FSession->GoToPath(path); });
+                       [this](const std::string& path) { OpenArchivePicture(path); });
         ConnectGuarded(FFindView, &TciFindView::SlideShowOver, this,
                        [this](const std::vector<std::string>& paths) { FSession->StartRouteShow(paths); });
         ConnectGuarded(FFindView, &TciFindView::ExportOver, this,
                        [this](const std::vector<FoundEntry>& entries) { ExportBook(entries); });
     }
     return *FFindView;
+}
+
+TciCalendarView& TciMain::CalendarView()
+{
+    if (!FCalendarView) {
+        FCalendarView = new TciCalendarView(FSession->Archive(), this);
+        ConnectGuarded(FCalendarView, &TciCalendarView::OpenPicture, this,
+                       [this](const std::string& path) { OpenArchivePicture(path); });
+    }
+    return *FCalendarView;
+}
+
+// Every archive window shows its pictures this one way: the picture becomes
+// the session's current one as any step makes it, so the entry left keeps
+// its changes as a draft.
+void TciMain::OpenArchivePicture(const std::string& picturePath)
+{
+    FSession->GoToPath(picturePath);
 }
 
 void TciMain::tbnFindClick()
@@ -65,6 +84,17 @@ void TciMain::FindViewFollows(const TCurrentPicture& current)
 {
     if (FFindView)
         FFindView->PictureShown(current.picturePath, FSession->ShowRunning());
+}
+
+// The year of the shown entry's day, that day current; else this year and
+// today.
+void TciMain::ppmCalendarClick()
+{
+    std::optional<std::chrono::year_month_day> shown;
+    const TView& list = FSession->List();
+    if (list.IsValidIndex() && FileExists(list.GetCurrentDocPath()))
+        shown = ToYearMonthDay(dtpDate->date());
+    CalendarView().ShowCalendar(ToQDate(OnThisDayDate(shown, LocalToday())));
 }
 
 // Every entry of the list, in the order of their dates. The book needs each

@@ -339,14 +339,20 @@ void TciMain::BuildLayout()
     ppmFind->setShortcut(QKeySequence::Find);
     ppmFind->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; tbnFind takes the key
     ppmOnThisDay = MakeAction(this, "ppmOnThisDay", tr("On &This Day"));
+    ppmCalendar = MakeAction(this, "ppmCalendar", tr("&Calendar"));
+    // Ctrl+D wherever the focus is in the window, as Ctrl+F.
+    ppmCalendar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    ppmCalendar->setShortcutContext(Qt::WindowShortcut);
     ppmExport = MakeAction(this, "ppmExport", tr("&Export Diary…"));
     PopupMenu1->addAction(ppmFind);
     PopupMenu1->addAction(ppmOnThisDay);
+    PopupMenu1->addAction(ppmCalendar);
     PopupMenu1->addAction(ppmExport);
     // The shortcut must work whichever control has the focus, so the action
     // belongs to the window as well as to the menu.
     addAction(ppmVisableDoc);
     addAction(tbnFind);
+    addAction(ppmCalendar);
     // Save Doc from anywhere in the window, the editor included; the other
     // commands' keys are not the editor's either.
     actGoTo = MakeAction(this, "actGoTo", tr("Go to Picture"));
@@ -390,6 +396,7 @@ void TciMain::ConnectHandlers()
     click(tbnFind, &TciMain::tbnFindClick);
     click(ppmFind, &TciMain::tbnFindClick);
     click(ppmOnThisDay, &TciMain::ppmOnThisDayClick);
+    click(ppmCalendar, &TciMain::ppmCalendarClick);
     click(ppmExport, &TciMain::ppmExportClick);
     click(tbnOption, &TciMain::tbnOptionClick);
     click(btnVisibleDoc, &TciMain::btnVisibleDocClick);

@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build-tsan"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE_THREAD=ON \
   -DTAVRIN_BUILD_BENCH=OFF -DTAVRIN_WERROR=ON >/dev/null
-targets=(tests_core tests_session tests_viewer tests_forms tests_files tests_index tests_export)
+targets=(tests_core tests_session tests_viewer tests_forms tests_files tests_index tests_export tests_calendar)
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen
 # A report fails the test that caused it. Memory calls made inside Qt and

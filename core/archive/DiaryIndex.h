@@ -159,6 +159,9 @@ public:
     // included, newest first. On 28 February of a year (year) without
     // 29 February, the entries of 29 February show too.
     FindResult OnThisDay(unsigned month, unsigned day, int year);
+    // Every entry whose header date falls in year, by date and then by path:
+    // the calendar's marks. Entries carry no snippet.
+    FindResult EntriesOfYear(int year);
 
     // Rows in the index, for tests and figures.
     int Count();

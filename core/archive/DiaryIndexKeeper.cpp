@@ -36,6 +36,7 @@ TDiaryIndexKeeper::~TDiaryIndexKeeper()
 {
     // Jobs still queued are dropped, and a refresh running stops.
     FDelivery.Supersede();
+    FYearWorker.reset();
     // The reader lets go first: an index kept for the run goes with the
     // writer, files and folder.
     FReader.reset();
@@ -269,4 +270,28 @@ FindResult TDiaryIndexKeeper::OnThisDay(unsigned month, unsigned day, int year)
     FindResult result = reader->OnThisDay(month, day, year);
     result.indexNote = IndexNote();
     return result;
+}
+
+void TDiaryIndexKeeper::AskYear(int year)
+{
+    TWorker* const worker = FYearWorker.get();
+    worker->Start([this, worker, year](std::stop_token, TRun run) {
+        // The worker waits for the database to be opened, never the window.
+        FOpened.wait();
+        QString name;
+        {
+            const QMutexLocker lock(&FDatabaseLock);
+            name = FDatabaseName;
+        }
+        FindResult result;
+        if (name.isEmpty()) {
+            result = NotSearched("The archive index is not available.");
+        } else {
+            // A connection belongs to the thread that opened it: this run's own.
+            const std::unique_ptr<TDiaryIndex> reader = TDiaryIndex::OpenForReading(name);
+            result = reader->EntriesOfYear(year);
+        }
+        result.indexNote = IndexNote();
+        worker->Deliver(run, [this, year, result = std::move(result)] { emit YearAnswered(year, result); });
+    });
 }

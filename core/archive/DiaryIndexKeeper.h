@@ -63,6 +63,11 @@ public:
     // only for the database to be opened (milliseconds), never for a refresh.
     FindResult Find(const FindQuery& query);
     FindResult OnThisDay(unsigned month, unsigned day, int year);
+    // The entries of one year for the calendar, answered by YearAnswered. It
+    // runs on a worker of its own over a reading connection of its own, so
+    // that neither the window nor a refresh waits for it; a later ask
+    // supersedes an earlier one, whose answer is dropped.
+    void AskYear(int year);
 
     // Runs every job asked so far and returns; for tests and an orderly end.
     void WaitForIdle();
@@ -84,6 +89,8 @@ signals:
     // Diary files left behind and the pictures they belong to, found after
     // the refresh RefreshAfterWalk asked for with walk; never empty.
     void ReattachFound(const std::vector<TReattachOffer>& offers, unsigned walk);
+    // The answer to the latest AskYear: year's entries by date.
+    void YearAnswered(int year, const FindResult& result);
 
 private:
     template <typename Job>
@@ -118,4 +125,7 @@ private:
     const TRun FLife = FDelivery.Supersede();
     std::string FDatabasePath;
     std::string FDateSeparator;
+    // Answers AskYear; goes first when the keeper closes, before the
+    // database it reads.
+    std::unique_ptr<TWorker> FYearWorker = std::make_unique<TWorker>(this);
 };

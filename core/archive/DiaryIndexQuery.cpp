@@ -134,6 +134,15 @@ FindResult TDiaryIndex::OnThisDay(unsigned month, unsigned day, int year)
     return Select(sql, {monthDay, alsoMonthDay}, 100000, {});
 }
 
+FindResult TDiaryIndex::EntriesOfYear(int year)
+{
+    // No text: a year of marks needs the small columns alone.
+    const QString sql = QStringLiteral("SELECT id, CAST(docPath AS BLOB), CAST(picturePath AS BLOB), date, weather, text,"
+                                       " CAST('' AS BLOB) FROM entries WHERE date >= ? AND date <= ?"
+                                       " ORDER BY date IS NULL, date, docPath LIMIT ?");
+    return Select(sql, {year * 10000 + 101, year * 10000 + 1231}, 100000, {});
+}
+
 FindResult TDiaryIndex::Select(const QString& sql, const std::vector<QVariant>& values, int limit,
                                const std::vector<SearchTerm>& terms)
 {

@@ -69,7 +69,7 @@ TEST_F(MainLayout, ToolBarsAndMenuHoldTheirItemsInOrder)
               "tbnCut tbnCopy tbnPaste");
     EXPECT_EQ(Items(Part<QMenu>(*window, "PopupMenu1")),
               "ppmPrevious ppmNext ppmSlideShow | ppmActualSize | ppmSavePicAs | ppmVisableDoc ppmFullScreen "
-              "ppmRevertEntry | ppmFind ppmOnThisDay ppmExport");
+              "ppmRevertEntry | ppmFind ppmOnThisDay ppmCalendar ppmExport");
     EXPECT_EQ(Command(*window, "ppmVisableDoc")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
     // The two bands of each row line up.
     EXPECT_EQ(Part<QToolBar>(*window, "tbrViewer")->mapTo(Part<QWidget>(*window, "CoolBar1"), QPoint()).x(),

@@ -731,6 +731,29 @@ INSTANTIATE_TEST_SUITE_P(
         DayCase{2, 29, 2008, {"b2004.doc", "a2000.doc"}}, DayCase{2, 29, 2004, {"b2004.doc", "a2000.doc"}},
         DayCase{3, 1, 2005, {"e2003.doc"}}, DayCase{3, 1, 2003, {"e2003.doc"}}, DayCase{3, 2, 2003, {}}));
 
+// The calendar's year: the first and last day belong to it, the days just
+// outside do not, and two entries of one day come by path.
+TEST_F(DiaryIndexTest, EntriesOfYearAreThatYearsDatedEntriesInDateOrder)
+{
+    const std::vector<std::string> pictures{
+        WriteEntry(FDir, "eve.jpg", Day(2003, 12, 31), TWeather::Overcast, "new year's eve"),
+        WriteEntry(FDir, "z.jpg", Day(2004, 7, 4), TWeather::Rain, "second of the day"),
+        WriteEntry(FDir, "a.jpg", Day(2004, 7, 4), TWeather::Sun, "first of the day"),
+        WriteEntry(FDir, "first.jpg", Day(2004, 1, 1), TWeather::Sun, "new year"),
+        WriteEntry(FDir, "last.jpg", Day(2004, 12, 31), TWeather::Sun, "the year's last"),
+        WriteEntry(FDir, "next.jpg", Day(2005, 1, 1), TWeather::Sun, "next year"),
+    };
+    TDiaryIndex index(DatabasePath(), "/");
+    index.Refresh(pictures);
+    const FindResult year = index.EntriesOfYear(2004);
+    EXPECT_EQ(year.note, "");
+    EXPECT_EQ(Docs(year), (std::vector<std::string>{"first.doc", "a.doc", "z.doc", "last.doc"}));
+    EXPECT_EQ(year.entries[1].picturePath, pictures[2]);
+    EXPECT_EQ(year.entries[2].weather, TWeather::Rain);
+    EXPECT_EQ(year.entries[2].date, Day(2004, 7, 4));
+    EXPECT_TRUE(index.EntriesOfYear(1999).entries.empty());
+}
+
 TEST_F(DiaryIndexTest, BadDiaryFilesGiveRowsWithoutTextAndNeverStopTheRefresh)
 {
     std::vector<std::string> pictures;
