@@ -168,13 +168,10 @@ private:
     TciCalendarView& CalendarView();
     void tbnFindClick();
     void ppmOnThisDayClick();
-    // Diary files renamed or moved pictures left behind (frmMainScan.cpp).
-    void OfferReattach(const std::vector<TReattachOffer>& offers);
-    // The entry of docPath has changes not yet saved: a draft, or the
-    // entry on screen.
-    bool EntryUnsaved(const std::string& docPath) const;
-    // The diary archive's windows: Find in Diary, On This Day, Calendar,
-    // Export Diary (frmMainArchive.cpp)
+    void FindViewFollows(const TCurrentPicture& current);
+    void ppmCalendarClick();
+    // A picture chosen in an archive window (a find result, a calendar day).
+    void OpenArchivePicture(const std::string& picturePath);
     void ppmExportClick();
     void ExportBook(std::vector<FoundEntry> entries);
     // File commands

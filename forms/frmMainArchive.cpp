@@ -94,7 +94,7 @@ void TciMain::ppmCalendarClick()
     const TView& list = FSession->List();
     if (list.IsValidIndex() && FileExists(list.GetCurrentDocPath()))
         shown = ToYearMonthDay(dtpDate->date());
-    CalendarView().ShowCalendar(ToQDate(OnThisDayDate(shown, LocalToday())));
+    CalendarView().ShowCalendar(ToQDate(shown ? *shown : LocalToday()));
 }
 
 // Every entry of the list, in the order of their dates. The book needs each
