@@ -36,7 +36,13 @@ constexpr std::uint64_t kHeaderPrefix = 64 << 10;
 // same whichever format was asked for.
 [[noreturn]] void CannotCreate(const std::string& target, const std::string& reason)
 {
-    throw Exception("Cannot create file \"" + target + "\". " + reason);
+    throw Exception(CannotCreateText(target, reason));
+}
+
+// A reason of the export's own, in the language of the windows.
+std::string Reason(const char* text)
+{
+    return QCoreApplication::translate("DiaryExport", text).toStdString();
 }
 
 [[noreturn]] void CannotCreate(const std::string& target, int error)
@@ -79,7 +85,7 @@ public:
     TBookTarget(const std::string& target, TExportFormat format) : FTarget(target), FFormat(format)
     {
         if (target.empty() || target.back() == '/')
-            CannotCreate(target, "No file name was given");
+            CannotCreate(target, Reason(QT_TRANSLATE_NOOP("DiaryExport", "No file name was given")));
         FResolved = FFormat == TExportFormat::Pdf ? ResolveTarget(target) : target;
         FFolder = FolderOf(FResolved);
         FPrefix = "." + FileNamePart(FResolved) + std::string(kTempMarker);
@@ -155,12 +161,13 @@ private:
             if (status->type == TFileType::Folder)
                 CannotCreate(FTarget, EISDIR);
             if (status->type != TFileType::Regular)
-                CannotCreate(FTarget, "It is not a regular file");
+                CannotCreate(FTarget, Reason(QT_TRANSLATE_NOOP("DiaryExport", "It is not a regular file")));
         } else {
             if (status->type != TFileType::Folder)
-                CannotCreate(FTarget, "It is not a folder");
+                CannotCreate(FTarget, Reason(QT_TRANSLATE_NOOP("DiaryExport", "It is not a folder")));
             if (!IsEmptyOrBook(FResolved))
-                CannotCreate(FTarget, "The folder holds other files; choose a new or empty folder");
+                CannotCreate(FTarget, Reason(QT_TRANSLATE_NOOP(
+                                          "DiaryExport", "The folder holds other files; choose a new or empty folder")));
         }
         if (IsWriteProtected(status->mode))
             CannotCreate(FTarget, EACCES);
@@ -246,18 +253,20 @@ QDate ToQDate(std::chrono::year_month_day date)
                  static_cast<int>(static_cast<unsigned>(date.day())));
 }
 
-// A weather the program has no word for adds nothing.
+// A weather the program has no word for adds nothing. The heading is the
+// book's, in the language of the windows: the weather word is the one the
+// weather button shows.
 QString Heading(const std::optional<std::chrono::year_month_day>& date, const std::optional<TWeather>& weather,
                 const QLocale& locale)
 {
-    QString text = QStringLiteral("No date");
+    QString text = QCoreApplication::translate("DiaryExport", "No date");
     if (date && date->ok()) {
         text = locale.toString(ToQDate(*date), QLocale::LongFormat);
     }
     // Without a weather, one that has no name either.
     const std::string_view name = WeatherName(weather.value_or(WeatherFromStored(-1)));
     if (!name.empty())
-        text += QStringLiteral(" \u2013 ") + QLatin1String(name.data(), static_cast<qsizetype>(name.size()));
+        text += QStringLiteral(" \u2013 ") + QCoreApplication::translate("TciMain", std::string(name).c_str(), "weather");
     return text;
 }
 
@@ -270,6 +279,21 @@ QString ErrorText(const std::exception& error)
 }
 
 }  // namespace
+
+std::string CannotCreateText(const std::string& target, const std::string& reason)
+{
+    // Put together here rather than by arg(): a file name need not be UTF-8.
+    std::string text = QCoreApplication::translate("MessageBox", "Cannot create file \"%1\". %2").toStdString();
+    std::pair<size_t, const std::string*> places[] = {{text.find("%1"), &target}, {text.find("%2"), &reason}};
+    // The later place first, so that the earlier one has not moved.
+    if (places[0].first < places[1].first)
+        std::swap(places[0], places[1]);
+    for (const auto& [at, with] : places) {
+        if (at != std::string::npos)
+            text.replace(at, 2, *with);
+    }
+    return text;
+}
 
 QString BookDate(std::chrono::year_month_day date, const QLocale& locale)
 {
@@ -425,13 +449,13 @@ std::optional<QImage> BookEntry::Picture(QSize size)
         QImage image = picture->Decode(fit);
         picture.reset();  // its bytes are not needed any more
         if (image.isNull())
-            throw Exception("Cannot load the picture");
+            throw Exception(QCoreApplication::translate("DiaryExport", "Cannot load the picture").toStdString());
         if (image.size() != fit)
             image = image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return image;
     } catch (const std::exception& error) {
         picture.reset();
-        pictureNote = QStringLiteral("The picture could not be shown: %1").arg(ErrorText(error));
+        pictureNote = QCoreApplication::translate("DiaryExport", "The picture could not be shown: %1").arg(ErrorText(error));
         return std::nullopt;
     }
 }
@@ -452,7 +476,8 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
             weather.emplace(*parsed.weather);
         if (parsed.conversionError)
             book.headerNote =
-                QStringLiteral("The header could not be read in full: %1").arg(ErrorText(*parsed.conversionError));
+                QCoreApplication::translate("DiaryExport", "The header could not be read in full: %1")
+                    .arg(ErrorText(*parsed.conversionError));
         return std::move(parsed.body);
     };
     try {
@@ -464,7 +489,8 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
             if (!prefix)
                 throw Exception("Cannot open file \"" + entry.docPath + "\". " + std::strerror(EACCES));
             takeHeader(ParseDiary(ReadRtf(*prefix), options.dateSeparator));
-            book.textNote = QStringLiteral("The text is left out: at %1 MiB the diary file is too large for the book.")
+            book.textNote = QCoreApplication::translate(
+                                "DiaryExport", "The text is left out: at %1 MiB the diary file is too large for the book.")
                                 .arg((status->size + (1 << 20) - 1) >> 20);
         } else {
             const std::string bytes =
@@ -472,18 +498,19 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
             if (bytes.empty()) {
                 date.reset();
                 weather.reset();
-                book.textNote = QStringLiteral("The diary file is empty.");
+                book.textNote = QCoreApplication::translate("DiaryExport", "The diary file is empty.");
             } else if (bytes.rfind("{\\rtf", 0) != 0 && bytes.find('\0') != std::string::npos) {
                 date.reset();
                 weather.reset();
-                book.textNote = QStringLiteral("The text is left out: the diary file holds binary data, not text.");
+                book.textNote = QCoreApplication::translate(
+                    "DiaryExport", "The text is left out: the diary file holds binary data, not text.");
             } else {
                 book.body = takeHeader(ParseDiary(ReadRtf(bytes), options.dateSeparator));
             }
         }
     } catch (const std::exception& error) {
         book.body = RichDocument();
-        book.textNote = QStringLiteral("The text could not be read: %1").arg(ErrorText(error));
+        book.textNote = QCoreApplication::translate("DiaryExport", "The text could not be read: %1").arg(ErrorText(error));
     }
     book.heading = Heading(date, weather, options.locale);
     book.date = date;
@@ -492,7 +519,8 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
         try {
             book.picture = TPictureFile::Open(entry.picturePath, options.orientation);
         } catch (const std::exception& error) {
-            book.pictureNote = QStringLiteral("The picture could not be shown: %1").arg(ErrorText(error));
+            book.pictureNote =
+                QCoreApplication::translate("DiaryExport", "The picture could not be shown: %1").arg(ErrorText(error));
         }
     }
     return book;
@@ -541,7 +569,8 @@ ExportResult ExportDiary(const std::vector<ExportEntry>& entries, const ExportOp
         result.error = error.what();
     } catch (...) {
         result.outcome = ExportResult::Outcome::Failed;
-        result.error = "Cannot create file \"" + options.target + "\". Unknown error";
+        result.error =
+            CannotCreateText(options.target, QCoreApplication::translate("MessageBox", "Unknown error").toStdString());
     }
     return result;
 }
