@@ -2,6 +2,259 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="en">
 <context>
+    <name>DiaryExport</name>
+    <message>
+        <source>No file name was given</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder holds other files; choose a new or empty folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cannot load the picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture could not be shown: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The header could not be read in full: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The text is left out: at %1 MiB the diary file is too large for the book.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The diary file is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The text is left out: the diary file holds binary data, not text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The text could not be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This book has no entries.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The PDF writer could not start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The PDF writer could not complete the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A new page could not be started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diary</source>
+        <extracomment>The title on a book&apos;s title page, and its name in the PDF file&apos;s properties</extracomment>
+        <translation type="unfinished">日記</translation>
+    </message>
+</context>
+<context>
+    <name>DiaryIndex</name>
+    <message>
+        <source>The archive index is not available: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive index is not available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive index could not keep the answer: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the database cannot be opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not built yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive cannot be searched: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive index is not available: Qt&apos;s SQLite driver is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>belongs to another program</source>
+        <extracomment>Why the archive index is rebuilt: fills &quot;The archive index %1; it is rebuilt from the diary files.&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is of another version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot be read (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive index is not available: Qt&apos;s SQLite driver (libqt6sql6-sqlite) is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no path was given</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it cannot be created there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it cannot be written there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot be used (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive index %1; it is rebuilt from the diary files.</source>
+        <extracomment>%1 says what is wrong with the index (&quot;is damaged&quot;)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive index cannot be kept at &quot;%1&quot; (%2); it is kept in memory for this run.</source>
+        <extracomment>%1 is the index&apos;s file, %2 says why it cannot be kept there (&quot;it is a folder&quot;)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive index is not available: no temporary folder can be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its database for this run cannot be opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive index is not available: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive index could not be brought up to date: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is damaged or cannot be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the disk cannot be written: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 diary file could not be read for the archive.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 diary files could not be read for the archive.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The diary file &quot;%1&quot; could not be read for the archive.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive index could not be updated: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is locked, in use by another copy of Tavrin or another program</source>
+        <extracomment>Why the archive index is not used: fills &quot;The archive index cannot be kept at &quot;%1&quot; (%2); ...&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExportDialog</name>
+    <message>
+        <source>PDF book (*.pdf)</source>
+        <translation type="unfinished">PDF 書冊 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>HTML folder (*)</source>
+        <translation type="unfinished">HTML 資料夾 (*)</translation>
+    </message>
+    <message>
+        <source>Export Diary</source>
+        <translation type="unfinished">匯出日記</translation>
+    </message>
+    <message>
+        <source>Diary</source>
+        <extracomment>The name first offered for the book&apos;s file or folder (&quot;.pdf&quot; is added to a PDF book&apos;s)</extracomment>
+        <translation type="unfinished">日記</translation>
+    </message>
+    <message>
+        <source>One entry per page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start every entry on a new page, as a printed book of single days</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MessageBox</name>
     <message>
         <source>Unknown error</source>
@@ -10,6 +263,52 @@
     <message>
         <source>Cannot create file &quot;%1&quot;. %2</source>
         <translation>無法建立檔案「%1」。%2</translation>
+    </message>
+</context>
+<context>
+    <name>ReattachReport</name>
+    <message>
+        <source>%1 stays where it is: an entry with changes not yet saved is involved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 stays where it is: %2 is no longer there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 stays where it is: %2 is there already and is not replaced.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is no longer there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 stays where it is: it or a folder is write-protected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be moved to %2 (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TSlideCaption</name>
+    <message>
+        <source>Sun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overcast</source>
+        <translation type="unfinished">陰</translation>
+    </message>
+    <message>
+        <source>Rain</source>
+        <translation type="unfinished">雨</translation>
+    </message>
+    <message>
+        <source>Caption</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -108,6 +407,205 @@
     <message>
         <source>Other colours</source>
         <translation>其他色彩</translation>
+    </message>
+</context>
+<context>
+    <name>TciExportView</name>
+    <message>
+        <source>Export Diary</source>
+        <translation type="unfinished">匯出日記</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TciFindView</name>
+    <message>
+        <source>The entry has changes not yet saved; what was found is the saved text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished">日期</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation type="unfinished">圖片</translation>
+    </message>
+    <message>
+        <source>Weather</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Entry</source>
+        <extracomment>The column of the results holding a line of the diary entry</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (draft)</source>
+        <extracomment>After a picture&apos;s name in the results: its entry has changes not yet saved</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(entry too large to search)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(not a text entry)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(entry could not be read)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find in diary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;From</source>
+        <extracomment>Only entries from the date beside it on</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only entries from a date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;To</source>
+        <extracomment>Only entries up to the date beside it</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only entries up to a date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Any</source>
+        <extracomment>Any weather</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Weather</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note on the results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Slide Show</source>
+        <translation type="unfinished">投影片播放(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Slide Show</source>
+        <translation type="unfinished">投影片播放</translation>
+    </message>
+    <message>
+        <source>Slide show over the results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Export…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export the results as one book</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To&amp;day (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The shown e&amp;ntry&apos;s day (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The shown e&amp;ntry&apos;s day (no dated entry shown)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No entry found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The first %1 entries; more match</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 entries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only the first %1 words of the search are used, each up to %2 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the years in On This Day&apos;s title</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find in Diary</source>
+        <translation type="unfinished">搜尋日記</translation>
+    </message>
+    <message>
+        <source>d MMMM</source>
+        <comment>On This Day&apos;s title: a QDate format of the day and month</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — no entries</source>
+        <comment>On This Day&apos;s title</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <comment>On This Day&apos;s title: the day, the years</comment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -501,18 +999,6 @@ Choose a folder with %1 or drop one here.</source>
         <translation>沒有可匯出的日記</translation>
     </message>
     <message>
-        <source>PDF book (*.pdf)</source>
-        <translation>PDF 書冊 (*.pdf)</translation>
-    </message>
-    <message>
-        <source>HTML folder (*)</source>
-        <translation>HTML 資料夾 (*)</translation>
-    </message>
-    <message>
-        <source>Export Diary</source>
-        <translation>匯出日記</translation>
-    </message>
-    <message>
         <source>The folder &quot;%1&quot; is inside the scan folder &quot;%2&quot;: the next scan would list the book&apos;s pictures with your own. Export there anyway?</source>
         <translation>資料夾「%1」位於掃描資料夾「%2」之內：下次掃描時，書冊中的圖片會和您自己的圖片列在一起。仍要匯出到那裡嗎？</translation>
     </message>
@@ -894,6 +1380,10 @@ Delete it for good? It cannot be restored afterwards.</source>
         <source>Select All</source>
         <translation>全選</translation>
     </message>
+    <message>
+        <source>Diary entries moved beside their pictures: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TciNewFolderView</name>
@@ -924,6 +1414,117 @@ Delete it for good? It cannot be restored afterwards.</source>
     <message>
         <source>Error</source>
         <translation>錯誤</translation>
+    </message>
+</context>
+<context>
+    <name>TciOptionView</name>
+    <message>
+        <source>Option</source>
+        <translation type="unfinished">選項</translation>
+    </message>
+    <message>
+        <source>Picture Files Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JPEG pictures: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the file name extensions</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slide Show Delay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>milliseconds delay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;milliseconds delay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sequence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Forward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Reverse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Repeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation type="unfinished">確定(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished">取消(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Save view picture&apos;s Index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show &amp;diary captions in the slide show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shows each picture&apos;s date, weather and first lines of its diary entry over it, and stays on the picture long enough to read the entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TciReattachView</name>
+    <message>
+        <source>Diary Entries Left Behind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These pictures were renamed or moved, and their diary entries stayed behind under the old names. Move each checked entry beside its picture?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diary entries to move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 goes to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the checked entries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Dismiss</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dismiss: move nothing and do not ask again</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

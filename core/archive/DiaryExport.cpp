@@ -1,5 +1,6 @@
 #include "DiaryExport.h"
 
+#include "ArchiveText.h"
 #include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "DiaryExportBook.h"
@@ -272,27 +273,14 @@ QString Heading(const std::optional<std::chrono::year_month_day>& date, const st
 
 QString ErrorText(const std::exception& error)
 {
-    QString text = QString::fromUtf8(error.what());
-    if (!text.endsWith(u'.'))
-        text += u'.';
-    return text;
+    return QString::fromStdString(EndedSentence(error.what()));
 }
 
 }  // namespace
 
 std::string CannotCreateText(const std::string& target, const std::string& reason)
 {
-    // Put together here rather than by arg(): a file name need not be UTF-8.
-    std::string text = QCoreApplication::translate("MessageBox", "Cannot create file \"%1\". %2").toStdString();
-    std::pair<size_t, const std::string*> places[] = {{text.find("%1"), &target}, {text.find("%2"), &reason}};
-    // The later place first, so that the earlier one has not moved.
-    if (places[0].first < places[1].first)
-        std::swap(places[0], places[1]);
-    for (const auto& [at, with] : places) {
-        if (at != std::string::npos)
-            text.replace(at, 2, *with);
-    }
-    return text;
+    return ArchiveText("MessageBox", "Cannot create file \"%1\". %2", {target, reason});
 }
 
 QString BookDate(std::chrono::year_month_day date, const QLocale& locale)
