@@ -160,11 +160,11 @@ public:
     {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return {};
-        static const char* const titles[ColCount] = {
-            QT_TRANSLATE_NOOP("TciFindView", "Date"), QT_TRANSLATE_NOOP("TciFindView", "Picture"),
-            QT_TRANSLATE_NOOP("TciFindView", "Weather"),
-            //: The column of the results holding a line of the diary entry
-            QT_TRANSLATE_NOOP("TciFindView", "Entry")};
+        static const char* const titles[ColCount] = {QT_TRANSLATE_NOOP("TciFindView", "Date"),
+                                                     QT_TRANSLATE_NOOP("TciFindView", "Picture"),
+                                                     QT_TRANSLATE_NOOP("TciFindView", "Weather"),
+                                                     //: The column of the results holding a line of the diary entry
+                                                     QT_TRANSLATE_NOOP("TciFindView", "Entry")};
         return section >= 0 && section < ColCount ? QCoreApplication::translate("TciFindView", titles[section])
                                                   : QVariant();
     }

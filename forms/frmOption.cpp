@@ -66,8 +66,7 @@ TciOptionView::TciOptionView(QWidget* parent) : QDialog(parent)
     btnOK->setAutoDefault(false);
     btnCancel = Place(new QPushButton(tr("&Cancel"), this), "btnCancel", 376, 272, 75, 25);
     btnCancel->setAutoDefault(false);
-    chkSaveIndex =
-        Place(new QCheckBox(tr("&Save view picture's Index"), this), "chkSaveIndex", 184, 136, 273, 17);
+    chkSaveIndex = Place(new QCheckBox(tr("&Save view picture's Index"), this), "chkSaveIndex", 184, 136, 273, 17);
     // In the free row under the index box, level with it, above "Sequence".
     chkSlideCaption =
         Place(new QCheckBox(tr("Show &diary captions in the slide show"), this), "chkSlideCaption", 184, 156, 273, 17);

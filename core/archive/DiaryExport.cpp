@@ -167,8 +167,9 @@ private:
             if (status->type != TFileType::Folder)
                 CannotCreate(FTarget, Reason(QT_TRANSLATE_NOOP("DiaryExport", "It is not a folder")));
             if (!IsEmptyOrBook(FResolved))
-                CannotCreate(FTarget, Reason(QT_TRANSLATE_NOOP(
-                                          "DiaryExport", "The folder holds other files; choose a new or empty folder")));
+                CannotCreate(FTarget,
+                             Reason(QT_TRANSLATE_NOOP("DiaryExport",
+                                                      "The folder holds other files; choose a new or empty folder")));
         }
         if (IsWriteProtected(status->mode))
             CannotCreate(FTarget, EACCES);
@@ -267,7 +268,8 @@ QString Heading(const std::optional<std::chrono::year_month_day>& date, const st
     // Without a weather, one that has no name either.
     const std::string_view name = WeatherName(weather.value_or(WeatherFromStored(-1)));
     if (!name.empty())
-        text += QStringLiteral(" \u2013 ") + QCoreApplication::translate("TciMain", std::string(name).c_str(), "weather");
+        text +=
+            QStringLiteral(" \u2013 ") + QCoreApplication::translate("TciMain", std::string(name).c_str(), "weather");
     return text;
 }
 
@@ -443,7 +445,8 @@ std::optional<QImage> BookEntry::Picture(QSize size)
         return image;
     } catch (const std::exception& error) {
         picture.reset();
-        pictureNote = QCoreApplication::translate("DiaryExport", "The picture could not be shown: %1").arg(ErrorText(error));
+        pictureNote =
+            QCoreApplication::translate("DiaryExport", "The picture could not be shown: %1").arg(ErrorText(error));
         return std::nullopt;
     }
 }
@@ -463,9 +466,8 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
         if (parsed.weather)
             weather.emplace(*parsed.weather);
         if (parsed.conversionError)
-            book.headerNote =
-                QCoreApplication::translate("DiaryExport", "The header could not be read in full: %1")
-                    .arg(ErrorText(*parsed.conversionError));
+            book.headerNote = QCoreApplication::translate("DiaryExport", "The header could not be read in full: %1")
+                                  .arg(ErrorText(*parsed.conversionError));
         return std::move(parsed.body);
     };
     try {
@@ -477,9 +479,10 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
             if (!prefix)
                 throw Exception("Cannot open file \"" + entry.docPath + "\". " + std::strerror(EACCES));
             takeHeader(ParseDiary(ReadRtf(*prefix), options.dateSeparator));
-            book.textNote = QCoreApplication::translate(
-                                "DiaryExport", "The text is left out: at %1 MiB the diary file is too large for the book.")
-                                .arg((status->size + (1 << 20) - 1) >> 20);
+            book.textNote =
+                QCoreApplication::translate("DiaryExport",
+                                            "The text is left out: at %1 MiB the diary file is too large for the book.")
+                    .arg((status->size + (1 << 20) - 1) >> 20);
         } else {
             const std::string bytes =
                 ReadWholeFile(entry.docPath, static_cast<unsigned long long>(kMaxExportedDiarySize));
@@ -498,7 +501,8 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
         }
     } catch (const std::exception& error) {
         book.body = RichDocument();
-        book.textNote = QCoreApplication::translate("DiaryExport", "The text could not be read: %1").arg(ErrorText(error));
+        book.textNote =
+            QCoreApplication::translate("DiaryExport", "The text could not be read: %1").arg(ErrorText(error));
     }
     book.heading = Heading(date, weather, options.locale);
     book.date = date;

@@ -262,7 +262,8 @@ private:
         if (FContents.Entries() == 0)
             return html;
 
-        html += QStringLiteral("<nav class=\"contents\">\n<h2>%1</h2>\n<ul>\n").arg(Escaped(QCoreApplication::translate("DiaryExport", "Contents")));
+        html += QStringLiteral("<nav class=\"contents\">\n<h2>%1</h2>\n<ul>\n")
+                    .arg(Escaped(QCoreApplication::translate("DiaryExport", "Contents")));
         const std::vector<TBookContents::Month>& months = FContents.Months();
         for (size_t i = 0; i < months.size(); ++i) {
             const TBookContents::Month& month = months[i];

@@ -33,7 +33,6 @@ constexpr double kMaxPictureShare = 0.45;
 // The page number stands this far below the text, in the bottom margin.
 constexpr double kFootMm = 8;
 
-
 // Page numbers of the front pages, as books print them.
 QString Roman(int number)
 {

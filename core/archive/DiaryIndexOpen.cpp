@@ -216,7 +216,8 @@ std::unique_ptr<TDiaryIndex> TDiaryIndex::OpenForReading(const QString& database
             throw SqlFailure{0, empty ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it is not built yet")) : problem};
     } catch (const SqlFailure& failure) {
         index->FOpen = false;
-        index->FNote = IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive cannot be searched: %1."), {failure.message});
+        index->FNote =
+            IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive cannot be searched: %1."), {failure.message});
     }
     return index;
 }
@@ -227,7 +228,8 @@ bool TDiaryIndex::OpenConnection(const QString& databaseName)
     FConnection = NewConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
     if (!db.isValid()) {
-        FNote = IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available: Qt's SQLite driver is missing."));
+        FNote = IndexText(
+            QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available: Qt's SQLite driver is missing."));
         return FOpen = false;
     }
     db.setDatabaseName(databaseName);
@@ -308,15 +310,16 @@ void TDiaryIndex::OpenForWriting()
     FDatabaseName = QStringFromPath(FPath);
     FInMemory = false;
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        FNote = IndexText(
-            QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available: Qt's SQLite driver (libqt6sql6-sqlite) is missing."));
+        FNote = IndexText(QT_TRANSLATE_NOOP(
+            "DiaryIndex", "The archive index is not available: Qt's SQLite driver (libqt6sql6-sqlite) is missing."));
         return;
     }
     if (FPath.empty())
         return FallBackToMemory(IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "no path was given")));
     if (const std::optional<TFileStatus> status = StatusOf(FPath); status && status->type != TFileType::Regular)
-        return FallBackToMemory(status->type == TFileType::Folder ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it is a folder"))
-                                                                  : IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it is not a regular file")));
+        return FallBackToMemory(status->type == TFileType::Folder
+                                    ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it is a folder"))
+                                    : IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it is not a regular file")));
     if (!OpenConnection(FDatabaseName))
         return FallBackToMemory(IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it cannot be created there")));
     bool empty = false;
@@ -325,8 +328,10 @@ void TDiaryIndex::OpenForWriting()
         LimitPages();
         problem = SchemaProblem(empty);
     } catch (const SqlFailure& failure) {
-        return FallBackToMemory(IsInUse(failure.code) ? IndexText(kInUse)
-                                                      : IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it cannot be read (%1)"), {failure.message}));
+        return FallBackToMemory(
+            IsInUse(failure.code)
+                ? IndexText(kInUse)
+                : IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it cannot be read (%1)"), {failure.message}));
     }
     if (!problem.empty())
         return Rebuild(problem);
@@ -371,7 +376,8 @@ void TDiaryIndex::Rebuild(const std::string& why)
     ++FGeneration;
     FDatabaseName = QStringFromPath(FPath);
     //: %1 says what is wrong with the index ("is damaged")
-    FNote = IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index %1; it is rebuilt from the diary files."), {why});
+    FNote =
+        IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index %1; it is rebuilt from the diary files."), {why});
     try {
         if (!OpenConnection(FDatabaseName))
             throw SqlFailure{0, IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it cannot be created there"))};
@@ -388,8 +394,10 @@ void TDiaryIndex::Rebuild(const std::string& why)
 void TDiaryIndex::FallBackToMemory(const std::string& why)
 {
     //: %1 is the index's file, %2 says why it cannot be kept there ("it is a folder")
-    FNote = IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index cannot be kept at \"%1\" (%2); it is kept in memory for this run."),
-                      {FPath, why});
+    FNote = IndexText(
+        QT_TRANSLATE_NOOP("DiaryIndex",
+                          "The archive index cannot be kept at \"%1\" (%2); it is kept in memory for this run."),
+        {FPath, why});
     OpenRunDatabase();
 }
 
@@ -404,18 +412,21 @@ void TDiaryIndex::OpenRunDatabase()
     FDatabaseName.clear();
     FRunFolder = RunFolder::Make();
     if (!FRunFolder) {
-        FNote = IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available: no temporary folder can be written."));
+        FNote = IndexText(
+            QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available: no temporary folder can be written."));
         return;
     }
     FDatabaseName = QStringFromPath(FRunFolder->path + "/index.sqlite");
     try {
         if (!OpenConnection(FDatabaseName))
-            throw SqlFailure{0, IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "its database for this run cannot be opened"))};
+            throw SqlFailure{0,
+                             IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "its database for this run cannot be opened"))};
         CreateSchema();
     } catch (const SqlFailure& failure) {
         CloseConnection();
         FRunFolder.reset();
-        FNote = IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available: %1."), {failure.message});
+        FNote =
+            IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available: %1."), {failure.message});
     }
 }
 

@@ -139,7 +139,8 @@ FindResult TDiaryIndex::Select(const QString& sql, const std::vector<QVariant>& 
 {
     FindResult result;
     if (!FOpen) {
-        result.note = FNote.empty() ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available.")) : FNote;
+        result.note =
+            FNote.empty() ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available.")) : FNote;
         return result;
     }
     limit = std::max(limit, 1);
@@ -169,7 +170,8 @@ FindResult TDiaryIndex::Select(const QString& sql, const std::vector<QVariant>& 
     } catch (const SqlFailure& failure) {
         result.entries.clear();
         result.truncated = false;
-        result.note = IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive cannot be searched: %1."), {failure.message});
+        result.note =
+            IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive cannot be searched: %1."), {failure.message});
     } catch (const std::exception& error) {
         result.entries.clear();
         result.truncated = false;
