@@ -4,6 +4,7 @@
 #include "Language.h"
 #include "ModalDriver.h"
 #include "Paths.h"
+#include "SpinEdit.h"
 #include "ViewerFixture.h"
 #include "caDiaryFile.h"
 #include "frmAbout.h"
