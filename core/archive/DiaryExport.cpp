@@ -258,18 +258,18 @@ QDate ToQDate(std::chrono::year_month_day date)
 // A weather the program has no word for adds nothing. The heading is the
 // book's, in the language of the windows: the weather word is the one the
 // weather button shows.
-QString Heading(const std::optional<std::chrono::year_month_day>& date, const std::optional<TWeather>& weather,
-                const QLocale& locale)
+// The weather comes as its stored number, -1 for none: GCC 12 warns of an
+// uninitialised read of an optional weather here.
+QString Heading(const std::optional<std::chrono::year_month_day>& date, int storedWeather, const QLocale& locale)
 {
     QString text = QCoreApplication::translate("DiaryExport", "No date");
     if (date && date->ok()) {
         text = locale.toString(ToQDate(*date), QLocale::LongFormat);
     }
     // Without a weather, one that has no name either.
-    const std::string_view name = WeatherName(weather.value_or(WeatherFromStored(-1)));
+    const std::string name(WeatherName(WeatherFromStored(storedWeather)));
     if (!name.empty())
-        text +=
-            QStringLiteral(" \u2013 ") + QCoreApplication::translate("TciMain", std::string(name).c_str(), "weather");
+        text += QStringLiteral(" \u2013 ") + QCoreApplication::translate("TciMain", name.c_str(), "weather");
     return text;
 }
 
@@ -456,15 +456,11 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
     BookEntry book;
     book.docPath = entry.docPath;
     std::optional<std::chrono::year_month_day> date = entry.date;
-    std::optional<TWeather> weather = entry.weather;
+    int weather = entry.weather ? StoredWeather(*entry.weather) : -1;
 
     const auto takeHeader = [&](DiaryEntry parsed) {
         date = parsed.date;
-        // Not a plain copy of the optional: GCC 12 then warns of a read of
-        // an uninitialised weather when the heading is made.
-        weather.reset();
-        if (parsed.weather)
-            weather.emplace(*parsed.weather);
+        weather = parsed.weather ? StoredWeather(*parsed.weather) : -1;
         if (parsed.conversionError)
             book.headerNote = QCoreApplication::translate("DiaryExport", "The header could not be read in full: %1")
                                   .arg(ErrorText(*parsed.conversionError));
@@ -488,11 +484,11 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
                 ReadWholeFile(entry.docPath, static_cast<unsigned long long>(kMaxExportedDiarySize));
             if (bytes.empty()) {
                 date.reset();
-                weather.reset();
+                weather = -1;
                 book.textNote = QCoreApplication::translate("DiaryExport", "The diary file is empty.");
             } else if (bytes.rfind("{\\rtf", 0) != 0 && bytes.find('\0') != std::string::npos) {
                 date.reset();
-                weather.reset();
+                weather = -1;
                 book.textNote = QCoreApplication::translate(
                     "DiaryExport", "The text is left out: the diary file holds binary data, not text.");
             } else {

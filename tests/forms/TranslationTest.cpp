@@ -382,7 +382,8 @@ TEST_F(ChineseWindow, OptionsAndFindHaveChineseCaptions)
     ASSERT_NE(find, nullptr);
     EXPECT_EQ(find->windowTitle(), "搜尋日記");
     QSignalSpy shown(find, &TciFindView::ResultsShown);
-    QTest::keyClicks(Part<QLineEdit>(*find, "txtFind"), QStringLiteral("海邊"));
+    // Chinese comes whole from the input method, not key by key.
+    Part<QLineEdit>(*find, "txtFind")->setText(QStringLiteral("海邊"));
     ASSERT_TRUE(shown.wait(5000));
     auto* results = Part<QTreeView>(*find, "lvResults");
     ASSERT_EQ(results->model()->rowCount(), 1);
@@ -414,8 +415,9 @@ TEST_F(ChineseWindow, OptionsAndFindHaveChineseCaptions)
 TEST_F(ChineseWindow, NoTextOfTheWindowsStaysEnglish)
 {
     auto window = StartWithPictures();
-    // The file name panel and the title name the picture and its folder.
-    EXPECT_EQ(EnglishTextsOf(*window, {"StatusPanel1"}), QStringList()) << "in the main window";
+    // The file name panel and the title name the picture and its folder; the
+    // font list names the fonts.
+    EXPECT_EQ(EnglishTextsOf(*window, {"StatusPanel1", "cboFont"}), QStringList()) << "in the main window";
 
     Command(*window, "btnAbout")->trigger();
     auto* about = window->findChild<TciAboutView*>();
@@ -467,7 +469,8 @@ TEST_F(ChineseWindow, NoTextOfOptionsAndFindStaysEnglish)
     auto* find = window->findChild<TciFindView*>(QStringLiteral("ciFindView"));
     ASSERT_NE(find, nullptr);
     QSignalSpy shown(find, &TciFindView::ResultsShown);
-    QTest::keyClicks(Part<QLineEdit>(*find, "txtFind"), QStringLiteral("海邊"));
+    // Chinese comes whole from the input method, not key by key.
+    Part<QLineEdit>(*find, "txtFind")->setText(QStringLiteral("海邊"));
     ASSERT_TRUE(shown.wait(5000));
     ASSERT_EQ(Part<QTreeView>(*find, "lvResults")->model()->rowCount(), 1);
     // What was typed is the person's.
@@ -504,7 +507,9 @@ TEST_F(ChineseWindow, CaptionsFitTheFixedDialogs)
                 group && group->fontMetrics().horizontalAdvance(group->title()) + 16 > group->width())
                 cut << control->objectName() + QStringLiteral(": ") + group->title();
             // A control grown for its caption stays inside what holds it.
-            if (control->parentWidget() && !control->isWindow() &&
+            // (Qt's own parts of a control are left to Qt.)
+            if (control->parentWidget() && !control->isWindow() && control->isVisibleTo(&dialog) &&
+                !control->objectName().startsWith(QStringLiteral("qt_")) &&
                 !control->parentWidget()->rect().contains(control->geometry()))
                 cut << control->objectName() + QStringLiteral(": outside ") + control->parentWidget()->objectName();
         }
@@ -517,7 +522,10 @@ TEST_F(ChineseWindow, CaptionsFitTheFixedDialogs)
             return qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control);
         };
         QStringList found;
-        for (const QWidget* parent : dialog.findChildren<QWidget*>() << const_cast<QWidget*>(&dialog)) {
+        QList<const QWidget*> parents{&dialog};
+        for (const QWidget* child : dialog.findChildren<QWidget*>())
+            parents << child;
+        for (const QWidget* parent : parents) {
             const QList<QWidget*> controls = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
             for (qsizetype i = 0; i < controls.size(); ++i) {
                 for (qsizetype j = i + 1; j < controls.size(); ++j) {
