@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include "ArchiveText.h"
 #include "Exception.h"
 
 #include <QApplication>
@@ -134,10 +135,9 @@ int MessageBoxChoice(const QString& text, const QString& caption, MessageBoxFlag
 
 std::string WithFullStop(std::string message)
 {
-    // A translated message may end in the ideographic full stop.
-    if (message.empty() || (message.back() != '.' && !message.ends_with("\u3002")))
-        message += '.';
-    return message;
+    // A translated message may end in the ideographic full stop, and one
+    // ending in Chinese gets it.
+    return message.empty() ? std::string(".") : EndedSentence(std::move(message));
 }
 
 std::string MessageWith(const QString& pattern, std::initializer_list<std::string_view> args)

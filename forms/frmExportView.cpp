@@ -26,18 +26,18 @@
 TciExportView::TciExportView(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ciExportView"));
-    setWindowTitle(QStringLiteral("Export Diary"));
+    setWindowTitle(tr("Export Diary"));
     MakeFixedDialog(this, 320, 96);
     setModal(true);
 
     lbProgress = Place(new QLabel(this), "lbProgress", 12, 12, 296, 17);
     lbProgress->setTextFormat(Qt::PlainText);
-    lbProgress->setAccessibleDescription(QStringLiteral("Progress"));
+    lbProgress->setAccessibleDescription(tr("Progress"));
     pgbProgress = Place(new QProgressBar(this), "pgbProgress", 12, 34, 296, 18);
-    pgbProgress->setAccessibleName(QStringLiteral("Export progress"));
+    pgbProgress->setAccessibleName(tr("Export progress"));
     pgbProgress->setTextVisible(false);
-    btnCancel = Place(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel", 233, 62, 75, 25);
-    btnCancel->setAccessibleName(QStringLiteral("Cancel"));
+    btnCancel = Place(new QPushButton(tr("Cancel"), this), "btnCancel", 233, 62, 75, 25);
+    btnCancel->setAccessibleName(tr("Cancel"));
     btnCancel->setAutoDefault(false);
 
     ConnectGuarded(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
@@ -78,7 +78,7 @@ void TciExportView::btnCancelClick()
         return;
     FExport.Cancel();
     btnCancel->setEnabled(false);
-    lbProgress->setText(QStringLiteral("Cancelling\u2026"));
+    lbProgress->setText(tr("Cancelling\u2026"));
     lbProgress->setAccessibleName(lbProgress->text());
 }
 
@@ -96,7 +96,7 @@ void TciExportView::ShowProgress(int done, int total)
         return;  // "Cancelling…" stays until the worker has ended
     pgbProgress->setRange(0, std::max(total, 1));
     pgbProgress->setValue(std::min(done, total));
-    lbProgress->setText(QStringLiteral("Exporting %1 of %2").arg(std::min(done + 1, total)).arg(total));
+    lbProgress->setText(tr("Exporting %1 of %2").arg(std::min(done + 1, total)).arg(total));
     lbProgress->setAccessibleName(lbProgress->text());
 }
 
@@ -108,11 +108,6 @@ void TciExportView::ExportFinished(const ExportResult& result)
 }
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("ExportDialog", text);
-}
 
 // Where Export Diary first looks: the user's documents, or the home folder
 // when there is no such folder.
@@ -126,9 +121,9 @@ QString DocumentsFolder()
 
 std::optional<ExportChoice> AskExportTarget(QWidget* parent, const TEnvironment& settings)
 {
-    const QString pdfFilter = Tr("PDF book (*.pdf)");
-    const QString htmlFilter = Tr("HTML folder (*)");
-    QFileDialog dialog(parent, Tr("Export Diary"));
+    const QString pdfFilter = QCoreApplication::translate("ExportDialog", "PDF book (*.pdf)");
+    const QString htmlFilter = QCoreApplication::translate("ExportDialog", "HTML folder (*)");
+    QFileDialog dialog(parent, QCoreApplication::translate("ExportDialog", "Export Diary"));
     dialog.setObjectName(QStringLiteral("ExportDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the window asks, as Save Picture As does
@@ -139,13 +134,16 @@ std::optional<ExportChoice> AskExportTarget(QWidget* parent, const TEnvironment&
     dialog.setDirectory(!last.isEmpty() && QDir(last).exists() ? last : DocumentsFolder());
     const bool html = settings.GetExportHtml();
     dialog.selectNameFilter(html ? htmlFilter : pdfFilter);
-    dialog.selectFile(html ? QStringLiteral("Diary") : QStringLiteral("Diary.pdf"));
+    //: The name first offered for the book's file or folder (".pdf" is added to a PDF book's)
+    const QString name = QCoreApplication::translate("ExportDialog", "Diary");
+    dialog.selectFile(html ? name : name + QStringLiteral(".pdf"));
 
     // Below the file type, across the dialog: the Qt dialog's own grid.
-    auto* entryPerPage = new QCheckBox(Tr("One entry per page"), &dialog);
+    auto* entryPerPage = new QCheckBox(QCoreApplication::translate("ExportDialog", "One entry per page"), &dialog);
     entryPerPage->setObjectName(QStringLiteral("chkEntryPerPage"));
     entryPerPage->setAccessibleName(entryPerPage->text());
-    entryPerPage->setToolTip(Tr("Start every entry on a new page, as a printed book of single days"));
+    entryPerPage->setToolTip(QCoreApplication::translate(
+        "ExportDialog", "Start every entry on a new page, as a printed book of single days"));
     entryPerPage->setChecked(settings.GetExportEntryPerPage());
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(entryPerPage, grid->rowCount(), 0, 1, grid->columnCount());
@@ -178,6 +176,8 @@ ExportOptions DefaultExportOptions(std::string target, TExportFormat format, boo
     options.dateSeparator = UserDateSeparator(locale);
     options.orientation = OrientationRuleFor(autoRotate);
     options.locale = locale;
+    //: The title on a book's title page, and its name in the PDF file's properties
+    options.title = QCoreApplication::translate("DiaryExport", "Diary");
     options.pageSize =
         QPageSize(locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
     // The diary editor's own default, for text that names no font.

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -65,8 +66,9 @@ QString WeatherText(const std::optional<TWeather>& weather)
         return {};
     if (!IsKnownWeather(*weather))
         return QString::number(StoredWeather(*weather));  // a header may hold any number
-    const std::string_view name = WeatherName(*weather);
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    // The words of the main window's weather button.
+    const std::string name(WeatherName(*weather));
+    return QCoreApplication::translate("TciMain", name.c_str(), "weather");
 }
 
 // The weathers the find window offers, in the order of its list.
@@ -133,9 +135,10 @@ public:
             break;
         case Qt::ToolTipRole:
             if (index.column() == ColPicture)
-                return row.draft ? QStringFromPath(row.entry.picturePath) +
-                                       QStringLiteral("\nThe entry has changes not yet saved; what was found is "
-                                                      "the saved text.")
+                return row.draft ? QStringFromPath(row.entry.picturePath) + QLatin1Char('\n') +
+                                       QCoreApplication::translate("TciFindView",
+                                                                   "The entry has changes not yet saved; what was "
+                                                                   "found is the saved text.")
                                  : QStringFromPath(row.entry.picturePath);
             break;
         case Qt::DecorationRole:
@@ -157,8 +160,13 @@ public:
     {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return {};
-        static const char* const titles[ColCount] = {"Date", "Picture", "Weather", "Entry"};
-        return section >= 0 && section < ColCount ? QString::fromLatin1(titles[section]) : QVariant();
+        static const char* const titles[ColCount] = {QT_TRANSLATE_NOOP("TciFindView", "Date"),
+                                                     QT_TRANSLATE_NOOP("TciFindView", "Picture"),
+                                                     QT_TRANSLATE_NOOP("TciFindView", "Weather"),
+                                                     //: The column of the results holding a line of the diary entry
+                                                     QT_TRANSLATE_NOOP("TciFindView", "Entry")};
+        return section >= 0 && section < ColCount ? QCoreApplication::translate("TciFindView", titles[section])
+                                                  : QVariant();
     }
 
 private:
@@ -186,7 +194,8 @@ private:
         row.picture = QStringFromPath(FileNamePart(entry.picturePath));
         row.draft = FHasDraft && FHasDraft(entry.docPath);
         if (row.draft)
-            row.picture += QStringLiteral(" (draft)");
+            //: After a picture's name in the results: its entry has changes not yet saved
+            row.picture += QCoreApplication::translate("TciFindView", " (draft)");
         row.weather = WeatherText(entry.weather);
         switch (entry.text) {
         case EntryText::Read:
@@ -194,15 +203,15 @@ private:
             row.marks = Utf16Spans(entry.snippet.text, entry.snippet.marks);
             break;
         case EntryText::TooLarge:
-            row.text = QStringLiteral("(entry too large to search)");
+            row.text = QCoreApplication::translate("TciFindView", "(entry too large to search)");
             row.remark = true;
             break;
         case EntryText::Binary:
-            row.text = QStringLiteral("(not a text entry)");
+            row.text = QCoreApplication::translate("TciFindView", "(not a text entry)");
             row.remark = true;
             break;
         case EntryText::Unreadable:
-            row.text = QStringLiteral("(entry could not be read)");
+            row.text = QCoreApplication::translate("TciFindView", "(entry could not be read)");
             row.remark = true;
             break;
         }
@@ -304,12 +313,12 @@ void TciFindView::BuildControls()
 {
     txtFind = new QLineEdit(this);
     txtFind->setObjectName(QStringLiteral("txtFind"));
-    txtFind->setPlaceholderText(QStringLiteral("Find in diary"));
-    txtFind->setAccessibleName(QStringLiteral("Find in diary"));
+    txtFind->setPlaceholderText(tr("Find in diary"));
+    txtFind->setAccessibleName(tr("Find in diary"));
     txtFind->setClearButtonEnabled(true);
     // The clear button is the line edit's own; it gets a name to be read by.
     for (QToolButton* button : txtFind->findChildren<QToolButton*>())
-        button->setAccessibleName(QStringLiteral("Clear"));
+        button->setAccessibleName(tr("Clear"));
 
     // On This Day's day: today's, or the shown entry's. Shown in that mode
     // only; the captions carry the dates (ShowDayChoice).
@@ -340,30 +349,33 @@ void TciFindView::BuildControls()
         edit->setEnabled(false);
         return edit;
     };
-    chkFrom = new QCheckBox(QStringLiteral("&From"), this);
+    //: Only entries from the date beside it on
+    chkFrom = new QCheckBox(tr("&From"), this);
     chkFrom->setObjectName(QStringLiteral("chkFrom"));
-    chkFrom->setAccessibleName(QStringLiteral("Only entries from a date"));
-    dtpFrom = dateEdit("dtpFrom", QStringLiteral("From date"));
-    chkTo = new QCheckBox(QStringLiteral("&To"), this);
+    chkFrom->setAccessibleName(tr("Only entries from a date"));
+    dtpFrom = dateEdit("dtpFrom", tr("From date"));
+    //: Only entries up to the date beside it
+    chkTo = new QCheckBox(tr("&To"), this);
     chkTo->setObjectName(QStringLiteral("chkTo"));
-    chkTo->setAccessibleName(QStringLiteral("Only entries up to a date"));
-    dtpTo = dateEdit("dtpTo", QStringLiteral("To date"));
+    chkTo->setAccessibleName(tr("Only entries up to a date"));
+    dtpTo = dateEdit("dtpTo", tr("To date"));
 
     cboWeather = new QComboBox(this);
     cboWeather->setObjectName(QStringLiteral("cboWeather"));
-    cboWeather->setAccessibleName(QStringLiteral("Weather"));
+    cboWeather->setAccessibleName(tr("Weather"));
     // Each item holds its weather as stored; "Any" holds -1.
-    cboWeather->addItem(QStringLiteral("Any"), -1);
+    //: Any weather
+    cboWeather->addItem(tr("Any"), -1);
     for (const TWeather weather : kWeathers)
         cboWeather->addItem(WeatherIcon(weather), WeatherText(weather), StoredWeather(weather));
-    auto* weatherLabel = new QLabel(QStringLiteral("&Weather"), this);
+    auto* weatherLabel = new QLabel(tr("&Weather"), this);
     weatherLabel->setObjectName(QStringLiteral("lbWeather"));
     weatherLabel->setBuddy(cboWeather);
 
     FModel = new TFindResultModel(this);
     lvResults = new QTreeView(this);
     lvResults->setObjectName(QStringLiteral("lvResults"));
-    lvResults->setAccessibleName(QStringLiteral("Results"));
+    lvResults->setAccessibleName(tr("Results"));
     lvResults->setModel(FModel);
     lvResults->setItemDelegateForColumn(TFindResultModel::ColEntry, new TSnippetDelegate(lvResults));
     lvResults->setRootIsDecorated(false);
@@ -382,15 +394,17 @@ void TciFindView::BuildControls()
                               metrics.horizontalAdvance(QLocale().toString(QDate(2000, 12, 30), dateFormat)) + pad);
     lvResults->setColumnWidth(TFindResultModel::ColPicture,
                               metrics.horizontalAdvance(QStringLiteral("IMG_20001230_000000.jpg")) + pad);
-    lvResults->setColumnWidth(TFindResultModel::ColWeather,
-                              metrics.horizontalAdvance(QStringLiteral("Overcast")) + 16 + 2 * pad);
+    int weatherWidth = 0;
+    for (const TWeather weather : kWeathers)
+        weatherWidth = std::max(weatherWidth, metrics.horizontalAdvance(WeatherText(weather)));
+    lvResults->setColumnWidth(TFindResultModel::ColWeather, weatherWidth + 16 + 2 * pad);
     lvResults->installEventFilter(this);
     txtFind->installEventFilter(this);
 
     lbCount = new QLabel(this);
     lbCount->setObjectName(QStringLiteral("lbCount"));
     lbCount->setTextFormat(Qt::PlainText);
-    lbCount->setAccessibleDescription(QStringLiteral("Results"));
+    lbCount->setAccessibleDescription(tr("Results"));
 
     // Why the list may be short: the search was cut, or the index is kept
     // for this run only. Hidden when there is nothing to say.
@@ -398,21 +412,21 @@ void TciFindView::BuildControls()
     lbNote->setObjectName(QStringLiteral("lbNote"));
     lbNote->setTextFormat(Qt::PlainText);
     lbNote->setWordWrap(true);
-    lbNote->setAccessibleDescription(QStringLiteral("Note on the results"));
+    lbNote->setAccessibleDescription(tr("Note on the results"));
     lbNote->hide();
 
-    btnSlideShow = new QPushButton(QStringLiteral("&Slide Show"), this);
+    btnSlideShow = new QPushButton(tr("&Slide Show"), this);
     btnSlideShow->setObjectName(QStringLiteral("btnSlideShow"));
-    btnSlideShow->setAccessibleName(QStringLiteral("Slide Show"));
-    btnSlideShow->setToolTip(QStringLiteral("Slide show over the results"));
+    btnSlideShow->setAccessibleName(tr("Slide Show"));
+    btnSlideShow->setToolTip(tr("Slide show over the results"));
     // Enter belongs to the result list, never to a default button.
     btnSlideShow->setAutoDefault(false);
     btnSlideShow->setEnabled(false);
 
-    btnExport = new QPushButton(QStringLiteral("&Export…"), this);
+    btnExport = new QPushButton(tr("&Export…"), this);
     btnExport->setObjectName(QStringLiteral("btnExport"));
-    btnExport->setAccessibleName(QStringLiteral("Export"));
-    btnExport->setToolTip(QStringLiteral("Export the results as one book"));
+    btnExport->setAccessibleName(tr("Export"));
+    btnExport->setToolTip(tr("Export the results as one book"));
     btnExport->setAutoDefault(false);
     btnExport->setEnabled(false);
 
@@ -662,19 +676,19 @@ void TciFindView::ShowResult(FindResult result)
     if (!result.note.empty())
         text = QString::fromStdString(result.note);
     else if (count == 0)
-        text = QStringLiteral("No entry found");
+        text = tr("No entry found");
     else if (truncated)
-        text = QStringLiteral("The first %1 entries; more match").arg(count);
+        text = tr("The first %1 entries; more match").arg(count);
     else if (count == 1)
-        text = QStringLiteral("1 entry");
+        text = tr("1 entry");
     else
-        text = QStringLiteral("%1 entries").arg(count);
+        text = tr("%1 entries").arg(count);
     lbCount->setText(text);
     lbCount->setAccessibleName(text);
 
     QStringList notes;
     if (result.note.empty() && result.shortened)
-        notes << QStringLiteral("Only the first %1 words of the search are used, each up to %2 characters.")
+        notes << tr("Only the first %1 words of the search are used, each up to %2 characters.")
                      .arg(kMaxSearchTerms)
                      .arg(kMaxTermLength);
     if (!result.indexNote.empty())
@@ -723,7 +737,7 @@ void TciFindView::ShowResult(FindResult result)
 void TciFindView::ShowTitle()
 {
     if (FMode == TMode::Find) {
-        setWindowTitle(QStringLiteral("Find in Diary"));
+        setWindowTitle(tr("Find in Diary"));
         return;
     }
     const QString day =

@@ -22,51 +22,51 @@
 TciOptionView::TciOptionView(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ciOptionView"));
-    setWindowTitle(QStringLiteral("Option"));
+    setWindowTitle(tr("Option"));
     MakeFixedDialog(this, 475, 323);
     IgnoreEscape(this);
 
-    GroupBox1 = Place(new QGroupBox(QStringLiteral("Picture Files Filter"), this), "GroupBox1", 16, 16, 145, 289);
+    GroupBox1 = Place(new QGroupBox(tr("Picture Files Filter"), this), "GroupBox1", 16, 16, 145, 289);
     chkJPG = Place(new QCheckBox(QStringLiteral("&JPG"), GroupBox1), "chkJPG", 32, 32, 49, 17);
     chkBMP = Place(new QCheckBox(QStringLiteral("&BMP"), GroupBox1), "chkBMP", 32, 56, 49, 17);
-    // "JPG" is the JPEG type by its old name; it takes every name of it.
+    // "JPG" is the JPEG type by its old name; it takes every name of it. The
+    // type names are the same in every language.
     QStringList jpegNames;
     for (const std::string_view ext : kJpegExtensions)
         jpegNames.append(QString::fromLatin1(ext.data(), static_cast<qsizetype>(ext.size())));
-    chkJPG->setToolTip(QStringLiteral("JPEG pictures: ") + jpegNames.join(QStringLiteral(", ")));
+    chkJPG->setToolTip(tr("JPEG pictures: %1").arg(jpegNames.join(tr(", ", "between the file name extensions"))));
 
-    GroupBox2 = Place(new QGroupBox(QStringLiteral("Slide Show Delay"), this), "GroupBox2", 176, 16, 281, 105);
+    GroupBox2 = Place(new QGroupBox(tr("Slide Show Delay"), this), "GroupBox2", 176, 16, 281, 105);
     TrackBar1 = Place(new QSlider(Qt::Horizontal, GroupBox2), "TrackBar1", 16, 24, 249, 25);
-    TrackBar1->setAccessibleName(QStringLiteral("Slide Show Delay"));
+    TrackBar1->setAccessibleName(tr("Slide Show Delay"));
     TrackBar1->setTickPosition(QSlider::NoTicks);
     TrackBar1->setRange(0, 10);
     TrackBar1->setSingleStep(1);
     TrackBar1->setPageStep(100);
     TrackBar1->setValue(0);
     cseDelay = Place(new TCSpinEdit(GroupBox2), "cseDelay", 24, 64, 81, 22);
-    cseDelay->setAccessibleName(QStringLiteral("milliseconds delay"));
+    cseDelay->setAccessibleName(tr("milliseconds delay"));
     cseDelay->SetIncrement(500);
     cseDelay->SetMinValue(0);
     cseDelay->SetMaxValue(86400);
     cseDelay->SetEditorEnabled(false);
     cseDelay->setFocusPolicy(Qt::StrongFocus);
-    Label1 = Place(new QLabel(QStringLiteral("&milliseconds delay"), GroupBox2), "Label1", 112, 67, 84, 13);
+    Label1 = Place(new QLabel(tr("&milliseconds delay"), GroupBox2), "Label1", 112, 67, 84, 13);
     Label1->setBuddy(cseDelay);
 
-    GroupBox3 = Place(new QGroupBox(QStringLiteral("Sequence"), this), "GroupBox3", 176, 176, 185, 105);
-    rdoForward = Place(new QRadioButton(QStringLiteral("&Forward"), GroupBox3), "rdoForward", 24, 24, 113, 17);
-    rdoReverse = Place(new QRadioButton(QStringLiteral("&Reverse"), GroupBox3), "rdoReverse", 24, 56, 113, 17);
+    GroupBox3 = Place(new QGroupBox(tr("Sequence"), this), "GroupBox3", 176, 176, 185, 105);
+    rdoForward = Place(new QRadioButton(tr("&Forward"), GroupBox3), "rdoForward", 24, 24, 113, 17);
+    rdoReverse = Place(new QRadioButton(tr("&Reverse"), GroupBox3), "rdoReverse", 24, 56, 113, 17);
 
     GroupBox4 = Place(new QGroupBox(this), "GroupBox4", 176, 256, 185, 49);
-    GroupBox4->setAccessibleName(QStringLiteral("Repeat"));
-    chkRepeat = Place(new QCheckBox(QStringLiteral("&Repeat"), GroupBox4), "chkRepeat", 24, 16, 97, 17);
+    GroupBox4->setAccessibleName(tr("Repeat"));
+    chkRepeat = Place(new QCheckBox(tr("&Repeat"), GroupBox4), "chkRepeat", 24, 16, 97, 17);
 
-    btnOK = Place(new QPushButton(QStringLiteral("&OK"), this), "btnOK", 376, 232, 75, 25);
+    btnOK = Place(new QPushButton(tr("&OK"), this), "btnOK", 376, 232, 75, 25);
     btnOK->setAutoDefault(false);
-    btnCancel = Place(new QPushButton(QStringLiteral("&Cancel"), this), "btnCancel", 376, 272, 75, 25);
+    btnCancel = Place(new QPushButton(tr("&Cancel"), this), "btnCancel", 376, 272, 75, 25);
     btnCancel->setAutoDefault(false);
-    chkSaveIndex =
-        Place(new QCheckBox(QStringLiteral("&Save view picture's Index"), this), "chkSaveIndex", 184, 136, 273, 17);
+    chkSaveIndex = Place(new QCheckBox(tr("&Save view picture's Index"), this), "chkSaveIndex", 184, 136, 273, 17);
     // In the free row under the index box, level with it, above "Sequence".
     chkSlideCaption =
         Place(new QCheckBox(tr("Show &diary captions in the slide show"), this), "chkSlideCaption", 184, 156, 273, 17);

@@ -2,6 +2,259 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="en">
 <context>
+    <name>DiaryExport</name>
+    <message>
+        <source>No file name was given</source>
+        <translation>未指定檔名</translation>
+    </message>
+    <message>
+        <source>It is not a regular file</source>
+        <translation>它不是一般檔案</translation>
+    </message>
+    <message>
+        <source>It is not a folder</source>
+        <translation>它不是資料夾</translation>
+    </message>
+    <message>
+        <source>The folder holds other files; choose a new or empty folder</source>
+        <translation>該資料夾內有其他檔案；請選擇新的或空的資料夾</translation>
+    </message>
+    <message>
+        <source>No date</source>
+        <translation>無日期</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries</source>
+        <translation>
+            <numerusform>%n 篇日記</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cannot load the picture</source>
+        <translation>無法載入圖片</translation>
+    </message>
+    <message>
+        <source>The picture could not be shown: %1</source>
+        <translation>無法顯示圖片：%1</translation>
+    </message>
+    <message>
+        <source>The header could not be read in full: %1</source>
+        <translation>無法完整讀取日記的標頭：%1</translation>
+    </message>
+    <message>
+        <source>The text is left out: at %1 MiB the diary file is too large for the book.</source>
+        <translation>已略過內文：日記檔有 %1 MiB，太大而無法放入書冊。</translation>
+    </message>
+    <message>
+        <source>The diary file is empty.</source>
+        <translation>日記檔是空的。</translation>
+    </message>
+    <message>
+        <source>The text is left out: the diary file holds binary data, not text.</source>
+        <translation>已略過內文：日記檔內含二進位資料，而不是文字。</translation>
+    </message>
+    <message>
+        <source>The text could not be read: %1</source>
+        <translation>無法讀取內文：%1</translation>
+    </message>
+    <message>
+        <source>This book has no entries.</source>
+        <translation>這本書冊沒有任何日記。</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>目錄</translation>
+    </message>
+    <message>
+        <source>The PDF writer could not start</source>
+        <translation>PDF 寫入器無法啟動</translation>
+    </message>
+    <message>
+        <source>The PDF writer could not complete the file</source>
+        <translation>PDF 寫入器無法完成檔案</translation>
+    </message>
+    <message>
+        <source>A new page could not be started</source>
+        <translation>無法開始新的一頁</translation>
+    </message>
+    <message>
+        <source>Diary</source>
+        <extracomment>The title on a book&apos;s title page, and its name in the PDF file&apos;s properties</extracomment>
+        <translation>日記</translation>
+    </message>
+</context>
+<context>
+    <name>DiaryIndex</name>
+    <message>
+        <source>The archive index is not available: %1</source>
+        <translation>無法使用日記庫索引：%1</translation>
+    </message>
+    <message>
+        <source>The archive index is not available.</source>
+        <translation>無法使用日記庫索引。</translation>
+    </message>
+    <message>
+        <source>The archive index could not keep the answer: %1.</source>
+        <translation>日記庫索引無法記住這個回答：%1。</translation>
+    </message>
+    <message>
+        <source>the database cannot be opened</source>
+        <translation>無法開啟資料庫</translation>
+    </message>
+    <message>
+        <source>it is not built yet</source>
+        <translation>索引尚未建立</translation>
+    </message>
+    <message>
+        <source>The archive cannot be searched: %1.</source>
+        <translation>無法搜尋日記庫：%1。</translation>
+    </message>
+    <message>
+        <source>The archive index is not available: Qt&apos;s SQLite driver is missing.</source>
+        <translation>無法使用日記庫索引：缺少 Qt 的 SQLite 驅動程式。</translation>
+    </message>
+    <message>
+        <source>belongs to another program</source>
+        <extracomment>Why the archive index is rebuilt: fills &quot;The archive index %1; it is rebuilt from the diary files.&quot;</extracomment>
+        <translation>屬於其他程式</translation>
+    </message>
+    <message>
+        <source>is of another version</source>
+        <translation>屬於其他版本</translation>
+    </message>
+    <message>
+        <source>is damaged</source>
+        <translation>已損毀</translation>
+    </message>
+    <message>
+        <source>cannot be read (%1)</source>
+        <translation>無法讀取（%1）</translation>
+    </message>
+    <message>
+        <source>The archive index is not available: Qt&apos;s SQLite driver (libqt6sql6-sqlite) is missing.</source>
+        <translation>無法使用日記庫索引：缺少 Qt 的 SQLite 驅動程式（libqt6sql6-sqlite）。</translation>
+    </message>
+    <message>
+        <source>no path was given</source>
+        <translation>未指定路徑</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是資料夾</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>它不是一般檔案</translation>
+    </message>
+    <message>
+        <source>it cannot be created there</source>
+        <translation>無法在該處建立</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>無法讀取（%1）</translation>
+    </message>
+    <message>
+        <source>it cannot be written there</source>
+        <translation>無法在該處寫入</translation>
+    </message>
+    <message>
+        <source>cannot be written</source>
+        <translation>無法寫入</translation>
+    </message>
+    <message>
+        <source>cannot be used (%1)</source>
+        <translation>無法使用（%1）</translation>
+    </message>
+    <message>
+        <source>The archive index %1; it is rebuilt from the diary files.</source>
+        <extracomment>%1 says what is wrong with the index (&quot;is damaged&quot;)</extracomment>
+        <translation>日記庫索引%1，將從日記檔重新建立。</translation>
+    </message>
+    <message>
+        <source>The archive index cannot be kept at &quot;%1&quot; (%2); it is kept in memory for this run.</source>
+        <extracomment>%1 is the index&apos;s file, %2 says why it cannot be kept there (&quot;it is a folder&quot;)</extracomment>
+        <translation>無法將日記庫索引保存在「%1」（%2）；本次執行期間改為保存在記憶體中。</translation>
+    </message>
+    <message>
+        <source>The archive index is not available: no temporary folder can be written.</source>
+        <translation>無法使用日記庫索引：沒有可寫入的暫存資料夾。</translation>
+    </message>
+    <message>
+        <source>its database for this run cannot be opened</source>
+        <translation>無法開啟本次執行用的資料庫</translation>
+    </message>
+    <message>
+        <source>The archive index is not available: %1.</source>
+        <translation>無法使用日記庫索引：%1。</translation>
+    </message>
+    <message>
+        <source>The archive index could not be brought up to date: %1.</source>
+        <translation>無法更新日記庫索引：%1。</translation>
+    </message>
+    <message>
+        <source>is damaged or cannot be written</source>
+        <translation>已損毀或無法寫入</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁碟已滿</translation>
+    </message>
+    <message>
+        <source>the disk cannot be written: %1</source>
+        <translation>無法寫入磁碟：%1</translation>
+    </message>
+    <message>
+        <source>1 diary file could not be read for the archive.</source>
+        <translation>有 1 個日記檔無法讀入日記庫。</translation>
+    </message>
+    <message>
+        <source>%1 diary files could not be read for the archive.</source>
+        <translation>有 %1 個日記檔無法讀入日記庫。</translation>
+    </message>
+    <message>
+        <source>The diary file &quot;%1&quot; could not be read for the archive.</source>
+        <translation>無法將日記檔「%1」讀入日記庫。</translation>
+    </message>
+    <message>
+        <source>The archive index could not be updated: %1.</source>
+        <translation>無法更新日記庫索引：%1。</translation>
+    </message>
+    <message>
+        <source>it is locked, in use by another copy of Tavrin or another program</source>
+        <extracomment>Why the archive index is not used: fills &quot;The archive index cannot be kept at &quot;%1&quot; (%2); ...&quot;</extracomment>
+        <translation>它已被鎖定，正由另一個 Tavrin 或其他程式使用</translation>
+    </message>
+</context>
+<context>
+    <name>ExportDialog</name>
+    <message>
+        <source>PDF book (*.pdf)</source>
+        <translation>PDF 書冊 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>HTML folder (*)</source>
+        <translation>HTML 資料夾 (*)</translation>
+    </message>
+    <message>
+        <source>Export Diary</source>
+        <translation>匯出日記</translation>
+    </message>
+    <message>
+        <source>Diary</source>
+        <extracomment>The name first offered for the book&apos;s file or folder (&quot;.pdf&quot; is added to a PDF book&apos;s)</extracomment>
+        <translation>日記</translation>
+    </message>
+    <message>
+        <source>One entry per page</source>
+        <translation>每頁一篇日記</translation>
+    </message>
+    <message>
+        <source>Start every entry on a new page, as a printed book of single days</source>
+        <translation>每篇日記都從新的一頁開始，如同逐日印製的書冊</translation>
+    </message>
+</context>
+<context>
     <name>MessageBox</name>
     <message>
         <source>Unknown error</source>
@@ -10,6 +263,52 @@
     <message>
         <source>Cannot create file &quot;%1&quot;. %2</source>
         <translation>無法建立檔案「%1」。%2</translation>
+    </message>
+</context>
+<context>
+    <name>ReattachReport</name>
+    <message>
+        <source>%1 stays where it is: an entry with changes not yet saved is involved.</source>
+        <translation>%1 仍留在原處：其中有尚未儲存變更的日記。</translation>
+    </message>
+    <message>
+        <source>%1 stays where it is: %2 is no longer there.</source>
+        <translation>%1 仍留在原處：%2 已不存在。</translation>
+    </message>
+    <message>
+        <source>%1 stays where it is: %2 is there already and is not replaced.</source>
+        <translation>%1 仍留在原處：%2 已經存在，不會被取代。</translation>
+    </message>
+    <message>
+        <source>%1 is no longer there.</source>
+        <translation>%1 已不存在。</translation>
+    </message>
+    <message>
+        <source>%1 stays where it is: it or a folder is write-protected.</source>
+        <translation>%1 仍留在原處：該檔案或其資料夾有防寫保護。</translation>
+    </message>
+    <message>
+        <source>%1 could not be moved to %2 (%3).</source>
+        <translation>無法將 %1 移至 %2（%3）。</translation>
+    </message>
+</context>
+<context>
+    <name>TSlideCaption</name>
+    <message>
+        <source>Sun</source>
+        <translation>晴</translation>
+    </message>
+    <message>
+        <source>Overcast</source>
+        <translation>陰</translation>
+    </message>
+    <message>
+        <source>Rain</source>
+        <translation>雨</translation>
+    </message>
+    <message>
+        <source>Caption</source>
+        <translation>日記說明</translation>
     </message>
 </context>
 <context>
@@ -108,6 +407,205 @@
     <message>
         <source>Other colours</source>
         <translation>其他色彩</translation>
+    </message>
+</context>
+<context>
+    <name>TciExportView</name>
+    <message>
+        <source>Export Diary</source>
+        <translation>匯出日記</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>進度</translation>
+    </message>
+    <message>
+        <source>Export progress</source>
+        <translation>匯出進度</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>正在取消…</translation>
+    </message>
+    <message>
+        <source>Exporting %1 of %2</source>
+        <translation>正在匯出第 %1 篇，共 %2 篇</translation>
+    </message>
+</context>
+<context>
+    <name>TciFindView</name>
+    <message>
+        <source>The entry has changes not yet saved; what was found is the saved text.</source>
+        <translation>這篇日記有尚未儲存的變更；搜尋到的是已儲存的內容。</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>圖片</translation>
+    </message>
+    <message>
+        <source>Weather</source>
+        <translation>天氣</translation>
+    </message>
+    <message>
+        <source>Entry</source>
+        <extracomment>The column of the results holding a line of the diary entry</extracomment>
+        <translation>日記內容</translation>
+    </message>
+    <message>
+        <source> (draft)</source>
+        <extracomment>After a picture&apos;s name in the results: its entry has changes not yet saved</extracomment>
+        <translation>（草稿）</translation>
+    </message>
+    <message>
+        <source>(entry too large to search)</source>
+        <translation>（日記太大，無法搜尋）</translation>
+    </message>
+    <message>
+        <source>(not a text entry)</source>
+        <translation>（不是文字日記）</translation>
+    </message>
+    <message>
+        <source>(entry could not be read)</source>
+        <translation>（無法讀取日記）</translation>
+    </message>
+    <message>
+        <source>Find in diary</source>
+        <translation>搜尋日記</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>&amp;From</source>
+        <extracomment>Only entries from the date beside it on</extracomment>
+        <translation>起始日期(&amp;F)</translation>
+    </message>
+    <message>
+        <source>Only entries from a date</source>
+        <translation>只列出某日期以後的日記</translation>
+    </message>
+    <message>
+        <source>From date</source>
+        <translation>起始日期</translation>
+    </message>
+    <message>
+        <source>&amp;To</source>
+        <extracomment>Only entries up to the date beside it</extracomment>
+        <translation>結束日期(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Only entries up to a date</source>
+        <translation>只列出某日期以前的日記</translation>
+    </message>
+    <message>
+        <source>To date</source>
+        <translation>結束日期</translation>
+    </message>
+    <message>
+        <source>Any</source>
+        <extracomment>Any weather</extracomment>
+        <translation>不限</translation>
+    </message>
+    <message>
+        <source>&amp;Weather</source>
+        <translation>天氣(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>搜尋結果</translation>
+    </message>
+    <message>
+        <source>Note on the results</source>
+        <translation>搜尋結果附註</translation>
+    </message>
+    <message>
+        <source>&amp;Slide Show</source>
+        <translation>投影片播放(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Slide Show</source>
+        <translation>投影片播放</translation>
+    </message>
+    <message>
+        <source>Slide show over the results</source>
+        <translation>以搜尋結果播放投影片</translation>
+    </message>
+    <message>
+        <source>&amp;Export…</source>
+        <translation>匯出(&amp;E)…</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>匯出</translation>
+    </message>
+    <message>
+        <source>Export the results as one book</source>
+        <translation>將搜尋結果匯出成一本書冊</translation>
+    </message>
+    <message>
+        <source>To&amp;day (%1)</source>
+        <translation>今天 (%1)(&amp;D)</translation>
+    </message>
+    <message>
+        <source>The shown e&amp;ntry&apos;s day (%1)</source>
+        <translation>目前日記的日期 (%1)(&amp;N)</translation>
+    </message>
+    <message>
+        <source>The shown e&amp;ntry&apos;s day (no dated entry shown)</source>
+        <translation>目前日記的日期 (未顯示有日期的日記)(&amp;N)</translation>
+    </message>
+    <message>
+        <source>No entry found</source>
+        <translation>找不到日記</translation>
+    </message>
+    <message>
+        <source>The first %1 entries; more match</source>
+        <translation>前 %1 篇日記；還有更多符合的日記</translation>
+    </message>
+    <message>
+        <source>1 entry</source>
+        <translation>1 篇日記</translation>
+    </message>
+    <message>
+        <source>%1 entries</source>
+        <translation>%1 篇日記</translation>
+    </message>
+    <message>
+        <source>Only the first %1 words of the search are used, each up to %2 characters.</source>
+        <translation>只使用搜尋內容的前 %1 個字詞，每個字詞最多 %2 個字元。</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the years in On This Day&apos;s title</comment>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>Find in Diary</source>
+        <translation>搜尋日記</translation>
+    </message>
+    <message>
+        <source>d MMMM</source>
+        <comment>On This Day&apos;s title: a QDate format of the day and month</comment>
+        <translation>M月d日</translation>
+    </message>
+    <message>
+        <source>%1 — no entries</source>
+        <comment>On This Day&apos;s title</comment>
+        <translation>%1 — 沒有日記</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <comment>On This Day&apos;s title: the day, the years</comment>
+        <translation>%1 — %2</translation>
     </message>
 </context>
 <context>
@@ -501,18 +999,6 @@ Choose a folder with %1 or drop one here.</source>
         <translation>沒有可匯出的日記</translation>
     </message>
     <message>
-        <source>PDF book (*.pdf)</source>
-        <translation>PDF 書冊 (*.pdf)</translation>
-    </message>
-    <message>
-        <source>HTML folder (*)</source>
-        <translation>HTML 資料夾 (*)</translation>
-    </message>
-    <message>
-        <source>Export Diary</source>
-        <translation>匯出日記</translation>
-    </message>
-    <message>
         <source>The folder &quot;%1&quot; is inside the scan folder &quot;%2&quot;: the next scan would list the book&apos;s pictures with your own. Export there anyway?</source>
         <translation>資料夾「%1」位於掃描資料夾「%2」之內：下次掃描時，書冊中的圖片會和您自己的圖片列在一起。仍要匯出到那裡嗎？</translation>
     </message>
@@ -894,6 +1380,10 @@ Delete it for good? It cannot be restored afterwards.</source>
         <source>Select All</source>
         <translation>全選</translation>
     </message>
+    <message>
+        <source>Diary entries moved beside their pictures: %1</source>
+        <translation>已移至圖片旁的日記：%1 篇</translation>
+    </message>
 </context>
 <context>
     <name>TciNewFolderView</name>
@@ -924,6 +1414,117 @@ Delete it for good? It cannot be restored afterwards.</source>
     <message>
         <source>Error</source>
         <translation>錯誤</translation>
+    </message>
+</context>
+<context>
+    <name>TciOptionView</name>
+    <message>
+        <source>Option</source>
+        <translation>選項</translation>
+    </message>
+    <message>
+        <source>Picture Files Filter</source>
+        <translation>圖片檔案類型</translation>
+    </message>
+    <message>
+        <source>JPEG pictures: %1</source>
+        <translation>JPEG 圖片：%1</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the file name extensions</comment>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>Slide Show Delay</source>
+        <translation>投影片播放間隔</translation>
+    </message>
+    <message>
+        <source>milliseconds delay</source>
+        <translation>間隔毫秒數</translation>
+    </message>
+    <message>
+        <source>&amp;milliseconds delay</source>
+        <translation>毫秒間隔(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Sequence</source>
+        <translation>播放順序</translation>
+    </message>
+    <message>
+        <source>&amp;Forward</source>
+        <translation>正向(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Reverse</source>
+        <translation>反向(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>重複播放</translation>
+    </message>
+    <message>
+        <source>&amp;Repeat</source>
+        <translation>重複播放(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>確定(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>取消(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Save view picture&apos;s Index</source>
+        <translation>記住目前檢視的圖片(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Show &amp;diary captions in the slide show</source>
+        <translation>投影片播放時顯示日記說明(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Shows each picture&apos;s date, weather and first lines of its diary entry over it, and stays on the picture long enough to read the entry</source>
+        <translation>在每張圖片上顯示其日期、天氣和日記的開頭幾行，並讓圖片停留足夠的時間以便閱讀日記</translation>
+    </message>
+</context>
+<context>
+    <name>TciReattachView</name>
+    <message>
+        <source>Diary Entries Left Behind</source>
+        <translation>遺留的日記</translation>
+    </message>
+    <message>
+        <source>These pictures were renamed or moved, and their diary entries stayed behind under the old names. Move each checked entry beside its picture?</source>
+        <translation>這些圖片已重新命名或移動，而它們的日記仍以舊名稱留在原處。要將每篇勾選的日記移到其圖片旁嗎？</translation>
+    </message>
+    <message>
+        <source>Diary entries to move</source>
+        <translation>要移動的日記</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>%1 goes to %2</source>
+        <translation>%1 將移至 %2</translation>
+    </message>
+    <message>
+        <source>&amp;Move</source>
+        <translation>移動(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Move the checked entries</source>
+        <translation>移動勾選的日記</translation>
+    </message>
+    <message>
+        <source>&amp;Dismiss</source>
+        <translation>略過(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Dismiss: move nothing and do not ask again</source>
+        <translation>略過：不移動任何日記，也不再詢問</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "DiaryExport.h"
 
+#include "ArchiveText.h"
 #include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "DiaryExportBook.h"
@@ -36,7 +37,13 @@ constexpr std::uint64_t kHeaderPrefix = 64 << 10;
 // same whichever format was asked for.
 [[noreturn]] void CannotCreate(const std::string& target, const std::string& reason)
 {
-    throw Exception("Cannot create file \"" + target + "\". " + reason);
+    throw Exception(CannotCreateText(target, reason));
+}
+
+// A reason of the export's own, in the language of the windows.
+std::string Reason(const char* text)
+{
+    return QCoreApplication::translate("DiaryExport", text).toStdString();
 }
 
 [[noreturn]] void CannotCreate(const std::string& target, int error)
@@ -79,7 +86,7 @@ public:
     TBookTarget(const std::string& target, TExportFormat format) : FTarget(target), FFormat(format)
     {
         if (target.empty() || target.back() == '/')
-            CannotCreate(target, "No file name was given");
+            CannotCreate(target, Reason(QT_TRANSLATE_NOOP("DiaryExport", "No file name was given")));
         FResolved = FFormat == TExportFormat::Pdf ? ResolveTarget(target) : target;
         FFolder = FolderOf(FResolved);
         FPrefix = "." + FileNamePart(FResolved) + std::string(kTempMarker);
@@ -155,12 +162,14 @@ private:
             if (status->type == TFileType::Folder)
                 CannotCreate(FTarget, EISDIR);
             if (status->type != TFileType::Regular)
-                CannotCreate(FTarget, "It is not a regular file");
+                CannotCreate(FTarget, Reason(QT_TRANSLATE_NOOP("DiaryExport", "It is not a regular file")));
         } else {
             if (status->type != TFileType::Folder)
-                CannotCreate(FTarget, "It is not a folder");
+                CannotCreate(FTarget, Reason(QT_TRANSLATE_NOOP("DiaryExport", "It is not a folder")));
             if (!IsEmptyOrBook(FResolved))
-                CannotCreate(FTarget, "The folder holds other files; choose a new or empty folder");
+                CannotCreate(FTarget,
+                             Reason(QT_TRANSLATE_NOOP("DiaryExport",
+                                                      "The folder holds other files; choose a new or empty folder")));
         }
         if (IsWriteProtected(status->mode))
             CannotCreate(FTarget, EACCES);
@@ -246,30 +255,35 @@ QDate ToQDate(std::chrono::year_month_day date)
                  static_cast<int>(static_cast<unsigned>(date.day())));
 }
 
-// A weather the program has no word for adds nothing.
-QString Heading(const std::optional<std::chrono::year_month_day>& date, const std::optional<TWeather>& weather,
-                const QLocale& locale)
+// A weather the program has no word for adds nothing. The heading is the
+// book's, in the language of the windows: the weather word is the one the
+// weather button shows.
+// The weather comes as its stored number, -1 for none: GCC 12 warns of an
+// uninitialised read of an optional weather here.
+QString Heading(const std::optional<std::chrono::year_month_day>& date, int storedWeather, const QLocale& locale)
 {
-    QString text = QStringLiteral("No date");
+    QString text = QCoreApplication::translate("DiaryExport", "No date");
     if (date && date->ok()) {
         text = locale.toString(ToQDate(*date), QLocale::LongFormat);
     }
     // Without a weather, one that has no name either.
-    const std::string_view name = WeatherName(weather.value_or(WeatherFromStored(-1)));
+    const std::string name(WeatherName(WeatherFromStored(storedWeather)));
     if (!name.empty())
-        text += QStringLiteral(" \u2013 ") + QLatin1String(name.data(), static_cast<qsizetype>(name.size()));
+        text += QStringLiteral(" \u2013 ") + QCoreApplication::translate("TciMain", name.c_str(), "weather");
     return text;
 }
 
 QString ErrorText(const std::exception& error)
 {
-    QString text = QString::fromUtf8(error.what());
-    if (!text.endsWith(u'.'))
-        text += u'.';
-    return text;
+    return QString::fromStdString(EndedSentence(error.what()));
 }
 
 }  // namespace
+
+std::string CannotCreateText(const std::string& target, const std::string& reason)
+{
+    return ArchiveText("MessageBox", "Cannot create file \"%1\". %2", {target, reason});
+}
 
 QString BookDate(std::chrono::year_month_day date, const QLocale& locale)
 {
@@ -425,13 +439,14 @@ std::optional<QImage> BookEntry::Picture(QSize size)
         QImage image = picture->Decode(fit);
         picture.reset();  // its bytes are not needed any more
         if (image.isNull())
-            throw Exception("Cannot load the picture");
+            throw Exception(QCoreApplication::translate("DiaryExport", "Cannot load the picture").toStdString());
         if (image.size() != fit)
             image = image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return image;
     } catch (const std::exception& error) {
         picture.reset();
-        pictureNote = QStringLiteral("The picture could not be shown: %1").arg(ErrorText(error));
+        pictureNote =
+            QCoreApplication::translate("DiaryExport", "The picture could not be shown: %1").arg(ErrorText(error));
         return std::nullopt;
     }
 }
@@ -441,18 +456,14 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
     BookEntry book;
     book.docPath = entry.docPath;
     std::optional<std::chrono::year_month_day> date = entry.date;
-    std::optional<TWeather> weather = entry.weather;
+    int weather = entry.weather ? StoredWeather(*entry.weather) : -1;
 
     const auto takeHeader = [&](DiaryEntry parsed) {
         date = parsed.date;
-        // Not a plain copy of the optional: GCC 12 then warns of a read of
-        // an uninitialised weather when the heading is made.
-        weather.reset();
-        if (parsed.weather)
-            weather.emplace(*parsed.weather);
+        weather = parsed.weather ? StoredWeather(*parsed.weather) : -1;
         if (parsed.conversionError)
-            book.headerNote =
-                QStringLiteral("The header could not be read in full: %1").arg(ErrorText(*parsed.conversionError));
+            book.headerNote = QCoreApplication::translate("DiaryExport", "The header could not be read in full: %1")
+                                  .arg(ErrorText(*parsed.conversionError));
         return std::move(parsed.body);
     };
     try {
@@ -464,26 +475,30 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
             if (!prefix)
                 throw Exception("Cannot open file \"" + entry.docPath + "\". " + std::strerror(EACCES));
             takeHeader(ParseDiary(ReadRtf(*prefix), options.dateSeparator));
-            book.textNote = QStringLiteral("The text is left out: at %1 MiB the diary file is too large for the book.")
-                                .arg((status->size + (1 << 20) - 1) >> 20);
+            book.textNote =
+                QCoreApplication::translate("DiaryExport",
+                                            "The text is left out: at %1 MiB the diary file is too large for the book.")
+                    .arg((status->size + (1 << 20) - 1) >> 20);
         } else {
             const std::string bytes =
                 ReadWholeFile(entry.docPath, static_cast<unsigned long long>(kMaxExportedDiarySize));
             if (bytes.empty()) {
                 date.reset();
-                weather.reset();
-                book.textNote = QStringLiteral("The diary file is empty.");
+                weather = -1;
+                book.textNote = QCoreApplication::translate("DiaryExport", "The diary file is empty.");
             } else if (bytes.rfind("{\\rtf", 0) != 0 && bytes.find('\0') != std::string::npos) {
                 date.reset();
-                weather.reset();
-                book.textNote = QStringLiteral("The text is left out: the diary file holds binary data, not text.");
+                weather = -1;
+                book.textNote = QCoreApplication::translate(
+                    "DiaryExport", "The text is left out: the diary file holds binary data, not text.");
             } else {
                 book.body = takeHeader(ParseDiary(ReadRtf(bytes), options.dateSeparator));
             }
         }
     } catch (const std::exception& error) {
         book.body = RichDocument();
-        book.textNote = QStringLiteral("The text could not be read: %1").arg(ErrorText(error));
+        book.textNote =
+            QCoreApplication::translate("DiaryExport", "The text could not be read: %1").arg(ErrorText(error));
     }
     book.heading = Heading(date, weather, options.locale);
     book.date = date;
@@ -492,7 +507,8 @@ BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options)
         try {
             book.picture = TPictureFile::Open(entry.picturePath, options.orientation);
         } catch (const std::exception& error) {
-            book.pictureNote = QStringLiteral("The picture could not be shown: %1").arg(ErrorText(error));
+            book.pictureNote =
+                QCoreApplication::translate("DiaryExport", "The picture could not be shown: %1").arg(ErrorText(error));
         }
     }
     return book;
@@ -541,7 +557,8 @@ ExportResult ExportDiary(const std::vector<ExportEntry>& entries, const ExportOp
         result.error = error.what();
     } catch (...) {
         result.outcome = ExportResult::Outcome::Failed;
-        result.error = "Cannot create file \"" + options.target + "\". Unknown error";
+        result.error =
+            CannotCreateText(options.target, QCoreApplication::translate("MessageBox", "Unknown error").toStdString());
     }
     return result;
 }

@@ -33,6 +33,10 @@ struct BookEntry {
     std::optional<QImage> Picture(QSize size);
 };
 
+// "Cannot create file "target". reason" in the language of the windows,
+// the target's bytes kept as they are: what a failed export says.
+std::string CannotCreateText(const std::string& target, const std::string& reason);
+
 // Reads the entry's diary file and opens its picture; never throws for a
 // broken file (only for lack of memory).
 BookEntry LoadBookEntry(const ExportEntry& entry, const ExportOptions& options);

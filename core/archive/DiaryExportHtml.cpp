@@ -101,11 +101,6 @@ QString SafeStem(const std::string& picturePath)
     return stem;
 }
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("DiaryExport", text);
-}
-
 // The HTML book: index.html, and one reduced JPEG per picture in pictures/,
 // named after the entry's place in the book and its picture's name. The
 // entries are written as they come into a file of their own, since the
@@ -177,7 +172,8 @@ public:
             Fail(index.errorString());
         Write(index, Head() + Front());
         if (FContents.Entries() == 0)
-            Write(index, QStringLiteral("<p>This book has no entries.</p>\n"));
+            Write(index, QStringLiteral("<p>%1</p>\n")
+                             .arg(Escaped(QCoreApplication::translate("DiaryExport", "This book has no entries."))));
         // The entries, copied a piece at a time: the book may be long.
         if (!FSections.flush() || !FSections.seek(0))
             Fail(FSections.errorString());
@@ -201,7 +197,7 @@ public:
 private:
     [[noreturn]] void Fail(const QString& reason) const
     {
-        throw Exception("Cannot create file \"" + FOptions.target + "\". " + reason.toStdString());
+        throw Exception(CannotCreateText(FOptions.target, reason.toStdString()));
     }
 
     void Write(QFile& file, const QString& text) const
@@ -266,7 +262,8 @@ private:
         if (FContents.Entries() == 0)
             return html;
 
-        html += QStringLiteral("<nav class=\"contents\">\n<h2>%1</h2>\n<ul>\n").arg(Escaped(Tr("Contents")));
+        html += QStringLiteral("<nav class=\"contents\">\n<h2>%1</h2>\n<ul>\n")
+                    .arg(Escaped(QCoreApplication::translate("DiaryExport", "Contents")));
         const std::vector<TBookContents::Month>& months = FContents.Months();
         for (size_t i = 0; i < months.size(); ++i) {
             const TBookContents::Month& month = months[i];

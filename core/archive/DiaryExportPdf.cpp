@@ -33,11 +33,6 @@ constexpr double kMaxPictureShare = 0.45;
 // The page number stands this far below the text, in the bottom margin.
 constexpr double kFootMm = 8;
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("DiaryExport", text);
-}
-
 // Page numbers of the front pages, as books print them.
 QString Roman(int number)
 {
@@ -79,7 +74,7 @@ public:
         FWriter->setTitle(options.title);
         FWriter->setCreator(QStringLiteral("Tavrin"));
         if (!FPainter.begin(FWriter.get()))
-            Fail(QStringLiteral("The PDF writer could not start"));
+            Fail(QCoreApplication::translate("DiaryExport", "The PDF writer could not start"));
         FPage = FWriter->pageLayout().paintRectPixels(FWriter->resolution()).size();
         // Lengths in text formats are in pixels of a 96 dpi screen; the
         // layout scales them to the writer's resolution.
@@ -142,14 +137,14 @@ public:
             document.documentLayout()->setPaintDevice(FWriter.get());
             document.setDefaultFont(BookFont());
             document.setDocumentMargin(0);
-            document.setPlainText(QStringLiteral("This book has no entries."));
+            document.setPlainText(QCoreApplication::translate("DiaryExport", "This book has no entries."));
             document.drawContents(&FPainter);
         } else {
             Foot(QString::number(FBodyPages));
             end = FrontMatter();
         }
         if (!FPainter.end())
-            Fail(QStringLiteral("The PDF writer could not complete the file"));
+            Fail(QCoreApplication::translate("DiaryExport", "The PDF writer could not complete the file"));
         if (!FFile.flush() || FFile.error() != QFileDevice::NoError)
             Fail(FFile.errorString());
         if (end.pages > 0) {
@@ -171,7 +166,7 @@ public:
 private:
     [[noreturn]] void Fail(const QString& reason) const
     {
-        throw Exception("Cannot create file \"" + FPath + "\". " + reason.toStdString());
+        throw Exception(CannotCreateText(FPath, reason.toStdString()));
     }
 
     // Numbers the page that is done and starts the next page of entries.
@@ -188,7 +183,7 @@ private:
     void StartPage()
     {
         if (!FWriter->newPage())
-            Fail(QStringLiteral("A new page could not be started"));
+            Fail(QCoreApplication::translate("DiaryExport", "A new page could not be started"));
     }
 
     // The page's number, centred in the bottom margin.
@@ -260,7 +255,7 @@ private:
                 FPainter.setFont(headingFont);
                 FPainter.setPen(Qt::black);
                 FPainter.drawText(QRectF(0, 0, FPage.width(), headingHeight), Qt::AlignLeft | Qt::AlignTop,
-                                  Tr("Contents"));
+                                  QCoreApplication::translate("DiaryExport", "Contents"));
                 y = headingHeight;
             }
             // At least one row a page, however large the font.
@@ -281,7 +276,7 @@ private:
         end.pages = FFrontPages + FBodyPages;
         const double pageTop = TopPoints(0);
         if (FFrontPages > 1)
-            end.outline.push_back({Tr("Contents"), 1, pageTop, false, {}});
+            end.outline.push_back({QCoreApplication::translate("DiaryExport", "Contents"), 1, pageTop, false, {}});
         const auto mark = [&](const TBookContents::Mark& at, const QString& title) {
             return PdfBookmark{title, FFrontPages + at.page, TopPoints(at.top), false, {}};
         };

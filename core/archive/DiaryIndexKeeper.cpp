@@ -1,5 +1,7 @@
 #include "DiaryIndexKeeper.h"
 
+#include <QCoreApplication>
+
 #include <functional>
 
 TDiaryIndexKeeper::TDiaryIndexKeeper(std::string databasePath, std::string dateSeparator, QObject* parent)
@@ -22,7 +24,8 @@ TDiaryIndexKeeper::TDiaryIndexKeeper(std::string databasePath, std::string dateS
             // Out of memory, say: queries must not wait for ever.
             FWriter.reset();
             Deliver(&TDiaryIndexKeeper::NoteRaised,
-                    QStringLiteral("The archive index is not available: %1").arg(QString::fromLocal8Bit(error.what())));
+                    QCoreApplication::translate("DiaryIndex", "The archive index is not available: %1")
+                        .arg(QString::fromLocal8Bit(error.what())));
         }
         opened->set_value();
         if (FWriter && !FWriter->Note().empty())
@@ -254,7 +257,8 @@ FindResult TDiaryIndexKeeper::Find(const FindQuery& query)
         return NotSearched("The archive can only be searched from the window's thread.");
     TDiaryIndex* reader = Reader();
     if (!reader)
-        return NotSearched("The archive index is not available.");
+        return NotSearched(
+            QCoreApplication::translate("DiaryIndex", "The archive index is not available.").toStdString());
     FindResult result = reader->Find(query);
     result.indexNote = IndexNote();
     return result;
@@ -266,7 +270,8 @@ FindResult TDiaryIndexKeeper::OnThisDay(unsigned month, unsigned day, int year)
         return NotSearched("The archive can only be searched from the window's thread.");
     TDiaryIndex* reader = Reader();
     if (!reader)
-        return NotSearched("The archive index is not available.");
+        return NotSearched(
+            QCoreApplication::translate("DiaryIndex", "The archive index is not available.").toStdString());
     FindResult result = reader->OnThisDay(month, day, year);
     result.indexNote = IndexNote();
     return result;

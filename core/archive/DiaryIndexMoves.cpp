@@ -191,7 +191,8 @@ std::string TDiaryIndex::Reattached(const std::string& oldDocPath, const std::st
 std::string TDiaryIndex::Decline(const std::vector<TReattachOffer>& offers)
 {
     if (!FOpen || FReader)
-        return FNote.empty() ? "The archive index is not available." : FNote;
+        return FNote.empty() ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available."))
+                             : FNote;
     try {
         const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
         Transaction transaction(db);
@@ -204,7 +205,8 @@ std::string TDiaryIndex::Decline(const std::vector<TReattachOffer>& offers)
         transaction.Commit();
         return {};
     } catch (const SqlFailure& failure) {
-        return "The archive index could not keep the answer: " + failure.message + ".";
+        return IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index could not keep the answer: %1."),
+                         {failure.message});
     }
 }
 

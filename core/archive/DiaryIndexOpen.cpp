@@ -206,17 +206,18 @@ std::unique_ptr<TDiaryIndex> TDiaryIndex::OpenForReading(const QString& database
     index->FDatabaseName = databaseName;
     try {
         if (!index->OpenConnection(databaseName))
-            throw SqlFailure{0, "the database cannot be opened"};
+            throw SqlFailure{0, IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "the database cannot be opened"))};
         const QSqlDatabase db = QSqlDatabase::database(index->FConnection, false);
         Exec(db, "PRAGMA query_only = 1");
         ApplySpeedSettings(db);
         bool empty = false;
         const std::string problem = index->SchemaProblem(empty);
         if (!problem.empty() || empty)
-            throw SqlFailure{0, empty ? "it is not built yet" : problem};
+            throw SqlFailure{0, empty ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it is not built yet")) : problem};
     } catch (const SqlFailure& failure) {
         index->FOpen = false;
-        index->FNote = "The archive cannot be searched: " + failure.message + ".";
+        index->FNote =
+            IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive cannot be searched: %1."), {failure.message});
     }
     return index;
 }
@@ -227,7 +228,8 @@ bool TDiaryIndex::OpenConnection(const QString& databaseName)
     FConnection = NewConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
     if (!db.isValid()) {
-        FNote = "The archive index is not available: Qt's SQLite driver is missing.";
+        FNote = IndexText(
+            QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available: Qt's SQLite driver is missing."));
         return FOpen = false;
     }
     db.setDatabaseName(databaseName);
@@ -270,9 +272,10 @@ std::string TDiaryIndex::SchemaProblem(bool& empty)
             return {};
         }
         if (applicationId != kApplicationId)
-            return "belongs to another program";
+            //: Why the archive index is rebuilt: fills "The archive index %1; it is rebuilt from the diary files."
+            return IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "belongs to another program"));
         if (userVersion != StoredVersion())
-            return "is of another version";
+            return IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "is of another version"));
         for (const char* table : {"entries", "texts", "words", "grams", "prints", "declined"})
             Exec(db, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1String(table)));
         return {};
@@ -280,8 +283,8 @@ std::string TDiaryIndex::SchemaProblem(bool& empty)
         if (IsInUse(failure.code))
             throw;
         if (failure.code == kSqliteCorrupt || failure.code == kSqliteNotADb)
-            return "is damaged";
-        return "cannot be read (" + failure.message + ")";
+            return IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "is damaged"));
+        return IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "cannot be read (%1)"), {failure.message});
     }
 }
 
@@ -307,22 +310,28 @@ void TDiaryIndex::OpenForWriting()
     FDatabaseName = QStringFromPath(FPath);
     FInMemory = false;
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        FNote = "The archive index is not available: Qt's SQLite driver (libqt6sql6-sqlite) is missing.";
+        FNote = IndexText(QT_TRANSLATE_NOOP(
+            "DiaryIndex", "The archive index is not available: Qt's SQLite driver (libqt6sql6-sqlite) is missing."));
         return;
     }
     if (FPath.empty())
-        return FallBackToMemory("no path was given");
+        return FallBackToMemory(IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "no path was given")));
     if (const std::optional<TFileStatus> status = StatusOf(FPath); status && status->type != TFileType::Regular)
-        return FallBackToMemory(status->type == TFileType::Folder ? "it is a folder" : "it is not a regular file");
+        return FallBackToMemory(status->type == TFileType::Folder
+                                    ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it is a folder"))
+                                    : IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it is not a regular file")));
     if (!OpenConnection(FDatabaseName))
-        return FallBackToMemory("it cannot be created there");
+        return FallBackToMemory(IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it cannot be created there")));
     bool empty = false;
     std::string problem;
     try {
         LimitPages();
         problem = SchemaProblem(empty);
     } catch (const SqlFailure& failure) {
-        return FallBackToMemory(IsInUse(failure.code) ? kInUse : "it cannot be read (" + failure.message + ")");
+        return FallBackToMemory(
+            IsInUse(failure.code)
+                ? IndexText(kInUse)
+                : IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it cannot be read (%1)"), {failure.message}));
     }
     if (!problem.empty())
         return Rebuild(problem);
@@ -341,16 +350,17 @@ void TDiaryIndex::OpenForWriting()
         }
     } catch (const SqlFailure& failure) {
         if (IsInUse(failure.code))
-            return FallBackToMemory(kInUse);
+            return FallBackToMemory(IndexText(kInUse));
         if (empty) {
             // What little was written is of no use.
             CloseConnection();
             if (IsOutOfSpace(failure.code))
                 RemoveDatabaseFiles(FPath);
-            return FallBackToMemory("it cannot be written there");
+            return FallBackToMemory(IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it cannot be written there")));
         }
-        return Rebuild(failure.code == kSqliteReadOnly ? "cannot be written"
-                                                       : "cannot be used (" + failure.message + ")");
+        return Rebuild(failure.code == kSqliteReadOnly
+                           ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "cannot be written"))
+                           : IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "cannot be used (%1)"), {failure.message}));
     }
 }
 
@@ -362,26 +372,32 @@ void TDiaryIndex::Rebuild(const std::string& why)
         return OpenRunDatabase();
     CloseConnection();
     if (!RemoveDatabaseFiles(FPath))
-        return FallBackToMemory(kInUse);
+        return FallBackToMemory(IndexText(kInUse));
     ++FGeneration;
     FDatabaseName = QStringFromPath(FPath);
-    FNote = "The archive index " + why + "; it is rebuilt from the diary files.";
+    //: %1 says what is wrong with the index ("is damaged")
+    FNote =
+        IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index %1; it is rebuilt from the diary files."), {why});
     try {
         if (!OpenConnection(FDatabaseName))
-            throw SqlFailure{0, "it cannot be created there"};
+            throw SqlFailure{0, IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "it cannot be created there"))};
         LimitPages();
         CreateSchema();
     } catch (const SqlFailure& failure) {
         CloseConnection();
         if (IsOutOfSpace(failure.code))
             RemoveDatabaseFiles(FPath);
-        FallBackToMemory(IsInUse(failure.code) ? kInUse : failure.message);
+        FallBackToMemory(IsInUse(failure.code) ? IndexText(kInUse) : failure.message);
     }
 }
 
 void TDiaryIndex::FallBackToMemory(const std::string& why)
 {
-    FNote = "The archive index cannot be kept at \"" + FPath + "\" (" + why + "); it is kept in memory for this run.";
+    //: %1 is the index's file, %2 says why it cannot be kept there ("it is a folder")
+    FNote = IndexText(
+        QT_TRANSLATE_NOOP("DiaryIndex",
+                          "The archive index cannot be kept at \"%1\" (%2); it is kept in memory for this run."),
+        {FPath, why});
     OpenRunDatabase();
 }
 
@@ -396,18 +412,21 @@ void TDiaryIndex::OpenRunDatabase()
     FDatabaseName.clear();
     FRunFolder = RunFolder::Make();
     if (!FRunFolder) {
-        FNote = "The archive index is not available: no temporary folder can be written.";
+        FNote = IndexText(
+            QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available: no temporary folder can be written."));
         return;
     }
     FDatabaseName = QStringFromPath(FRunFolder->path + "/index.sqlite");
     try {
         if (!OpenConnection(FDatabaseName))
-            throw SqlFailure{0, "its database for this run cannot be opened"};
+            throw SqlFailure{0,
+                             IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "its database for this run cannot be opened"))};
         CreateSchema();
     } catch (const SqlFailure& failure) {
         CloseConnection();
         FRunFolder.reset();
-        FNote = "The archive index is not available: " + failure.message + ".";
+        FNote =
+            IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available: %1."), {failure.message});
     }
 }
 

@@ -148,7 +148,8 @@ FindResult TDiaryIndex::Select(const QString& sql, const std::vector<QVariant>& 
 {
     FindResult result;
     if (!FOpen) {
-        result.note = FNote.empty() ? "The archive index is not available." : FNote;
+        result.note =
+            FNote.empty() ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available.")) : FNote;
         return result;
     }
     limit = std::max(limit, 1);
@@ -178,11 +179,12 @@ FindResult TDiaryIndex::Select(const QString& sql, const std::vector<QVariant>& 
     } catch (const SqlFailure& failure) {
         result.entries.clear();
         result.truncated = false;
-        result.note = "The archive cannot be searched: " + failure.message + ".";
+        result.note =
+            IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive cannot be searched: %1."), {failure.message});
     } catch (const std::exception& error) {
         result.entries.clear();
         result.truncated = false;
-        result.note = "The archive cannot be searched: " + std::string(error.what()) + ".";
+        result.note = IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive cannot be searched: %1."), {error.what()});
     }
     return result;
 }

@@ -264,11 +264,6 @@ private:
     QSqlQuery FDropPrint;
 };
 
-std::string Plural(int count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 }  // namespace
 
 RefreshSummary TDiaryIndex::Refresh(const std::vector<std::string>& picturePaths, const RefreshProgress& progress,
@@ -277,11 +272,13 @@ RefreshSummary TDiaryIndex::Refresh(const std::vector<std::string>& picturePaths
     RefreshSummary summary;
     const auto fail = [&summary](const std::string& why) {
         summary.failed = true;
-        summary.note = "The archive index could not be brought up to date: " + why + ".";
+        summary.note =
+            IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index could not be brought up to date: %1."), {why});
     };
     if (!FOpen || FReader) {
         summary.failed = true;
-        summary.note = FNote.empty() ? "The archive index is not available." : FNote;
+        summary.note =
+            FNote.empty() ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available.")) : FNote;
         return summary;
     }
     try {
@@ -291,7 +288,7 @@ RefreshSummary TDiaryIndex::Refresh(const std::vector<std::string>& picturePaths
             FKnownValid = false;
             if (IsDamage(failure.code)) {
                 // Damaged under our feet: start again from an empty database.
-                Rebuild("is damaged or cannot be written");
+                Rebuild(IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "is damaged or cannot be written")));
             } else if (IsInUse(failure.code) && !FInMemory) {
                 // Another copy writes it: this run keeps an index of its own.
                 FallBackToMemory(kInUse);
@@ -301,8 +298,10 @@ RefreshSummary TDiaryIndex::Refresh(const std::vector<std::string>& picturePaths
                 // with nothing.
                 CloseConnection();
                 RemoveDatabaseFiles(FPath);
-                FallBackToMemory(failure.code == kSqliteFull ? "the disk is full"
-                                                             : "the disk cannot be written: " + failure.message);
+                FallBackToMemory(failure.code == kSqliteFull
+                                     ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "the disk is full"))
+                                     : IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "the disk cannot be written: %1"),
+                                                 {failure.message}));
             } else {
                 fail(failure.message);
                 return summary;
@@ -496,14 +495,19 @@ RefreshSummary TDiaryIndex::RefreshOnce(const std::vector<std::string>& pictureP
     if (progress && !summary.cancelled)
         progress(total, total);
     if (summary.unreadable > 0)
-        summary.note = Plural(summary.unreadable, "diary file", "diary files") + " could not be read for the archive.";
+        summary.note =
+            summary.unreadable == 1
+                ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "1 diary file could not be read for the archive."))
+                : IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "%1 diary files could not be read for the archive."),
+                            {std::to_string(summary.unreadable)});
     return summary;
 }
 
 std::string TDiaryIndex::Update(const std::string& docPath, const std::string& picturePath)
 {
     if (!FOpen || FReader)
-        return FNote.empty() ? "The archive index is not available." : FNote;
+        return FNote.empty() ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available."))
+                             : FNote;
     try {
         const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
         const std::optional<TFileStamp> stamp = StampOf(docPath);
@@ -521,21 +525,25 @@ std::string TDiaryIndex::Update(const std::string& docPath, const std::string& p
             writer.Put(docPath, picturePath, file);
         transaction.Commit();
         if (file.text == EntryText::Unreadable && !file.gone)
-            return "The diary file \"" + docPath + "\" could not be read for the archive.";
+            return IndexText(
+                QT_TRANSLATE_NOOP("DiaryIndex", "The diary file \"%1\" could not be read for the archive."), {docPath});
         return {};
     } catch (const SqlFailure& failure) {
         FKnownValid = false;
-        return "The archive index could not be updated: " + failure.message + ".";
+        return IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index could not be updated: %1."),
+                         {failure.message});
     } catch (const std::exception& error) {
         FKnownValid = false;
-        return "The archive index could not be updated: " + std::string(error.what()) + ".";
+        return IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index could not be updated: %1."),
+                         {error.what()});
     }
 }
 
 std::string TDiaryIndex::Forget(const std::string& docPath)
 {
     if (!FOpen || FReader)
-        return FNote.empty() ? "The archive index is not available." : FNote;
+        return FNote.empty() ? IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index is not available."))
+                             : FNote;
     try {
         const QSqlDatabase db = QSqlDatabase::database(FConnection, false);
         Transaction transaction(db);
@@ -546,9 +554,11 @@ std::string TDiaryIndex::Forget(const std::string& docPath)
         return {};
     } catch (const SqlFailure& failure) {
         FKnownValid = false;
-        return "The archive index could not be updated: " + failure.message + ".";
+        return IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index could not be updated: %1."),
+                         {failure.message});
     } catch (const std::exception& error) {
         FKnownValid = false;
-        return "The archive index could not be updated: " + std::string(error.what()) + ".";
+        return IndexText(QT_TRANSLATE_NOOP("DiaryIndex", "The archive index could not be updated: %1."),
+                         {error.what()});
     }
 }

@@ -2,6 +2,8 @@
 // What the files of the archive index share: SQLite's result codes,
 // the failure a statement throws, the few statement helpers, and how paths
 // and dates are stored. Not for use outside TDiaryIndex.
+#include "ArchiveText.h"
+
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -9,7 +11,9 @@
 #include <QString>
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace DiaryIndexInternal {
@@ -100,7 +104,16 @@ inline bool IsOutOfSpace(int code)
     return code == kSqliteFull || code == kSqliteIoErr;
 }
 
-inline constexpr const char* kInUse = "it is locked, in use by another copy of Tavrin or another program";
+// The index's notes reach the Find window and the message panel, in the
+// language of the windows.
+inline std::string IndexText(const char* text, std::initializer_list<std::string_view> values = {})
+{
+    return ArchiveText("DiaryIndex", text, values);
+}
+
+//: Why the archive index is not used: fills "The archive index cannot be kept at "%1" (%2); ..."
+inline constexpr const char* kInUse =
+    QT_TRANSLATE_NOOP("DiaryIndex", "it is locked, in use by another copy of Tavrin or another program");
 
 // A transaction that rolls back unless committed.
 class Transaction {

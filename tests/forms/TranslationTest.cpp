@@ -1,18 +1,32 @@
+#include "DiaryFixtures.h"
+#include "DiaryIndexKeeper.h"
 #include "KeyGuide.h"
 #include "Language.h"
 #include "ModalDriver.h"
+#include "Paths.h"
+#include "SpinEdit.h"
 #include "ViewerFixture.h"
+#include "caDiaryFile.h"
 #include "frmAbout.h"
+#include "frmFindView.h"
 #include "frmFolderSelectView.h"
 #include "frmGoToView.h"
 #include "frmKeysView.h"
 #include "frmNewFolderView.h"
+#include "frmOption.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLibraryInfo>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <optional>
@@ -94,11 +108,11 @@ TEST(Language, EnglishInstallsNothingAndTheTextsStayAsWritten)
 
 // A text a person would read as English: a word of two letters or more,
 // once what is not language is taken out (the program's name, key names,
-// paths, file patterns).
+// the names of file types and their extensions, paths, file patterns).
 bool LooksEnglish(QString text)
 {
     static const QRegularExpression allowed(QStringLiteral(
-        R"(\bTavrin\b|\b(Ctrl|Shift|Alt|PgDown|PgUp|Esc|F\d+|PDF|HTML)\b|\([^()]*(Ctrl|Left|Right|PgDown|F\d+|Del)[^()]*\)|/[^\s\]」]*|\*\.\w+)"));
+        R"(\bTavrin\b|\b(Ctrl|Shift|Alt|PgDown|PgUp|Esc|F\d+|PDF|HTML|JPE?G|BMP)\b|(?<![\w.])\.[a-z]{2,5}\b|\([^()]*(Ctrl|Left|Right|PgDown|F\d+|Del)[^()]*\)|/[^\s\]」]*|\*\.\w+)"));
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     text.remove(QLatin1Char('&'));
     text.remove(allowed);
@@ -109,14 +123,17 @@ TEST(Language, EnglishIsToldFromKeyNamesPathsAndTheProgramsName)
 {
     for (const char* english : {"Visable Doc", "Tus", "&Ok", "下一張 Next", "Scaning 3"})
         EXPECT_TRUE(LooksEnglish(QString::fromUtf8(english))) << english;
-    for (const char* chinese : {"下一張 (Right, PgDown)", "關於 Tavrin", "  週二  ", "PDF 書冊 (*.pdf)",
-                                "[/tmp/pics/][*]", "確定(&O)", "1/2", "Ctrl+滾輪"})
+    for (const char* chinese :
+         {"下一張 (Right, PgDown)", "關於 Tavrin", "  週二  ", "PDF 書冊 (*.pdf)", "[/tmp/pics/][*]", "確定(&O)", "1/2",
+          "Ctrl+滾輪", "&JPG", "JPEG 圖片：.jpg、.jpeg、.jpe、.jfif"})
         EXPECT_FALSE(LooksEnglish(QString::fromUtf8(chinese))) << chinese;
 }
 
 // Every text of window a person sees or hears: captions, hints, accessible
-// names and descriptions, menu items, column headings; what exempt names
-// (data: file names, the version record, addresses) is left out.
+// names and descriptions, menu items, column headings, the items of a list
+// to choose from, a field's placeholder; what exempt names (data: file
+// names, the version record, addresses) is left out. The rows of a list
+// view are data.
 QStringList EnglishTextsOf(const QWidget& window, const QStringList& exempt)
 {
     QStringList found;
@@ -141,6 +158,18 @@ QStringList EnglishTextsOf(const QWidget& window, const QStringList& exempt)
             check(widget, QStringLiteral("text"), label->text());
         if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
             check(widget, QStringLiteral("text"), button->text());
+        if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+            check(widget, QStringLiteral("title"), group->title());
+        if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+            for (int item = 0; item < combo->count(); ++item)
+                check(widget, QStringLiteral("item"), combo->itemText(item));
+        }
+        if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+            check(widget, QStringLiteral("placeholder"), edit->placeholderText());
+        if (const auto* view = qobject_cast<const QTreeView*>(widget); view && view->model()) {
+            for (int column = 0; column < view->model()->columnCount(); ++column)
+                check(widget, QStringLiteral("heading"), view->model()->headerData(column, Qt::Horizontal).toString());
+        }
         if (const auto* tree = qobject_cast<const QTreeWidget*>(widget)) {
             for (int column = 0; column < tree->columnCount(); ++column)
                 check(widget, QStringLiteral("heading"), tree->headerItem()->text(column));
@@ -173,6 +202,33 @@ protected:
         List({Jpeg("p0.jpg", 64, 48), Jpeg("p1.jpg", 64, 48)});
         return Start();
     }
+
+    // The first picture has an overcast entry of today's day and month in
+    // 2020 (a leap year, for the 29th of February); the window is started
+    // under the locale LANG=zh_TW.UTF-8 gives, and the archive has indexed
+    // the entry.
+    std::unique_ptr<TciMain> StartWithEntry()
+    {
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+        Defaults(true);
+        const std::chrono::year_month_day today = LocalToday();
+        entryDay = std::chrono::year{2020} / today.month() / today.day();
+        const std::string picture = Jpeg("p0.jpg", 64, 48);
+        WriteDiaryFile(ChangeFileExt(picture, ".doc"),
+                       ComposeDiary(entryDay, TWeather::Overcast, Body("海邊散步"), "/"));
+        List({picture, Jpeg("p1.jpg", 64, 48)});
+        auto window = Start();
+        auto* archive = window->findChild<TDiaryIndexKeeper*>(QStringLiteral("Archive"));
+        EXPECT_NE(archive, nullptr);
+        QTest::qWait(10);  // the refresh is asked after the first paint
+        if (archive)
+            archive->WaitForIdle();
+        return window;
+    }
+    ~ChineseWindow() override { QLocale::setDefault(savedLocale); }
+
+    const QLocale savedLocale;
+    std::chrono::year_month_day entryDay{};
 
     TLanguage language;
     ModalWatchdog watchdog;
@@ -295,11 +351,73 @@ TEST_F(ChineseWindow, DialogsHaveChineseCaptions)
     EXPECT_TRUE(keys->btnClose->text().startsWith(QStringLiteral("關閉"))) << keys->btnClose->text().toStdString();
 }
 
+TEST_F(ChineseWindow, OptionsAndFindHaveChineseCaptions)
+{
+    auto window = StartWithEntry();
+    std::vector<std::pair<QString, const char*>> options;
+    WhenModal<TciOptionView>([&options](TciOptionView* view) {
+        options = {{view->windowTitle(), "選項"},
+                   {view->GroupBox1->title(), "圖片檔案類型"},
+                   {view->GroupBox2->title(), "投影片播放間隔"},
+                   {view->Label1->text(), "毫秒間隔(&M)"},
+                   {view->cseDelay->accessibleName(), "間隔毫秒數"},
+                   {view->GroupBox3->title(), "播放順序"},
+                   {view->rdoForward->text(), "正向(&F)"},
+                   {view->rdoReverse->text(), "反向(&R)"},
+                   {view->chkRepeat->text(), "重複播放(&R)"},
+                   {view->chkSaveIndex->text(), "記住目前檢視的圖片(&S)"},
+                   {view->chkSlideCaption->text(), "投影片播放時顯示日記說明(&D)"},
+                   {view->btnOK->text(), "確定(&O)"},
+                   {view->btnCancel->text(), "取消(&C)"},
+                   {view->chkJPG->toolTip(), "JPEG 圖片：.jpg、.jpeg、.jpe、.jfif"}};
+        view->reject();
+    });
+    Command(*window, "tbnOption")->trigger();
+    ASSERT_FALSE(options.empty()) << "the Options dialog did not open";
+    for (const auto& [shown, expected] : options)
+        EXPECT_EQ(shown, QString::fromUtf8(expected));
+
+    Command(*window, "tbnFind")->trigger();
+    auto* find = window->findChild<TciFindView*>(QStringLiteral("ciFindView"));
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->windowTitle(), "搜尋日記");
+    QSignalSpy shown(find, &TciFindView::ResultsShown);
+    // Chinese comes whole from the input method, not key by key.
+    Part<QLineEdit>(*find, "txtFind")->setText(QStringLiteral("海邊"));
+    ASSERT_TRUE(shown.wait(5000));
+    auto* results = Part<QTreeView>(*find, "lvResults");
+    ASSERT_EQ(results->model()->rowCount(), 1);
+    const QAbstractItemModel& model = *results->model();
+    EXPECT_EQ(
+        (QStringList{model.headerData(0, Qt::Horizontal).toString(), model.headerData(1, Qt::Horizontal).toString(),
+                     model.headerData(2, Qt::Horizontal).toString(), model.headerData(3, Qt::Horizontal).toString()}),
+        (QStringList{"日期", "圖片", "天氣", "日記內容"}));
+    // The date as the locale writes it, the weather in the weather button's word.
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("2020/%1/%2")
+                                                       .arg(static_cast<unsigned>(entryDay.month()))
+                                                       .arg(static_cast<unsigned>(entryDay.day())));
+    EXPECT_EQ(model.index(0, 2).data().toString(), "陰");
+    EXPECT_EQ(Part<QLabel>(*find, "lbCount")->text(), "1 篇日記");
+    auto* weather = Part<QComboBox>(*find, "cboWeather");
+    EXPECT_EQ((QStringList{weather->itemText(0), weather->itemText(1), weather->itemText(2), weather->itemText(3)}),
+              (QStringList{"不限", "晴", "陰", "雨"}));
+    EXPECT_EQ(Part<QCheckBox>(*find, "chkFrom")->text(), "起始日期(&F)");
+
+    // On This Day names its day the Chinese way and the year it found.
+    Command(*window, "ppmOnThisDay")->trigger();
+    EXPECT_EQ(find->windowTitle(), QStringLiteral("%1月%2日 — 2020")
+                                       .arg(static_cast<unsigned>(entryDay.month()))
+                                       .arg(static_cast<unsigned>(entryDay.day())));
+    EXPECT_TRUE(Part<QRadioButton>(*find, "rbToday")->text().startsWith(QStringLiteral("今天 (")))
+        << Part<QRadioButton>(*find, "rbToday")->text().toStdString();
+}
+
 TEST_F(ChineseWindow, NoTextOfTheWindowsStaysEnglish)
 {
     auto window = StartWithPictures();
-    // The file name panel and the title name the picture and its folder.
-    EXPECT_EQ(EnglishTextsOf(*window, {"StatusPanel1"}), QStringList()) << "in the main window";
+    // The file name panel and the title name the picture and its folder; the
+    // font list names the fonts.
+    EXPECT_EQ(EnglishTextsOf(*window, {"StatusPanel1", "cboFont"}), QStringList()) << "in the main window";
 
     Command(*window, "btnAbout")->trigger();
     auto* about = window->findChild<TciAboutView*>();
@@ -334,6 +452,33 @@ TEST_F(ChineseWindow, NoTextOfTheWindowsStaysEnglish)
     EXPECT_EQ(goTo, QStringList()) << "in Go to Picture";
 }
 
+// Options and Find in Diary, and On This Day in the same window, with an
+// entry listed: what is left English is data.
+TEST_F(ChineseWindow, NoTextOfOptionsAndFindStaysEnglish)
+{
+    auto window = StartWithEntry();
+    std::optional<QStringList> options;
+    WhenModal<TciOptionView>([&options](TciOptionView* view) {
+        options = EnglishTextsOf(*view, {});
+        view->reject();
+    });
+    Command(*window, "tbnOption")->trigger();
+    EXPECT_EQ(options, QStringList()) << "in Options";
+
+    Command(*window, "tbnFind")->trigger();
+    auto* find = window->findChild<TciFindView*>(QStringLiteral("ciFindView"));
+    ASSERT_NE(find, nullptr);
+    QSignalSpy shown(find, &TciFindView::ResultsShown);
+    // Chinese comes whole from the input method, not key by key.
+    Part<QLineEdit>(*find, "txtFind")->setText(QStringLiteral("海邊"));
+    ASSERT_TRUE(shown.wait(5000));
+    ASSERT_EQ(Part<QTreeView>(*find, "lvResults")->model()->rowCount(), 1);
+    // What was typed is the person's.
+    EXPECT_EQ(EnglishTextsOf(*find, {"txtFind"}), QStringList()) << "in Find in Diary";
+    Command(*window, "ppmOnThisDay")->trigger();
+    EXPECT_EQ(EnglishTextsOf(*find, {}), QStringList()) << "in On This Day";
+}
+
 // The dialogs placed by coordinates keep their design's sizes: every caption
 // must fit the control it was given.
 TEST_F(ChineseWindow, CaptionsFitTheFixedDialogs)
@@ -352,8 +497,46 @@ TEST_F(ChineseWindow, CaptionsFitTheFixedDialogs)
             const int room = control->contentsRect().width() - (qobject_cast<const QPushButton*>(control) ? 6 : 0);
             if (!text.isEmpty() && control->fontMetrics().horizontalAdvance(text) > room)
                 cut << control->objectName() + QStringLiteral(": ") + text;
+            // A check box or radio button needs its box and its caption.
+            if (const auto* box = qobject_cast<const QAbstractButton*>(control);
+                box && !qobject_cast<const QPushButton*>(control) && !box->text().isEmpty() &&
+                box->sizeHint().width() > box->width())
+                cut << control->objectName() + QStringLiteral(": ") + box->text();
+            // A group's title stands on its frame, clear of the corners.
+            if (const auto* group = qobject_cast<const QGroupBox*>(control);
+                group && group->fontMetrics().horizontalAdvance(group->title()) + 16 > group->width())
+                cut << control->objectName() + QStringLiteral(": ") + group->title();
+            // A control grown for its caption stays inside what holds it.
+            // (Qt's own parts of a control are left to Qt.)
+            if (control->parentWidget() && !control->isWindow() && control->isVisibleTo(&dialog) &&
+                !control->objectName().startsWith(QStringLiteral("qt_")) &&
+                !control->parentWidget()->rect().contains(control->geometry()))
+                cut << control->objectName() + QStringLiteral(": outside ") + control->parentWidget()->objectName();
         }
         return cut;
+    };
+    // A caption grown to the right covers no control beside it. (Group boxes
+    // may overlap one another by design.)
+    const auto overlapping = [](const QWidget& dialog) {
+        const auto captioned = [](const QWidget* control) {
+            return qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control);
+        };
+        QStringList found;
+        QList<const QWidget*> parents{&dialog};
+        for (const QWidget* child : dialog.findChildren<QWidget*>())
+            parents << child;
+        for (const QWidget* parent : parents) {
+            const QList<QWidget*> controls = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (qsizetype i = 0; i < controls.size(); ++i) {
+                for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                    if (!controls[i]->isWindow() && !controls[j]->isWindow() &&
+                        (captioned(controls[i]) || captioned(controls[j])) &&
+                        controls[i]->geometry().intersects(controls[j]->geometry()))
+                        found << controls[i]->objectName() + QStringLiteral(" and ") + controls[j]->objectName();
+                }
+            }
+        }
+        return found;
     };
     Command(*window, "btnAbout")->trigger();
     auto* about = window->findChild<TciAboutView*>();
@@ -374,6 +557,16 @@ TEST_F(ChineseWindow, CaptionsFitTheFixedDialogs)
     Command(*window, "tbnScanDir")->trigger();
     EXPECT_EQ(folders, QStringList()) << "Select Folder";
     EXPECT_EQ(newFolder, QStringList()) << "New Folder";
+
+    std::optional<QStringList> options, covered;
+    WhenModal<TciOptionView>([&](TciOptionView* view) {
+        options = cut(*view);
+        covered = overlapping(*view);
+        view->reject();
+    });
+    Command(*window, "tbnOption")->trigger();
+    EXPECT_EQ(options, QStringList()) << "Options";
+    EXPECT_EQ(covered, QStringList()) << "Options";
 }
 
 }  // namespace
