@@ -147,19 +147,6 @@ QAccessibleInterface* CalendarAccessibleFactory(const QString& className, QObjec
 
 }  // namespace
 
-QString WeatherWord(TWeather weather)
-{
-    switch (weather) {
-    case TWeather::Sun:
-        return QCoreApplication::translate("TCalendarYear", "Sun");
-    case TWeather::Overcast:
-        return QCoreApplication::translate("TCalendarYear", "Overcast");
-    case TWeather::Rain:
-        return QCoreApplication::translate("TCalendarYear", "Rain");
-    }
-    return QString::number(StoredWeather(weather));  // a header may hold any number
-}
-
 TCalendarYear::TCalendarYear(QWidget* parent) : QWidget(parent)
 {
     static const bool factoryInstalled = [] {

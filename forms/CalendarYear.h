@@ -1,4 +1,5 @@
 #pragma once
+#include "DiaryEntry.h"
 #include "DiaryIndex.h"
 
 #include <QDate>
@@ -9,10 +10,6 @@
 #include <array>
 #include <optional>
 #include <vector>
-
-// A weather mark in words, as the calendar reads it: "Sun", "Overcast",
-// "Rain", or the number a header holds beyond them.
-QString WeatherWord(TWeather weather);
 
 // One year of the diary as twelve month grids, painted by this one widget:
 // each day with an entry is tinted and carries its weather mark, each month

@@ -180,13 +180,19 @@ TWeather TDiaryEntry::Weather() const
     //: The weather of the day: rainy
     QT_TRANSLATE_NOOP3("TciMain", "Rain", "weather")};
 
+QString WeatherWord(TWeather weather)
+{
+    if (!IsKnownWeather(weather))
+        return QString::number(StoredWeather(weather));  // a header may hold any number
+    return QCoreApplication::translate("TciMain", std::string(WeatherName(weather)).c_str(), "weather");
+}
+
 void TDiaryEntry::StepWeather()
 {
     const TWeather next = NextWeather(Weather());
     ShowWeather(next);
     if (IsKnownWeather(next)) {
-        const std::string_view name = WeatherName(next);
-        const QString hint = QCoreApplication::translate("TciMain", std::string(name).c_str(), "weather");
+        const QString hint = WeatherWord(next);
         FControls.weather->setText(hint);
         FControls.weather->setToolTip(hint);
     }

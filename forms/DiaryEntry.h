@@ -17,6 +17,10 @@ class QTextEdit;
 // empty path or "0" never may.
 bool ConfirmOverwrite(const std::string& path);
 
+// The word for a weather in the windows, in the person's language (the
+// weather button's hint); a number no weather has shows as that number.
+QString WeatherWord(TWeather weather);
+
 // The diary entry of the current picture as the window shows it: the editor
 // holds its text, the date picker its date, the weather button its weather
 // and the weekday label the picker's weekday. It loads and saves the entry by

@@ -1,5 +1,6 @@
 #include "SlideCaption.h"
 
+#include "DiaryEntry.h"
 #include "Icons.h"
 
 #include <QAccessible>
@@ -16,20 +17,6 @@ namespace {
 // White on black at this opacity keeps a contrast of more than 9:1 over a
 // white picture, and lets the picture show through.
 constexpr int kBandAlpha = 184;
-
-QString WeatherText(TWeather weather)
-{
-    switch (weather) {
-    case TWeather::Sun:
-        return QCoreApplication::translate("TSlideCaption", "Sun");
-    case TWeather::Overcast:
-        return QCoreApplication::translate("TSlideCaption", "Overcast");
-    case TWeather::Rain:
-        return QCoreApplication::translate("TSlideCaption", "Rain");
-    }
-    // A header may hold any number; it is shown as it is.
-    return QString::number(StoredWeather(weather));
-}
 
 // The entry's text as lines of at most width pixels, at most maxLines of
 // them, blank paragraphs left out; when more text follows the last line,
@@ -91,7 +78,7 @@ void TSlideCaption::ShowEntry(const QDate& date, TWeather weather, const QString
     QStringList header;
     if (date.isValid())
         header.append(locale.toString(date, QLocale::LongFormat));
-    header.append(WeatherText(weather));
+    header.append(WeatherWord(weather));
     FHeader = header.join(QStringLiteral("  ·  "));
     Place();
     raise();
@@ -184,7 +171,7 @@ void TSlideCaption::paintEvent(QPaintEvent*)
         icon.paint(&painter, QRect(x, y, iconSize, iconSize));
         x += iconSize + boldMetrics.horizontalAdvance(QLatin1Char(' '));
     }
-    painter.drawText(x, y + boldMetrics.ascent(), WeatherText(FWeather));
+    painter.drawText(x, y + boldMetrics.ascent(), WeatherWord(FWeather));
     y += boldMetrics.height();
 
     painter.setFont(font);

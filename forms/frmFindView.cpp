@@ -1,6 +1,7 @@
 #include "frmFindView.h"
 
 #include "CentreOverOwner.h"
+#include "DiaryEntry.h"
 #include "DiaryIndexKeeper.h"
 #include "ErrorGuard.h"
 #include "Icons.h"
@@ -62,13 +63,7 @@ QString ListDateFormat()
 
 QString WeatherText(const std::optional<TWeather>& weather)
 {
-    if (!weather)
-        return {};
-    if (!IsKnownWeather(*weather))
-        return QString::number(StoredWeather(*weather));  // a header may hold any number
-    // The words of the main window's weather button.
-    const std::string name(WeatherName(*weather));
-    return QCoreApplication::translate("TciMain", name.c_str(), "weather");
+    return weather ? WeatherWord(*weather) : QString();
 }
 
 // The weathers the find window offers, in the order of its list.

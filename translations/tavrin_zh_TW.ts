@@ -293,19 +293,30 @@
     </message>
 </context>
 <context>
+    <name>TCalendarYear</name>
+    <message>
+        <source>1 entry</source>
+        <translation>1 篇日記</translation>
+    </message>
+    <message>
+        <source>%1 entries</source>
+        <translation>%1 篇日記</translation>
+    </message>
+    <message>
+        <source>not read yet</source>
+        <translation>尚未讀取</translation>
+    </message>
+    <message>
+        <source>no entry</source>
+        <translation>沒有日記</translation>
+    </message>
+    <message>
+        <source>entry</source>
+        <translation>有日記</translation>
+    </message>
+</context>
+<context>
     <name>TSlideCaption</name>
-    <message>
-        <source>Sun</source>
-        <translation>晴</translation>
-    </message>
-    <message>
-        <source>Overcast</source>
-        <translation>陰</translation>
-    </message>
-    <message>
-        <source>Rain</source>
-        <translation>雨</translation>
-    </message>
     <message>
         <source>Caption</source>
         <translation>日記說明</translation>
@@ -332,6 +343,57 @@
     <message>
         <source>Build %1</source>
         <translation>組建 %1</translation>
+    </message>
+</context>
+<context>
+    <name>TciCalendarView</name>
+    <message>
+        <source>Calendar</source>
+        <translation>日曆</translation>
+    </message>
+    <message>
+        <source>Previous year (Ctrl+Page Up)</source>
+        <translation>上一年 (Ctrl+Page Up)</translation>
+    </message>
+    <message>
+        <source>Next year (Ctrl+Page Down)</source>
+        <translation>下一年 (Ctrl+Page Down)</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>年份</translation>
+    </message>
+    <message>
+        <source>Entries in the year</source>
+        <translation>本年的日記數</translation>
+    </message>
+    <message>
+        <source>Days of the year</source>
+        <translation>全年的日子</translation>
+    </message>
+    <message>
+        <source>Note on the calendar</source>
+        <translation>日曆附註</translation>
+    </message>
+    <message>
+        <source>Entries of %1</source>
+        <translation>%1 的日記</translation>
+    </message>
+    <message>
+        <source>Reading the diary…</source>
+        <translation>正在讀取日記…</translation>
+    </message>
+    <message>
+        <source>No entry in %1</source>
+        <translation>%1 年沒有日記</translation>
+    </message>
+    <message>
+        <source>1 entry in %1</source>
+        <translation>%1 年有 1 篇日記</translation>
+    </message>
+    <message>
+        <source>%1 entries in %2</source>
+        <translation>%2 年有 %1 篇日記</translation>
     </message>
 </context>
 <context>
@@ -815,6 +877,10 @@
     <message>
         <source>Undo, redo</source>
         <translation>復原、重做</translation>
+    </message>
+    <message>
+        <source>Calendar of the diary&apos;s years</source>
+        <translation>日記的歷年日曆</translation>
     </message>
 </context>
 <context>
@@ -1383,6 +1449,10 @@ Delete it for good? It cannot be restored afterwards.</source>
     <message>
         <source>Diary entries moved beside their pictures: %1</source>
         <translation>已移至圖片旁的日記：%1 篇</translation>
+    </message>
+    <message>
+        <source>&amp;Calendar</source>
+        <translation>日曆(&amp;C)</translation>
     </message>
 </context>
 <context>
